@@ -1,0 +1,73 @@
+#pragma once
+
+// The lens model: a camera (sensor size and horizontal resolution) looking at
+// a scene. Given two of focal length, distance and scene width it computes
+// the third, with the pixel density on the object and the view angle.
+// Stateless and free of any GUI, so it can be used from anywhere.
+//
+// Units: focal length in mm, distance and scene width in m, density in
+// pixels per metre of scene width, angles in degrees. All horizontal.
+
+#include "utilities/CameraChipSize.h"
+
+#include <cstdint>
+#include <string>
+
+enum TLensResolution : std::uint8_t {
+    res320x240 = 0,
+    res384x288,
+    res640x480,
+    res768x480,
+    res768x576,
+    res1024x576,
+    res1280x720,
+    res1280x1024,
+    res1600x900,
+    res1920x1080,
+    res2048x1152,
+    res2560x1440,
+};
+
+inline constexpr int LensResolutionCount = 12;
+
+struct TVizaDaziResult {
+    double Value = 0;
+    std::int32_t PixelPerMeter = 0;
+    double Angle = 0;
+};
+
+class TVizaDaziulate {
+public:
+    TVizaDaziulate() = default;
+
+    // The focal length that shows SceneWidthMeter across the picture at
+    // DistanceMeter.
+    TVizaDaziResult getObjectiveSize(TCameraChipSize ChipSize, TLensResolution Resolution, double DistanceMeter,
+                                     double SceneWidthMeter) const;
+    // The scene width an objective of ObjectiveSize mm shows at DistanceMeter.
+    TVizaDaziResult getSceneWidth(TCameraChipSize ChipSize, TLensResolution Resolution, double ObjectiveSize,
+                                  double DistanceMeter) const;
+    // The distance at which an objective of ObjectiveSize mm shows
+    // SceneWidthMeter.
+    TVizaDaziResult getDistanceMeter(TCameraChipSize ChipSize, TLensResolution Resolution, double ObjectiveSize,
+                                     double SceneWidthMeter) const;
+
+private:
+    struct Sensor {
+        double widthMm;
+        std::int32_t pixels;
+    };
+    static Sensor getSensor(TCameraChipSize ChipSize, TLensResolution Resolution);
+    static double getViewAngle(double SceneWidth, double Distance);
+};
+
+// The display text of a chip size: "---" for none, else e.g. 1/2.7 followed
+// by the inch sign.
+std::string ChipSizeName(TCameraChipSize ChipSize);
+
+// The display text of a resolution: its enumerator name without "res"
+// (empty for values outside the enumeration).
+std::string ResolutionName(TLensResolution Resolution);
+
+// Nearest integer, halves to the even neighbour.
+std::int32_t RoundHalfEven(double value);

@@ -1,0 +1,478 @@
+#include "calculator/VodiDivovavezoForm.h"
+
+#include "calculator/MyTrackBar.h"
+#include "calculator/ScenarioPictures.h"
+#include "platform/vcl/Bevel.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Image.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/Notebook.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/Shape.h"
+#include "platform/vcl/SpinEdit.h"
+#include "platform/vcl/StatusBar.h"
+
+#include <QApplication>
+#include <QCursor>
+#include <QLocale>
+#include <QShowEvent>
+#include <QWindow>
+#include <cmath>
+
+const QColor TVodiDivovavezoForm::ScenarioGreen = QColor(0, 221, 0);
+const QColor TVodiDivovavezoForm::ScenarioYellow = QColor(255, 255, 0);
+const QColor TVodiDivovavezoForm::ScenarioRed = QColor(255, 0, 0);
+
+namespace {
+
+template <typename T>
+T* make(QWidget* parent, const char* name, int x, int y, int w, int h)
+{
+    auto* c = new T(parent);
+    c->setObjectName(QString::fromLatin1(name));
+    c->setGeometry(x, y, w, h);
+    return c;
+}
+
+TLabel* makeLabel(QWidget* parent, const char* name, const QString& caption, int x, int y, int w, int h)
+{
+    auto* l = make<TLabel>(parent, name, x, y, w, h);
+    l->SetCaption(caption);
+    return l;
+}
+
+QFont pixelFont(const QFont& base, int pixels, bool bold = false)
+{
+    QFont f = base;
+    f.setPixelSize(pixels);
+    f.setBold(bold);
+    return f;
+}
+
+TShape* makeShape(QWidget* parent, const char* name, int x, int y, int w, int h, const QColor& color)
+{
+    auto* s = make<TShape>(parent, name, x, y, w, h);
+    s->SetBrushColor(color);
+    s->SetPenColor(color);
+    return s;
+}
+
+// An integer from a field's text; anything else counts as 1.
+double fieldNumber(const QString& text)
+{
+    bool ok = false;
+    const int v = text.trimmed().toInt(&ok);
+    return ok ? std::fabs(double(v)) : 1.0;
+}
+
+} // namespace
+
+TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent)
+    : TForm(parent)
+{
+    setObjectName(QStringLiteral("VodiDivovavezoForm"));
+    createControls();
+    FormCreate();
+}
+
+TVodiDivovavezoForm::~TVodiDivovavezoForm()
+{
+    FormDestroy();
+}
+
+QString TVodiDivovavezoForm::FormatNumber(double value, int decimals)
+{
+    QLocale locale;
+    locale.setNumberOptions(locale.numberOptions() & ~QLocale::OmitGroupSeparator);
+    // At most 15 significant digits; beyond that the fixed format would
+    // invent digits, so switch to the exponent form as the original did.
+    if (std::isfinite(value) && std::fabs(value) >= 1e15)
+        return locale.toString(value, 'g', 15);
+    return locale.toString(value, 'f', decimals);
+}
+
+void TVodiDivovavezoForm::createControls()
+{
+    SetCaption(QStringLiteral("Focimo"));
+    setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
+    SetFixedClientSize(503, 401);
+    QFont base(QStringLiteral("Tahoma"));
+    base.setPixelSize(11);
+    setFont(base);
+    QPalette pal = palette();
+    pal.setColor(QPalette::Window, QColor(240, 240, 240));
+    setPalette(pal);
+    setAutoFillBackground(true);
+
+    ShapeTopBar = makeShape(this, "ShapeTopBar", 0, 0, 503, 37, Qt::black);
+    LabelTitle = makeLabel(this, "LabelTitle", QStringLiteral("Focimo"), 12, 8, 300, 22);
+    QFont title(QStringLiteral("Segoe UI"));
+    title.setPixelSize(16);
+    title.setBold(true);
+    LabelTitle->setFont(title);
+    LabelTitle->SetFontColor(Qt::white);
+
+    PageControl1 = make<TPageControl>(this, "PageControl1", 8, 43, 487, 333);
+    PageControl1->SetTabWidth(120);
+    Objective = PageControl1->AddPage(QStringLiteral("Objective"), QStringLiteral("Objective"));
+    TabSheet1 = PageControl1->AddPage(QStringLiteral("TabSheet1"), QStringLiteral("Copyright"));
+    createObjectivePage();
+    createCopyrightPage();
+
+    StatusBar1 = new TStatusBar(this);
+    StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
+    StatusBar1->setGeometry(0, 381, 503, 20);
+    StatusBar1->AddPanel(50);
+
+    connect(ShapeTopBar, &TShape::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
+    connect(LabelTitle, &TLabel::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
+    connect(ComboBoxChipsize, &TComboBox::Click, this, &TVodiDivovavezoForm::ComboBoxChipsizeClick);
+    connect(ComboBoxRes, &TComboBox::Click, this, &TVodiDivovavezoForm::ComboBoxResClick);
+    connect(SpinEditDistance, &TSpinEdit::Change, this, &TVodiDivovavezoForm::SpinEditDistanceChange);
+    connect(SpinEditWidth, &TSpinEdit::Change, this, &TVodiDivovavezoForm::SpinEditWidthChange);
+    connect(ZoomTrackBar, &TMyTrackBar::Change, this, &TVodiDivovavezoForm::ZoomTrackBarChange);
+    SpinEditDistance->OnKeyPress = [this](QChar& key) { SpinEditKeyPress(key); };
+    SpinEditWidth->OnKeyPress = [this](QChar& key) { SpinEditKeyPress(key); };
+}
+
+void TVodiDivovavezoForm::createObjectivePage()
+{
+    QWidget* page = Objective;
+    const QFont base = font();
+
+    LabelChipsize = makeLabel(page, "LabelChipsize", QStringLiteral("Chipsize"), 8, 18, 110, 14);
+    ComboBoxChipsize = make<TComboBox>(page, "ComboBoxChipsize", 8, 34, 110, 24);
+    ComboBoxChipsize->SetStyle(TComboBox::csDropDownList);
+    ComboBoxChipsize->setFont(pixelFont(base, 13));
+    LabelResolution = makeLabel(page, "LabelResolution", QStringLiteral("Resolution"), 128, 18, 110, 14);
+    ComboBoxRes = make<TComboBox>(page, "ComboBoxRes", 128, 34, 110, 24);
+    ComboBoxRes->SetStyle(TComboBox::csDropDownList);
+    ComboBoxRes->setFont(pixelFont(base, 13));
+    ComboBoxRes->SetItems({ QStringLiteral("320x240"), QStringLiteral("384x288"), QStringLiteral("640x480") });
+
+    LabelDistance = makeLabel(page, "LabelDistance", QStringLiteral("Distance to object"), 250, 18, 110, 14);
+    SpinEditDistance = make<TSpinEdit>(page, "SpinEditDistance", 250, 34, 56, 24);
+    SpinEditDistance->SetMinValue(1);
+    SpinEditDistance->SetMaxValue(999);
+    SpinEditDistance->SetMaxLength(3);
+    SpinEditDistance->SetValue(1);
+    LabelMeter = makeLabel(page, "LabelMeter", QStringLiteral("Meter"), 310, 39, 50, 14);
+
+    LabelWidth = makeLabel(page, "LabelWidth", QStringLiteral("Scene Width"), 366, 18, 105, 14);
+    SpinEditWidth = make<TSpinEdit>(page, "SpinEditWidth", 366, 34, 56, 24);
+    SpinEditWidth->SetMinValue(1);
+    SpinEditWidth->SetMaxValue(100);
+    SpinEditWidth->SetMaxLength(3);
+    SpinEditWidth->SetValue(1);
+    LabelMeter2 = makeLabel(page, "LabelMeter2", QStringLiteral("Meter"), 426, 39, 50, 14);
+
+    // Result band: light panel, darker boxes behind each result.
+    Shape1 = makeShape(page, "Shape1", 0, 86, 479, 78, QColor(250, 250, 250));
+    Shape2 = makeShape(page, "Shape2", 3, 96, 163, 60, QColor(234, 234, 234));
+    Shape3 = makeShape(page, "Shape3", 172, 96, 304, 60, QColor(242, 242, 242));
+    Bevel1 = make<TBevel>(page, "Bevel1", 0, 84, 479, 2);
+    Bevel1->SetShape(TBevel::bsTopLine);
+    Bevel2 = make<TBevel>(page, "Bevel2", 324, 100, 2, 52);
+    Bevel2->SetShape(TBevel::bsLeftLine);
+
+    NotebookObjective = make<TNotebook>(page, "NotebookObjective", 3, 96, 163, 60);
+    NotebookObjective->setAutoFillBackground(false);
+    QWidget* required = NotebookObjective->AddPage(QStringLiteral("Required"));
+    QWidget* range = NotebookObjective->AddPage(QStringLiteral("Range"));
+    QWidget* fixed = NotebookObjective->AddPage(QStringLiteral("Fixed"));
+
+    LabelObjective = makeLabel(required, "LabelObjective", QStringLiteral("Required objective"), 6, 3, 150, 16);
+    LabelResultObjective = makeLabel(required, "LabelResultObjective", QString(), 0, 22, 163, 34);
+    LabelResultObjective->setFont(pixelFont(base, 21, true));
+    LabelResultObjective->setAlignment(Qt::AlignCenter);
+
+    Label1 = makeLabel(range, "Label1", QStringLiteral("Zoom objective"), 6, 1, 150, 16);
+    LabelFocalMin = makeLabel(range, "LabelFocalMin", QStringLiteral("0"), 2, 19, 36, 18);
+    LabelFocalMin->setFont(pixelFont(base, 13));
+    LabelFocalMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
+    ZoomTrackBar = new TMyTrackBar(range);
+    ZoomTrackBar->setObjectName(QStringLiteral("ZoomTrackBar"));
+    ZoomTrackBar->SetMax(100);
+    ZoomTrackBar->SetTickStyle(TMyTrackBar::tsManual);
+    ZoomTrackBar->setGeometry(41, 18, 78, 21);
+    LabelFocalMax = makeLabel(range, "LabelFocalMax", QStringLiteral("0"), 122, 19, 40, 18);
+    LabelFocalMax->setFont(pixelFont(base, 13));
+    LabelResultTrackMM = makeLabel(range, "LabelResultTrackMM", QString(), 0, 40, 163, 18);
+    LabelResultTrackMM->setFont(pixelFont(base, 13, true));
+    LabelResultTrackMM->setAlignment(Qt::AlignCenter);
+
+    LabelFixedObjective = makeLabel(fixed, "LabelFixedObjective", QStringLiteral("Fixed objective"), 6, 3, 150, 16);
+    LabelFixObjective = makeLabel(fixed, "LabelFixObjective", QString(), 0, 22, 163, 34);
+    LabelFixObjective->setFont(pixelFont(base, 21, true));
+    LabelFixObjective->setAlignment(Qt::AlignCenter);
+
+    LabelViewAngle = makeLabel(page, "LabelViewAngle", QStringLiteral("View angle"), 178, 99, 140, 16);
+    LabelResultAngle = makeLabel(page, "LabelResultAngle", QString(), 172, 118, 150, 34);
+    LabelResultAngle->setFont(pixelFont(base, 21, true));
+    LabelResultAngle->setAlignment(Qt::AlignCenter);
+    LabelPPM = makeLabel(page, "LabelPPM", QStringLiteral("Pixel Resolution"), 332, 99, 140, 16);
+    LabelResultPPM = makeLabel(page, "LabelResultPPM", QString(), 326, 118, 150, 34);
+    LabelResultPPM->setFont(pixelFont(base, 21, true));
+    LabelResultPPM->setAlignment(Qt::AlignCenter);
+
+    // Five scenario columns, from the least to the most demanding task
+    // (the picture names keep their historical numbering).
+    struct Column {
+        TImage*& image;
+        const char* imageName;
+        ScenarioPictures::Scenario picture;
+        TLabel*& label;
+        const char* labelName;
+        const char* caption;
+        TShape*& shape;
+        const char* shapeName;
+    };
+    const Column columns[] = {
+        { Image1, "Image1", ScenarioPictures::Group, LabelGroupOf, "LabelGroupOf", "Group of people", ShapeGroup, "ShapeGroup" },
+        { Image2, "Image2", ScenarioPictures::Person, LabelSinglePerson, "LabelSinglePerson", "Detect single person", ShapePerson, "ShapePerson" },
+        { Image3, "Image3", ScenarioPictures::Face, LabelFace, "LabelFace", "Recognize a face", ShapeFace, "ShapeFace" },
+        { Image5, "Image5", ScenarioPictures::Details, LabelHighDetails, "LabelHighDetails", "High details", ShapeDetails, "ShapeDetails" },
+        { Image4, "Image4", ScenarioPictures::Plate, LabelPlate, "LabelPlate", "Read a licence plate", ShapePlate, "ShapePlate" },
+    };
+    int x = 2;
+    for (const Column& c : columns) {
+        c.image = make<TImage>(page, c.imageName, x + 4, 170, 80, 65);
+        c.image->SetPicture(ScenarioPictures::Picture(c.picture));
+        c.label = makeLabel(page, c.labelName, QString::fromLatin1(c.caption), x + 4, 238, 80, 30);
+        c.label->setWordWrap(true);
+        c.label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
+        c.shape = make<TShape>(page, c.shapeName, x, 272, 88, 9);
+        c.shape->SetBrushColor(Qt::white);
+        c.shape->SetPenColor(QColor(192, 192, 192));
+        x += 95;
+    }
+}
+
+void TVodiDivovavezoForm::createCopyrightPage()
+{
+    QWidget* page = TabSheet1;
+    const QFont base = font();
+    LabelCompany = makeLabel(page, "LabelCompany", QString(), 16, 16, 440, 18);
+    LabelCompany->setFont(pixelFont(base, 13, true));
+    LabelStreet = makeLabel(page, "LabelStreet", QString(), 16, 42, 440, 16);
+    LabelCity = makeLabel(page, "LabelCity", QString(), 16, 60, 440, 16);
+
+    Image6 = make<TImage>(page, "Image6", 16, 96, 16, 16);
+    Image6->SetPicture(ScenarioPictures::Picture(ScenarioPictures::MailIcon));
+    LabelEMAil = makeLabel(page, "LabelEMAil", QString(), 40, 96, 400, 16);
+    LabelEMAil->setCursor(Qt::PointingHandCursor);
+    Image7 = make<TImage>(page, "Image7", 16, 120, 16, 16);
+    Image7->SetPicture(ScenarioPictures::Picture(ScenarioPictures::PhoneIcon));
+    LabelPhone = makeLabel(page, "LabelPhone", QString(), 40, 120, 400, 16);
+    Image8 = make<TImage>(page, "Image8", 16, 144, 16, 16);
+    Image8->SetPicture(ScenarioPictures::Picture(ScenarioPictures::WebIcon));
+    LabelUrl = makeLabel(page, "LabelUrl", QString(), 40, 144, 400, 16);
+    LabelUrl->setCursor(Qt::PointingHandCursor);
+}
+
+void TVodiDivovavezoForm::FormCreate()
+{
+    m_bShowCopyright = true;
+    m_CalcMode = lmObjectiveSize;
+    m_bChangeAllowed = true;
+    m_dFocalLengthMin = 0;
+    m_dFocalLengthMax = 0;
+    m_ChipForced = ccsNONE;
+
+    ComboBoxChipsize->Clear();
+    for (int v = 0; v < ChipSizeCount; ++v)
+        ComboBoxChipsize->AddItem(QString::fromStdString(ChipSizeName(TCameraChipSize(v))), v);
+    ComboBoxChipsize->SetItemIndex(0);
+    ComboBoxChipsize->SetSorted(true);
+
+    ComboBoxRes->Clear();
+    for (int v = 0; v < LensResolutionCount; ++v)
+        ComboBoxRes->AddItem(QString::fromStdString(ResolutionName(TLensResolution(v))));
+    ComboBoxRes->SetItemIndex(0);
+
+    m_VizaDazi = std::make_unique<TVizaDaziulate>();
+}
+
+void TVodiDivovavezoForm::FormDestroy()
+{
+    m_VizaDazi.reset();
+}
+
+void TVodiDivovavezoForm::showEvent(QShowEvent* event)
+{
+    TForm::showEvent(event);
+    if (!event->spontaneous())
+        FormShow();
+}
+
+void TVodiDivovavezoForm::FormShow()
+{
+    PageControl1->SetActivePageIndex(0);
+    TabSheet1->SetTabVisible(m_bShowCopyright);
+
+    ComboBoxChipsize->setEnabled(m_ChipForced == ccsNONE);
+    for (int i = 0; i < ComboBoxChipsize->count(); ++i) {
+        if (ComboBoxChipsize->ItemData(i) == m_ChipForced) {
+            ComboBoxChipsize->SetItemIndex(i);
+            break;
+        }
+    }
+
+    if (!(m_dFocalLengthMin > 0) || !(m_dFocalLengthMax > 0)) {
+        NotebookObjective->SetPageIndex(0);
+        m_CalcMode = lmObjectiveSize;
+    } else if (m_dFocalLengthMin == m_dFocalLengthMax) {
+        NotebookObjective->SetPageIndex(2);
+        LabelFixObjective->SetCaption(FormatNumber(m_dFocalLengthMin, 1) + QStringLiteral(" mm"));
+        m_CalcMode = lmObjectiveSizeFixed;
+    } else {
+        LabelFocalMin->SetCaption(FormatNumber(m_dFocalLengthMin, 1));
+        LabelFocalMax->SetCaption(FormatNumber(m_dFocalLengthMax, 1));
+        NotebookObjective->SetPageIndex(1);
+        m_CalcMode = lmObjectiveSizeRange;
+    }
+    Calculate(0);
+}
+
+void TVodiDivovavezoForm::ComboBoxChipsizeClick()
+{
+    if (m_bChangeAllowed)
+        Calculate(1);
+}
+
+void TVodiDivovavezoForm::ComboBoxResClick()
+{
+    if (m_bChangeAllowed)
+        Calculate(2);
+}
+
+void TVodiDivovavezoForm::SpinEditDistanceChange()
+{
+    if (m_bChangeAllowed)
+        Calculate(3);
+}
+
+void TVodiDivovavezoForm::SpinEditWidthChange()
+{
+    if (m_bChangeAllowed)
+        Calculate(4);
+}
+
+void TVodiDivovavezoForm::ZoomTrackBarChange()
+{
+    if (m_bChangeAllowed)
+        Calculate(5);
+}
+
+void TVodiDivovavezoForm::SpinEditKeyPress(QChar& key)
+{
+    const ushort c = key.unicode();
+    if (!(c >= '0' && c <= '9') && c != 8 && c != 13)
+        key = QChar(0);
+}
+
+void TVodiDivovavezoForm::LabelTitleMouseDown()
+{
+    QApplication::setOverrideCursor(Qt::PointingHandCursor);
+    if (QWidget* grabber = QWidget::mouseGrabber())
+        grabber->releaseMouse();
+    if (QWindow* w = windowHandle())
+        w->startSystemMove();
+    QApplication::restoreOverrideCursor();
+}
+
+void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
+{
+    m_bChangeAllowed = false;
+    struct Guard {
+        bool& flag;
+        ~Guard() { flag = true; }
+    } guard { m_bChangeAllowed };
+
+    const auto resolution = TLensResolution(std::max(0, ComboBoxRes->ItemIndex()));
+    const int chipIndex = ComboBoxChipsize->ItemIndex();
+    const auto chip = TCameraChipSize(chipIndex >= 0 ? ComboBoxChipsize->ItemData(chipIndex) : qint64(ccsNONE));
+    const double D = fieldNumber(SpinEditDistance->Text());
+    const double W = fieldNumber(SpinEditWidth->Text());
+    const QString mm = QStringLiteral(" mm");
+
+    auto rounded = [](double v) { return std::max(1, RoundHalfEven(v)); };
+
+    TVizaDaziResult R;
+    switch (m_CalcMode) {
+    case lmObjectiveSize:
+        R = m_VizaDazi->getObjectiveSize(chip, resolution, D, W);
+        LabelResultObjective->SetCaption(FormatNumber(R.Value, 1) + mm);
+        break;
+    case lmObjectiveSizeFixed:
+        if (Trigger == 4) {
+            R = m_VizaDazi->getDistanceMeter(chip, resolution, m_dFocalLengthMin, W);
+            SpinEditDistance->SetValue(rounded(R.Value));
+        } else {
+            R = m_VizaDazi->getSceneWidth(chip, resolution, m_dFocalLengthMin, D);
+            SpinEditWidth->SetValue(rounded(R.Value));
+        }
+        break;
+    case lmObjectiveSizeRange:
+        if (Trigger == 5) {
+            const double f = (m_dFocalLengthMax - m_dFocalLengthMin) * ZoomTrackBar->Position() / 100 + m_dFocalLengthMin;
+            R = m_VizaDazi->getSceneWidth(chip, resolution, f, D);
+            LabelResultTrackMM->SetCaption(FormatNumber(f, 1) + mm);
+            LabelFocalMin->SetFontColor(Qt::black);
+            LabelFocalMax->SetFontColor(Qt::black);
+            SpinEditWidth->SetValue(rounded(R.Value));
+        } else {
+            R = m_VizaDazi->getObjectiveSize(chip, resolution, D, W);
+            LabelResultTrackMM->SetCaption(FormatNumber(R.Value, 1) + mm);
+            double z = R.Value;
+            if (R.Value > m_dFocalLengthMax) {
+                LabelFocalMax->SetFontColor(Qt::red);
+                z = m_dFocalLengthMax;
+            } else {
+                LabelFocalMax->SetFontColor(Qt::black);
+            }
+            if (R.Value < m_dFocalLengthMin) {
+                LabelFocalMin->SetFontColor(Qt::red);
+                z = m_dFocalLengthMin;
+            } else {
+                LabelFocalMin->SetFontColor(Qt::black);
+            }
+            if (z == 0)
+                z = 1;
+            ZoomTrackBar->SetPosition(
+                RoundHalfEven((z - m_dFocalLengthMin) * 100 / (m_dFocalLengthMax - m_dFocalLengthMin)));
+        }
+        break;
+    }
+
+    const bool haveChip = chip != ccsNONE;
+    SpinEditDistance->setEnabled(haveChip);
+    SpinEditWidth->setEnabled(haveChip);
+    ZoomTrackBar->setEnabled(haveChip);
+    LabelResolution->setEnabled(ComboBoxRes->isEnabled());
+    LabelDistance->setEnabled(SpinEditDistance->isEnabled());
+    LabelWidth->setEnabled(SpinEditWidth->isEnabled());
+    LabelResultObjective->setEnabled(LabelDistance->isEnabled());
+    LabelObjective->setEnabled(LabelDistance->isEnabled());
+    LabelResultAngle->setEnabled(LabelDistance->isEnabled());
+    LabelViewAngle->setEnabled(LabelResultAngle->isEnabled());
+    LabelChipsize->setEnabled(ComboBoxChipsize->isEnabled());
+    LabelResultTrackMM->setEnabled(ZoomTrackBar->isEnabled());
+
+    const int p = R.PixelPerMeter;
+    SetScenarioBar(ShapeGroup, p, 15, 20);
+    SetScenarioBar(ShapePerson, p, 30, 50);
+    SetScenarioBar(ShapeFace, p, 120, 160);
+    SetScenarioBar(ShapeDetails, p, 150, 200);
+    SetScenarioBar(ShapePlate, p, 200, 300);
+
+    LabelResultPPM->SetCaption(FormatNumber(p, 0) + QStringLiteral(" pix/m"));
+    LabelResultAngle->SetCaption(FormatNumber(R.Angle, 1) + QStringLiteral(" \u00B0"));
+}
+
+void TVodiDivovavezoForm::SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good)
+{
+    const QColor color = PixelPerMeter >= Good ? ScenarioGreen : PixelPerMeter >= Minimum ? ScenarioYellow : ScenarioRed;
+    Shape->SetBrushColor(color);
+    Shape->SetPenColor(color);
+}

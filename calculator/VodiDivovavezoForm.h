@@ -1,0 +1,139 @@
+#pragma once
+
+#include "calculator/VizaDaziulate.h"
+#include "platform/vcl/Form.h"
+
+#include <memory>
+
+class TBevel;
+class TComboBox;
+class TImage;
+class TLabel;
+class TMyTrackBar;
+class TNotebook;
+class TPageControl;
+class TShape;
+class TSpinEdit;
+class TStatusBar;
+class TTabSheet;
+
+enum TVizaDaziMode : std::uint8_t {
+    lmObjectiveSize = 0,
+    lmObjectiveSizeFixed,
+    lmObjectiveSizeRange,
+};
+
+// The calculator window. The owner may set m_dFocalLengthMin/Max,
+// m_ChipForced and m_bShowCopyright between creation and showing; every
+// showing picks the mode from them and computes once, and from then on every
+// change of an input recomputes everything in Calculate.
+class TVodiDivovavezoForm : public TForm {
+    Q_OBJECT
+public:
+    explicit TVodiDivovavezoForm(QWidget* parent = nullptr);
+    ~TVodiDivovavezoForm() override;
+
+    bool m_bShowCopyright = true;
+    double m_dFocalLengthMin = 0;
+    double m_dFocalLengthMax = 0;
+    TCameraChipSize m_ChipForced = ccsNONE;
+
+    TVizaDaziMode CalcMode() const { return m_CalcMode; }
+    bool ChangeAllowed() const { return m_bChangeAllowed; }
+
+    // Controls, named as in the window definition.
+    TShape* ShapeTopBar = nullptr;
+    TLabel* LabelTitle = nullptr;
+    TPageControl* PageControl1 = nullptr;
+    TTabSheet* Objective = nullptr;
+    TLabel* LabelChipsize = nullptr;
+    TComboBox* ComboBoxChipsize = nullptr;
+    TLabel* LabelResolution = nullptr;
+    TComboBox* ComboBoxRes = nullptr;
+    TLabel* LabelDistance = nullptr;
+    TSpinEdit* SpinEditDistance = nullptr;
+    TLabel* LabelMeter = nullptr;
+    TLabel* LabelWidth = nullptr;
+    TSpinEdit* SpinEditWidth = nullptr;
+    TLabel* LabelMeter2 = nullptr;
+    TShape* Shape1 = nullptr;
+    TShape* Shape2 = nullptr;
+    TShape* Shape3 = nullptr;
+    TBevel* Bevel1 = nullptr;
+    TBevel* Bevel2 = nullptr;
+    TNotebook* NotebookObjective = nullptr;
+    TLabel* LabelObjective = nullptr;
+    TLabel* LabelResultObjective = nullptr;
+    TLabel* Label1 = nullptr;
+    TLabel* LabelFocalMin = nullptr;
+    TMyTrackBar* ZoomTrackBar = nullptr;
+    TLabel* LabelFocalMax = nullptr;
+    TLabel* LabelResultTrackMM = nullptr;
+    TLabel* LabelFixedObjective = nullptr;
+    TLabel* LabelFixObjective = nullptr;
+    TLabel* LabelViewAngle = nullptr;
+    TLabel* LabelResultAngle = nullptr;
+    TLabel* LabelPPM = nullptr;
+    TLabel* LabelResultPPM = nullptr;
+    TImage* Image1 = nullptr;
+    TImage* Image2 = nullptr;
+    TImage* Image3 = nullptr;
+    TImage* Image4 = nullptr;
+    TImage* Image5 = nullptr;
+    TLabel* LabelGroupOf = nullptr;
+    TLabel* LabelSinglePerson = nullptr;
+    TLabel* LabelFace = nullptr;
+    TLabel* LabelHighDetails = nullptr;
+    TLabel* LabelPlate = nullptr;
+    TShape* ShapeGroup = nullptr;
+    TShape* ShapePerson = nullptr;
+    TShape* ShapeFace = nullptr;
+    TShape* ShapeDetails = nullptr;
+    TShape* ShapePlate = nullptr;
+    TTabSheet* TabSheet1 = nullptr;
+    TLabel* LabelCompany = nullptr;
+    TLabel* LabelStreet = nullptr;
+    TLabel* LabelCity = nullptr;
+    TLabel* LabelEMAil = nullptr;
+    TLabel* LabelPhone = nullptr;
+    TLabel* LabelUrl = nullptr;
+    TImage* Image6 = nullptr;
+    TImage* Image7 = nullptr;
+    TImage* Image8 = nullptr;
+    TStatusBar* StatusBar1 = nullptr;
+
+    // The bar colours.
+    static const QColor ScenarioGreen;
+    static const QColor ScenarioYellow;
+    static const QColor ScenarioRed;
+
+    // Locale number format with thousands separators and a fixed number of
+    // decimals, as the result labels show it.
+    static QString FormatNumber(double value, int decimals);
+
+protected:
+    void showEvent(QShowEvent* event) override;
+
+private:
+    void createControls();
+    void createObjectivePage();
+    void createCopyrightPage();
+
+    void FormCreate();
+    void FormShow();
+    void FormDestroy();
+    void ComboBoxChipsizeClick();
+    void ComboBoxResClick();
+    void SpinEditDistanceChange();
+    void SpinEditWidthChange();
+    void ZoomTrackBarChange();
+    void SpinEditKeyPress(QChar& key);
+    void LabelTitleMouseDown();
+
+    void Calculate(std::uint8_t Trigger);
+    static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
+
+    bool m_bChangeAllowed = true;
+    std::unique_ptr<TVizaDaziulate> m_VizaDazi;
+    TVizaDaziMode m_CalcMode = lmObjectiveSize;
+};

@@ -1,0 +1,24 @@
+#include "calculator/ScenarioPictures.h"
+#include "calculator/VodiDivovavezoForm.h"
+#include "platform/vcl/Application.h"
+
+#include <QApplication>
+#include <QIcon>
+#include <QTimer>
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Focimo"));
+    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon(32)));
+
+    TVodiDivovavezoForm form;
+    Application::SetMainForm(&form);
+    form.show();
+
+    // For start-up measurements: leave as soon as the first window is up.
+    if (qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN"))
+        QTimer::singleShot(0, &app, &QApplication::quit);
+
+    return app.exec();
+}

@@ -1,0 +1,134 @@
+#include "platform/vcl/Component.h"
+
+#include "platform/vcl/Form.h"
+
+#include <QMetaObject>
+#include <QVariant>
+#include <QWidget>
+
+namespace vcl {
+
+namespace {
+const char* const kHint = "vclHint";
+const char* const kShowHint = "vclShowHint";
+const char* const kCharset = "vclFontCharset";
+const char* const kHelpKeyword = "vclHelpKeyword";
+const char* const kHelpType = "vclHelpType";
+
+void collect(const QObject* parent, QList<QObject*>& out)
+{
+    for (QObject* child : parent->children()) {
+        if (IsForm(child))
+            continue;
+        if (IsComponent(child))
+            out.append(child);
+        collect(child, out);
+    }
+}
+} // namespace
+
+QString ClassName(const QObject* component)
+{
+    return component ? QString::fromLatin1(component->metaObject()->className()) : QString();
+}
+
+bool IsComponent(const QObject* object)
+{
+    if (!object)
+        return false;
+    const char* name = object->metaObject()->className();
+    return name[0] == 'T' && name[1] >= 'A' && name[1] <= 'Z';
+}
+
+bool IsForm(const QObject* object)
+{
+    return object && object->inherits("TForm");
+}
+
+TForm* OwnerForm(const QObject* component)
+{
+    for (const QObject* o = component; o; o = o->parent()) {
+        if (IsForm(o))
+            return static_cast<TForm*>(const_cast<QObject*>(o));
+    }
+    return nullptr;
+}
+
+QList<QObject*> OwnedComponents(const QObject* form)
+{
+    QList<QObject*> out;
+    if (form)
+        collect(form, out);
+    return out;
+}
+
+QObject* FindComponent(const QObject* form, const QString& name)
+{
+    for (QObject* c : OwnedComponents(form)) {
+        if (c->objectName().compare(name, Qt::CaseInsensitive) == 0)
+            return c;
+    }
+    return nullptr;
+}
+
+QString Hint(const QObject* component)
+{
+    if (auto* w = qobject_cast<const QWidget*>(component))
+        return w->toolTip();
+    return component ? component->property(kHint).toString() : QString();
+}
+
+void SetHint(QObject* component, const QString& hint)
+{
+    if (auto* w = qobject_cast<QWidget*>(component))
+        w->setToolTip(hint);
+    else if (component)
+        component->setProperty(kHint, hint);
+}
+
+bool ShowHint(const QObject* component)
+{
+    return component && component->property(kShowHint).toBool();
+}
+
+void SetShowHint(QObject* component, bool show)
+{
+    if (component)
+        component->setProperty(kShowHint, show);
+}
+
+int FontCharset(const QObject* component)
+{
+    const QVariant v = component ? component->property(kCharset) : QVariant();
+    return v.isValid() ? v.toInt() : DefaultCharset;
+}
+
+void SetFontCharset(QObject* component, int charset)
+{
+    if (component)
+        component->setProperty(kCharset, charset);
+}
+
+QString HelpKeyword(const QObject* component)
+{
+    return component ? component->property(kHelpKeyword).toString() : QString();
+}
+
+void SetHelpKeyword(QObject* component, const QString& keyword)
+{
+    if (component)
+        component->setProperty(kHelpKeyword, keyword);
+}
+
+THelpType HelpType(const QObject* component)
+{
+    return component && component->property(kHelpType).toInt() == htContext ? htContext : htKeyword;
+}
+
+void SetHelpType(QObject* component, THelpType type)
+{
+    if (component)
+        component->setProperty(kHelpType, int(type));
+}
+
+} // namespace vcl
