@@ -3,6 +3,7 @@
 #include "platform/vcl/Form.h"
 
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPointer>
 
 namespace Application {
@@ -21,6 +22,7 @@ QPointer<TForm>& mainForm()
 } // namespace
 
 QList<TForm*> Forms() { return forms(); }
+QString Title() { return QGuiApplication::applicationDisplayName(); }
 TForm* MainForm() { return mainForm(); }
 void SetMainForm(TForm* form) { mainForm() = form; }
 

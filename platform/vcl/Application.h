@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QList>
+#include <QString>
 
 class TForm;
 
@@ -9,6 +10,10 @@ class TForm;
 namespace Application {
 
 QList<TForm*> Forms();
+
+// The application's title (its display name): what language files may name
+// as their program in place of a program ident.
+QString Title();
 TForm* MainForm();
 void SetMainForm(TForm* form);
 

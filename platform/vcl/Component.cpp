@@ -36,8 +36,11 @@ bool IsComponent(const QObject* object)
 {
     if (!object)
         return false;
+    // "T" and a letter: TLabel, but also TgradientPanel, which the stored
+    // files spell so.
     const char* name = object->metaObject()->className();
-    return name[0] == 'T' && name[1] >= 'A' && name[1] <= 'Z';
+    const char c = name[0] == 'T' ? name[1] : '\0';
+    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
 }
 
 bool IsForm(const QObject* object)

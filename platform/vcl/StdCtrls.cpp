@@ -1,0 +1,105 @@
+#include "platform/vcl/StdCtrls.h"
+
+#include <QEvent>
+#include <QPainter>
+#include <algorithm>
+
+TCheckBox::TCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}
+
+TRadioButton::TRadioButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}
+
+TGroupBox::TGroupBox(QWidget* parent)
+    : QGroupBox(parent)
+{
+}
+
+TEdit::TEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}
+
+TStaticText::TStaticText(QWidget* parent)
+    : QLabel(parent)
+{
+    setTextFormat(Qt::PlainText);
+}
+
+TLabeledEdit::TLabeledEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+    // Owned by the common parent when there is one, else by us (below).
+    m_label = new QLabel(parent);
+    m_label->setTextFormat(Qt::PlainText);
+    m_label->setBuddy(this);
+    placeLabel();
+}
+
+TLabeledEdit::~TLabeledEdit()
+{
+    delete m_label.data();
+}
+
+bool TLabeledEdit::event(QEvent* event)
+{
+    const bool result = QLineEdit::event(event);
+    switch (event->type()) {
+    case QEvent::Move:
+    case QEvent::Resize:
+        placeLabel();
+        break;
+    case QEvent::Show:
+    case QEvent::Hide:
+        if (m_label)
+            m_label->setVisible(event->type() == QEvent::Show);
+        break;
+    case QEvent::ParentChange:
+        if (m_label) {
+            m_label->setParent(parentWidget());
+            placeLabel();
+        }
+        break;
+    default:
+        break;
+    }
+    return result;
+}
+
+void TLabeledEdit::placeLabel()
+{
+    if (!m_label)
+        return;
+    const int h = m_label->sizeHint().height();
+    m_label->setGeometry(x(), y() - h - 3, std::max(width(), m_label->sizeHint().width()), h);
+}
+
+TPanel::TPanel(QWidget* parent)
+    : QFrame(parent)
+{
+    setFrameStyle(QFrame::Panel | QFrame::Raised);
+}
+
+void TPanel::SetCaption(const QString& caption)
+{
+    m_caption = caption;
+    update();
+}
+
+void TPanel::paintEvent(QPaintEvent* event)
+{
+    QFrame::paintEvent(event);
+    if (m_caption.isEmpty())
+        return;
+    QPainter p(this);
+    p.drawText(contentsRect(), Qt::AlignCenter, m_caption);
+}
+
+TgradientPanel::TgradientPanel(QWidget* parent)
+    : TPanel(parent)
+{
+}
