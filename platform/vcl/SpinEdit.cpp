@@ -82,6 +82,10 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         return;
     }
     QChar key = text.at(0);
+    // Ctrl with a letter types the control character, as on the original
+    // platform (Ctrl+C is 3), whatever the windowing system reports.
+    if ((event->modifiers() & Qt::ControlModifier) && key.unicode() < 128 && key.isLetter())
+        key = QChar(key.toUpper().unicode() - '@');
     const bool control = key.unicode() < 32 || key.unicode() == 127;
     const QString decimal = locale().decimalPoint();
     const bool own = key.isDigit() || key == u'+' || key == u'-' || (decimal.size() == 1 && key == decimal.at(0))

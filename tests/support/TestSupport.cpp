@@ -37,9 +37,13 @@ bool ChooseItem(QComboBox* combo, const QString& text)
     view->scrollTo(mi);
     const QRect r = view->visualRect(mi);
     QTest::mouseClick(view->viewport(), Qt::LeftButton, {}, r.center());
-    QApplication::processEvents();
-    if (view->isVisible())
+    // The list closes on its own, after a short delay of the style's.
+    if (!QTest::qWaitFor([view] { return !view->isVisible(); }, 1000))
         combo->hidePopup();
+    // The offscreen platform does not hand activation back after a popup.
+    combo->window()->activateWindow();
+    if (!QTest::qWaitForWindowActive(combo->window()))
+        return false;
     return combo->currentIndex() == index;
 }
 

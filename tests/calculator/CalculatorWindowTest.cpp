@@ -1,0 +1,311 @@
+#include "calculator/MyTrackBar.h"
+#include "calculator/VodiDivovavezoForm.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/Notebook.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/Shape.h"
+#include "platform/vcl/SpinEdit.h"
+#include "platform/vcl/StatusBar.h"
+#include "tests/support/TestSupport.h"
+
+#include <QApplication>
+#include <QLineEdit>
+#include <QTest>
+#include <gtest/gtest.h>
+#include <memory>
+
+using testsupport::BeepCounter;
+using testsupport::ChooseItem;
+
+namespace {
+
+const QString kInch = QStringLiteral("\"");
+const QString kDeg = QStringLiteral(" \u00B0");
+
+class CalculatorWindow : public ::testing::Test {
+protected:
+    std::unique_ptr<TVodiDivovavezoForm> form = std::make_unique<TVodiDivovavezoForm>();
+
+    void show()
+    {
+        form->show();
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
+
+    // Replaces a field's text the way a user does: select all, type.
+    void typeInto(TSpinEdit* field, const QString& text)
+    {
+        field->setFocus();
+        field->selectAll();
+        QTest::keyClick(field, Qt::Key_Backspace);
+        for (QChar c : text)
+            QTest::keyClick(field, c.toLatin1());
+    }
+
+    void choose(const QString& chip, const QString& resolution)
+    {
+        ASSERT_TRUE(ChooseItem(form->ComboBoxChipsize, chip));
+        ASSERT_TRUE(ChooseItem(form->ComboBoxRes, resolution));
+    }
+
+    QString objective() const { return form->LabelResultObjective->text(); }
+    QString ppm() const { return form->LabelResultPPM->text(); }
+    QString angle() const { return form->LabelResultAngle->text(); }
+
+    // The five bars, group to plate, as G, Y or R.
+    QString bars() const
+    {
+        QString out;
+        for (TShape* s : { form->ShapeGroup, form->ShapePerson, form->ShapeFace, form->ShapeDetails, form->ShapePlate }) {
+            const QColor c = s->BrushColor();
+            EXPECT_EQ(s->PenColor(), c);
+            out += c == TVodiDivovavezoForm::ScenarioGreen ? u'G' : c == TVodiDivovavezoForm::ScenarioYellow ? u'Y'
+                : c == TVodiDivovavezoForm::ScenarioRed                                            ? u'R'
+                                                                                                   : u'?';
+        }
+        return out;
+    }
+};
+
+TEST_F(CalculatorWindow, FirstShowComputesTheDefaultsWithTheInputsDisabled)
+{
+    show();
+    EXPECT_EQ(form->windowTitle(), "Focimo");
+    EXPECT_EQ(form->LabelTitle->text(), "Focimo");
+    EXPECT_EQ(form->ComboBoxChipsize->currentText(), "---");
+    EXPECT_EQ(form->ComboBoxRes->currentText(), "320x240");
+    EXPECT_EQ(form->CalcMode(), lmObjectiveSize);
+    EXPECT_EQ(form->NotebookObjective->ActivePage(), "Required");
+    EXPECT_EQ(objective(), "0.0 mm");
+    EXPECT_EQ(ppm(), "320 pix/m");
+    EXPECT_EQ(angle(), "53.1" + kDeg);
+    EXPECT_EQ(bars(), "GGGGG");
+    for (QWidget* w : std::initializer_list<QWidget*> { form->SpinEditDistance, form->SpinEditWidth, form->ZoomTrackBar,
+                                                         form->LabelDistance, form->LabelWidth, form->LabelResultObjective,
+                                                         form->LabelObjective, form->LabelResultAngle,
+                                                         form->LabelViewAngle, form->LabelResultTrackMM })
+        EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
+    for (QWidget* w : std::initializer_list<QWidget*> { form->ComboBoxChipsize, form->LabelChipsize, form->ComboBoxRes,
+                                                         form->LabelResolution, form->LabelResultPPM, form->LabelPPM })
+        EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
+    EXPECT_TRUE(form->ChangeAllowed());
+}
+
+TEST_F(CalculatorWindow, ListsHoldEveryChipSizeSortedAndEveryResolutionInOrder)
+{
+    QStringList chips;
+    for (const char* t : { "---", "1", "1/1.7", "1/1.8", "1/2", "1/2.3", "1/2.5", "1/2.7", "1/2.8", "1/3", "1/3.2",
+                           "1/3.6", "1/4", "1/6", "1/8", "2/3" })
+        chips << (QString::fromLatin1(t) + (t[0] == '-' ? QString() : kInch));
+    EXPECT_EQ(form->ComboBoxChipsize->Items(), chips);
+    // Each entry still carries its own chip size.
+    EXPECT_EQ(form->ComboBoxChipsize->ItemData(form->ComboBoxChipsize->findText("1/3" + kInch)), ccs1_3);
+    EXPECT_EQ(form->ComboBoxChipsize->ItemData(form->ComboBoxChipsize->findText("2/3" + kInch)), ccs2_3);
+    EXPECT_EQ(form->ComboBoxRes->count(), 12);
+    EXPECT_EQ(form->ComboBoxRes->itemText(0), "320x240");
+    EXPECT_EQ(form->ComboBoxRes->itemText(9), "1920x1080");
+    EXPECT_EQ(form->ComboBoxRes->itemText(11), "2560x1440");
+}
+
+TEST_F(CalculatorWindow, EveryKeystrokeRecomputes)
+{
+    show();
+    choose("1/3" + kInch, "1920x1080");
+    EXPECT_TRUE(form->SpinEditDistance->isEnabled());
+    EXPECT_TRUE(form->LabelResultObjective->isEnabled());
+    typeInto(form->SpinEditDistance, "10");
+    typeInto(form->SpinEditWidth, "5");
+    EXPECT_EQ(objective(), "9.8 mm");
+    EXPECT_EQ(ppm(), "384 pix/m");
+    EXPECT_EQ(angle(), "28.1" + kDeg);
+    EXPECT_EQ(bars(), "GGGGG");
+
+    QTest::keyClick(form->SpinEditWidth, '0'); // width 50
+    EXPECT_EQ(ppm(), "38 pix/m");
+    EXPECT_EQ(bars(), "GYRRR");
+    typeInto(form->SpinEditWidth, "20");
+    EXPECT_EQ(ppm(), "96 pix/m");
+    EXPECT_EQ(bars(), "GGRRR");
+}
+
+TEST_F(CalculatorWindow, BarsChangeColourExactlyAtTheirThresholds)
+{
+    show();
+    ASSERT_TRUE(ChooseItem(form->ComboBoxChipsize, "1" + kInch));
+    struct {
+        const char* resolution;
+        const char* width;
+        const char* ppm;
+        const char* bars;
+    } cases[] = {
+        { "640x480", "4", "160 pix/m", "GGGYR" },   // face good at exactly 160
+        { "2048x1152", "13", "158 pix/m", "GGYYR" }, // 157.5 rounds to even
+        { "1920x1080", "16", "120 pix/m", "GGYRR" }, // face minimum at exactly 120
+        { "1280x1024", "11", "116 pix/m", "GGRRR" },
+        { "1600x900", "8", "200 pix/m", "GGGGY" },
+        { "2560x1440", "128", "20 pix/m", "GRRRR" }, // typed beyond the field's maximum
+        { "320x240", "16", "20 pix/m", "GRRRR" },
+        { "320x240", "22", "15 pix/m", "YRRRR" },
+        { "320x240", "23", "14 pix/m", "RRRRR" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.width);
+        ASSERT_TRUE(ChooseItem(form->ComboBoxRes, c.resolution));
+        typeInto(form->SpinEditWidth, c.width);
+        EXPECT_EQ(ppm(), c.ppm);
+        EXPECT_EQ(bars(), c.bars);
+    }
+}
+
+TEST_F(CalculatorWindow, FieldsTakeOnlyDigitsAndBeepAtLetters)
+{
+    show();
+    choose("1" + kInch, "320x240");
+    typeInto(form->SpinEditWidth, "12");
+    EXPECT_EQ(form->SpinEditWidth->Text(), "12");
+    EXPECT_EQ(ppm(), "27 pix/m");
+
+    BeepCounter beeps;
+    QTest::keyClick(form->SpinEditWidth, 'a');
+    EXPECT_EQ(beeps.count(), 1);
+    for (char c : { '.', '+', '-' })
+        QTest::keyClick(form->SpinEditWidth, c);
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_C, Qt::ControlModifier);
+    EXPECT_EQ(beeps.count(), 1) << "signs, separator and control keys are dropped silently";
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_Return);
+    EXPECT_EQ(beeps.count(), 2);
+    EXPECT_EQ(form->SpinEditWidth->Text(), "12");
+
+    // Up and Down step by one within the limits.
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_Up);
+    EXPECT_EQ(form->SpinEditWidth->Text(), "13");
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_Down);
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_Down);
+    EXPECT_EQ(form->SpinEditWidth->Text(), "11");
+
+    // No text at all counts as 1 m.
+    form->SpinEditWidth->selectAll();
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_Delete);
+    EXPECT_EQ(form->SpinEditWidth->Text(), "");
+    EXPECT_EQ(ppm(), "320 pix/m");
+    EXPECT_EQ(beeps.count(), 2);
+}
+
+TEST_F(CalculatorWindow, AWidthBeyondTheMaximumIsUsedUntilTheFieldIsLeft)
+{
+    show();
+    choose("1/3" + kInch, "1920x1080");
+    typeInto(form->SpinEditWidth, "250");
+    EXPECT_EQ(form->SpinEditWidth->Text(), "250");
+    EXPECT_EQ(ppm(), "8 pix/m");
+    form->SpinEditDistance->setFocus(); // leave the field
+    QApplication::processEvents();
+    EXPECT_EQ(form->SpinEditWidth->Text(), "100");
+    EXPECT_EQ(ppm(), "19 pix/m");
+    typeInto(form->SpinEditWidth, "1234");
+    EXPECT_EQ(form->SpinEditWidth->Text(), "123") << "at most three characters";
+}
+
+TEST_F(CalculatorWindow, NumbersFollowTheLocale)
+{
+    EXPECT_EQ(TVodiDivovavezoForm::FormatNumber(1234.56, 1), "1,234.6");
+    EXPECT_EQ(TVodiDivovavezoForm::FormatNumber(12345, 0), "12,345");
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(TVodiDivovavezoForm::FormatNumber(1234.56, 1), "1.234,6");
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+
+    show();
+    choose("1" + kInch, "1920x1080");
+    typeInto(form->SpinEditDistance, "999");
+    EXPECT_EQ(objective(), "14,745.2 mm");
+}
+
+TEST_F(CalculatorWindow, FixedObjectiveLetsDistanceAndWidthFollowEachOther)
+{
+    form->m_dFocalLengthMin = 8;
+    form->m_dFocalLengthMax = 8;
+    show();
+    EXPECT_EQ(form->CalcMode(), lmObjectiveSizeFixed);
+    EXPECT_EQ(form->NotebookObjective->ActivePage(), "Fixed");
+    EXPECT_EQ(form->LabelFixObjective->text(), "8.0 mm");
+    // Without a chip there is no sensor: everything shows zero.
+    EXPECT_EQ(ppm(), "0 pix/m");
+    EXPECT_EQ(angle(), "0.0" + kDeg);
+
+    choose("1/3" + kInch, "1920x1080");
+    typeInto(form->SpinEditDistance, "10");
+    EXPECT_EQ(form->SpinEditWidth->Text(), "6"); // 6.15 m
+    EXPECT_EQ(ppm(), "312 pix/m");
+    EXPECT_EQ(angle(), "34.2" + kDeg);
+
+    typeInto(form->SpinEditWidth, "4");
+    EXPECT_EQ(form->SpinEditDistance->Text(), "7"); // 6.50 m
+    // The density belongs to the typed width; a second calculation from the
+    // updated distance would have shown 446 pix/m.
+    EXPECT_EQ(ppm(), "480 pix/m");
+    EXPECT_TRUE(form->ChangeAllowed());
+}
+
+TEST_F(CalculatorWindow, ZoomRangeMovesTheSliderAndMarksTheLimits)
+{
+    form->m_dFocalLengthMin = 3.5;
+    form->m_dFocalLengthMax = 8;
+    show();
+    EXPECT_EQ(form->CalcMode(), lmObjectiveSizeRange);
+    EXPECT_EQ(form->NotebookObjective->ActivePage(), "Range");
+    EXPECT_EQ(form->LabelFocalMin->text(), "3.5");
+    EXPECT_EQ(form->LabelFocalMax->text(), "8.0");
+
+    choose("1/3" + kInch, "1920x1080");
+    typeInto(form->SpinEditWidth, "9");
+    typeInto(form->SpinEditDistance, "22"); // needs 12.03 mm
+    EXPECT_EQ(form->LabelResultTrackMM->text(), "12.0 mm");
+    EXPECT_EQ(form->LabelFocalMax->FontColor(), QColor(Qt::red));
+    EXPECT_EQ(form->LabelFocalMin->FontColor(), QColor(Qt::black));
+    EXPECT_EQ(form->ZoomTrackBar->Position(), 100);
+
+    typeInto(form->SpinEditWidth, "5");
+    typeInto(form->SpinEditDistance, "2"); // needs 1.97 mm
+    EXPECT_EQ(form->LabelResultTrackMM->text(), "2.0 mm");
+    EXPECT_EQ(form->LabelFocalMin->FontColor(), QColor(Qt::red));
+    EXPECT_EQ(form->LabelFocalMax->FontColor(), QColor(Qt::black));
+    EXPECT_EQ(form->ZoomTrackBar->Position(), 0);
+    EXPECT_EQ(form->SpinEditWidth->Text(), "5") << "moving the slider from code does not recompute";
+
+    // The user moves the slider to the middle: 5.75 mm.
+    form->ZoomTrackBar->setFocus();
+    for (int i = 0; i < 25; ++i)
+        QTest::keyClick(form->ZoomTrackBar, Qt::Key_PageUp);
+    EXPECT_EQ(form->ZoomTrackBar->Position(), 50);
+    EXPECT_EQ(form->LabelResultTrackMM->text(), "5.8 mm");
+    EXPECT_EQ(form->LabelFocalMin->FontColor(), QColor(Qt::black));
+    EXPECT_EQ(form->SpinEditWidth->Text(), "2"); // 4.92 * 2 / 5.75 = 1.71 m
+    EXPECT_EQ(ppm(), "1,122 pix/m");
+}
+
+TEST_F(CalculatorWindow, AForcedChipIsSelectedAndLocked)
+{
+    form->m_ChipForced = ccs1_2_7;
+    form->m_bShowCopyright = false;
+    show();
+    EXPECT_EQ(form->ComboBoxChipsize->currentText(), "1/2.7" + kInch);
+    EXPECT_FALSE(form->ComboBoxChipsize->isEnabled());
+    EXPECT_FALSE(form->LabelChipsize->isEnabled());
+    EXPECT_TRUE(form->SpinEditDistance->isEnabled());
+    EXPECT_FALSE(form->TabSheet1->TabVisible());
+    EXPECT_EQ(objective(), "5.0 mm"); // 13.6 / 2.7 at 1 m by 1 m
+}
+
+TEST_F(CalculatorWindow, ShowsTheFirstTabOnEveryShowing)
+{
+    show();
+    EXPECT_TRUE(form->TabSheet1->TabVisible());
+    form->PageControl1->SetActivePageIndex(1);
+    form->hide();
+    show();
+    EXPECT_EQ(form->PageControl1->ActivePageIndex(), 0);
+}
+
+} // namespace
