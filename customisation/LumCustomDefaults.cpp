@@ -1,0 +1,20 @@
+#include "customisation/LumCustomDefaults.h"
+
+#include <QCoreApplication>
+
+namespace lumdefaults {
+
+QString ProgramFolder()
+{
+    QString path = QCoreApplication::applicationDirPath();
+    if (!path.endsWith(QLatin1Char('/')))
+        path += QLatin1Char('/');
+    return path;
+}
+
+QString CurrentVideoFolder()
+{
+    return QStringLiteral("LumoraVideos");
+}
+
+} // namespace lumdefaults
