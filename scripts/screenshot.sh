@@ -1,0 +1,10 @@
+#!/usr/bin/env bash
+# Renders the calculator under a headless X server into docs/focimo.png.
+set -euo pipefail
+cd "$(dirname "$0")/.."
+bash scripts/setup.sh
+bash scripts/build.sh --target focimo_screenshot
+out=${1:-docs/focimo.png}
+mkdir -p "$(dirname "$out")"
+xvfb-run -a -s "-screen 0 800x600x24" env QT_QPA_PLATFORM=xcb "${BUILD_DIR:-build}/bin/focimo_screenshot" "$out"
+echo "wrote $out"
