@@ -1,0 +1,172 @@
+#pragma once
+
+// The settings store that stands in for the system registry: a tree of keys
+// holding typed values, one SQLite database per root key.
+//
+//   HKEY_CURRENT_USER   $XDG_CONFIG_HOME/focimo/user-registry.db
+//   HKEY_LOCAL_MACHINE  /var/lib/focimo/machine-registry.db
+//   FOCIMO_SETTINGS_DIR moves both into that folder (user.db, machine.db).
+//
+// Key paths are "\"-separated; empty parts (leading, trailing or doubled
+// separators) are ignored. Key and value names compare without regard to
+// letter case and keep the case they were created with. Subkeys enumerate in
+// name order (case folded), values in the order they were first written.
+// Every write is one transaction, durable when the call returns; several
+// processes may read and write the same store at once.
+
+#include "platform/registry/RootKey.h"
+
+#include <QByteArray>
+#include <QString>
+#include <QStringList>
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+
+namespace registry {
+
+// Value kinds, numbered as the registry numbers them. Kinds other than these
+// four are stored and returned as opaque bytes with their number.
+enum ValueKind : std::uint32_t {
+    rkNone = 0,
+    rkString = 1,
+    rkExpandString = 2,
+    rkBinary = 3,
+    rkInteger = 4,
+};
+
+struct Value {
+    std::uint32_t kind = rkNone;
+    QString text;          // rkString, rkExpandString
+    std::int32_t integer = 0; // rkInteger
+    QByteArray bytes;      // rkBinary and every other kind
+
+    static Value String(const QString& s, bool expandable = false);
+    static Value Integer(std::int32_t i);
+    static Value Binary(const QByteArray& b, std::uint32_t kind = rkBinary);
+
+    // The size in bytes the registry reports: strings as 16-bit characters
+    // with their terminating zero, integers 4.
+    std::uint32_t DataSize() const;
+
+    bool operator==(const Value& other) const = default;
+};
+
+class Connection;
+
+// An open key. Holds the key itself, not its path: it stays valid when its
+// branch is moved and fails cleanly once the key is deleted.
+class Key {
+public:
+    enum class Access { Read, Write };
+
+    ~Key();
+    Key(const Key&) = delete;
+    Key& operator=(const Key&) = delete;
+
+    // Opens root\path. With create, missing keys on the path are made (and
+    // Write access is implied). Write access fails on a store this user may
+    // not write. nullptr and the reason in *error on failure.
+    static std::unique_ptr<Key> Open(HKEY root, const QString& path, bool create,
+                                     Access access = Access::Read, QString* error = nullptr);
+
+    static bool Exists(HKEY root, const QString& path);
+
+    // Deletes the key with all its subkeys and values. False when it does not
+    // exist or the store cannot be written. The root itself cannot be deleted.
+    static bool DeleteKey(HKEY root, const QString& path, QString* error = nullptr);
+
+    // Moves (renames) the branch at `from` to `to`, creating the missing
+    // parents of `to`, in one transaction. Fails when `from` is missing, `to`
+    // exists, or `to` lies inside `from`.
+    static bool MoveKey(HKEY root, const QString& from, const QString& to, QString* error = nullptr);
+
+    // Opens a key relative to this one.
+    std::unique_ptr<Key> OpenSubKey(const QString& relative, bool create,
+                                    Access access = Access::Read, QString* error = nullptr) const;
+
+    HKEY Root() const { return m_root; }
+    // The path as it was opened, separators normalised, no leading "\".
+    QString Path() const { return m_path; }
+    bool Writable() const { return m_access == Access::Write; }
+
+    bool ValueExists(const QString& name) const;
+    std::optional<Value> ReadValue(const QString& name) const;
+    // A string or expandable string; nothing for other kinds.
+    std::optional<QString> ReadString(const QString& name) const;
+    // A 32-bit integer; nothing for other kinds.
+    std::optional<std::int32_t> ReadInteger(const QString& name) const;
+    // The raw bytes of a binary or opaque value; nothing for strings and integers.
+    std::optional<QByteArray> ReadBinary(const QString& name) const;
+
+    bool WriteValue(const QString& name, const Value& value);
+    bool WriteString(const QString& name, const QString& text) { return WriteValue(name, Value::String(text)); }
+    bool WriteExpandString(const QString& name, const QString& text) { return WriteValue(name, Value::String(text, true)); }
+    bool WriteInteger(const QString& name, std::int32_t v) { return WriteValue(name, Value::Integer(v)); }
+    bool WriteBinary(const QString& name, const QByteArray& b) { return WriteValue(name, Value::Binary(b)); }
+
+    // False when the value did not exist (or the store cannot be written).
+    bool DeleteValue(const QString& name);
+
+    QStringList ValueNames() const;
+    QStringList SubKeyNames() const;
+    bool HasSubKeys() const;
+    bool SubKeyExists(const QString& relative) const;
+    bool DeleteSubKey(const QString& relative);
+
+    // The reason the last failed call on this key failed.
+    QString LastError() const { return m_error; }
+
+private:
+    Key(std::shared_ptr<Connection> c, HKEY root, std::int64_t id, QString path, Access access);
+    bool fail(const QString& message) const;
+
+    std::shared_ptr<Connection> m_conn;
+    HKEY m_root;
+    std::int64_t m_id;
+    QString m_path;
+    Access m_access;
+    mutable QString m_error;
+};
+
+// Groups the writes of this process to one root into one transaction, for
+// imports and other bulk changes: nothing is visible to others, and nothing
+// is kept, unless Commit() is called. Other threads' writes wait meanwhile.
+class WriteBatch {
+public:
+    explicit WriteBatch(HKEY root);
+    ~WriteBatch();
+    WriteBatch(const WriteBatch&) = delete;
+    WriteBatch& operator=(const WriteBatch&) = delete;
+
+    bool Active() const { return m_active; }
+    QString Error() const { return m_error; }
+    bool Commit();
+
+private:
+    std::shared_ptr<Connection> m_conn;
+    bool m_active = false;
+    QString m_error;
+};
+
+// The database file behind a root key; empty for roots the store lacks.
+QString DatabasePath(HKEY root);
+
+// Whether this user may write the store behind the root (the file, or the
+// folder that would hold it).
+bool IsRootWritable(HKEY root);
+
+// Treats a root as not writable, as for a user without rights on it. For
+// tests and read-only runs; false lifts it.
+void SetRootReadOnly(HKEY root, bool readOnly);
+
+// Writes the store's log back into its database file (a checkpoint).
+// Commits are durable without it; it keeps the log small.
+bool Flush(HKEY root);
+
+// Closes the connections this process holds; keys still open keep theirs.
+// For tests that move the store with FOCIMO_SETTINGS_DIR.
+void CloseAll();
+
+} // namespace registry
