@@ -1,6 +1,9 @@
 // A bare Qt window made the way the program makes its own, to compare
-// start-up times with: start, show one window, leave.
+// start-up times with: start, show one window with one line of text, leave.
+// The text matters: the first text a process lays out loads the font
+// database, which every window with a caption pays for.
 #include <QApplication>
+#include <QLabel>
 #include <QTimer>
 #include <QWidget>
 
@@ -10,6 +13,7 @@ int main(int argc, char* argv[])
     QWidget window;
     window.setWindowTitle(QStringLiteral("Bare"));
     window.setFixedSize(503, 401);
+    QLabel label(QStringLiteral("Bare"), &window);
     window.show();
     QTimer::singleShot(0, &app, &QApplication::quit);
     return app.exec();
