@@ -1,0 +1,185 @@
+// The store under several processes: this test program starts copies of
+// itself that run StoreChild.Run with a role given in the environment.
+#include "platform/registry/RegistryStore.h"
+
+#include <QCoreApplication>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QThread>
+#include <gtest/gtest.h>
+#include <sqlite3.h>
+
+#include <memory>
+#include <vector>
+
+using registry::Key;
+using Access = registry::Key::Access;
+
+namespace {
+
+constexpr int WritesPerChild = 150;
+constexpr int BranchValues = 40;
+
+QByteArray payload(int generation, int index)
+{
+    // Large enough that one branch spans many database pages.
+    return QByteArray(2048, char('A' + (generation + index) % 26)) + QByteArray::number(generation);
+}
+
+void runWriter(int id)
+{
+    for (int i = 0; i < WritesPerChild; ++i) {
+        // Every writer creates the same keys too, so creation races as well.
+        auto key = Key::Open(HKEY_CURRENT_USER, QStringLiteral("Shared\\Common\\Slot%1").arg(i % 5), true);
+        ASSERT_TRUE(key);
+        ASSERT_TRUE(key->WriteInteger(QStringLiteral("w%1_%2").arg(id).arg(i), i)) << key->LastError().toStdString();
+    }
+}
+
+// Rewrites a whole branch in one batch and moves it back and forth, until
+// killed.
+void runChurner()
+{
+    for (int generation = 1;; ++generation) {
+        const bool atA = Key::Exists(HKEY_CURRENT_USER, "Churn\\A");
+        const QString here = atA ? "Churn\\A" : "Churn\\B";
+        {
+            registry::WriteBatch batch(HKEY_CURRENT_USER);
+            ASSERT_TRUE(batch.Active());
+            auto key = Key::Open(HKEY_CURRENT_USER, here, false, Access::Write);
+            ASSERT_TRUE(key);
+            for (int j = 0; j < BranchValues; ++j)
+                ASSERT_TRUE(key->WriteBinary(QStringLiteral("v%1").arg(j), payload(generation, j)));
+            ASSERT_TRUE(key->WriteInteger("generation", generation));
+            ASSERT_TRUE(batch.Commit());
+        }
+        ASSERT_TRUE(Key::MoveKey(HKEY_CURRENT_USER, here, atA ? "Churn\\B" : "Churn\\A"));
+        if (generation == 3) {
+            std::printf("running\n");
+            std::fflush(stdout);
+        }
+    }
+}
+
+TEST(StoreChild, Run)
+{
+    const QStringList role = qEnvironmentVariable("FOCIMO_STORE_CHILD").split(u':');
+    if (role.size() != 3)
+        GTEST_SKIP() << "runs only as a child process of the tests below";
+    qputenv("FOCIMO_SETTINGS_DIR", role[2].toUtf8());
+    registry::CloseAll();
+    if (role[0] == "writer")
+        runWriter(role[1].toInt());
+    else
+        runChurner();
+}
+
+class MultiProcessTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldDir = qgetenv("FOCIMO_SETTINGS_DIR");
+        qputenv("FOCIMO_SETTINGS_DIR", m_dir.path().toUtf8());
+        registry::CloseAll();
+    }
+    void TearDown() override
+    {
+        registry::CloseAll();
+        qputenv("FOCIMO_SETTINGS_DIR", m_oldDir);
+    }
+    std::unique_ptr<QProcess> start(const QString& role, int id)
+    {
+        auto p = std::make_unique<QProcess>();
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("FOCIMO_STORE_CHILD", QStringLiteral("%1:%2:%3").arg(role).arg(id).arg(m_dir.path()));
+        p->setProcessEnvironment(env);
+        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StoreChild.Run"});
+        EXPECT_TRUE(p->waitForStarted(10000));
+        return p;
+    }
+    QString integrity()
+    {
+        sqlite3* db = nullptr;
+        sqlite3_open_v2(registry::DatabasePath(HKEY_CURRENT_USER).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_stmt* s = nullptr;
+        QString result;
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+            result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
+        sqlite3_finalize(s);
+        sqlite3_close(db);
+        return result;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldDir;
+};
+
+TEST_F(MultiProcessTest, ConcurrentWritersLoseNothing)
+{
+    constexpr int Children = 3;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int id = 0; id < Children; ++id)
+        children.push_back(start("writer", id));
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(120000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0) << p->readAllStandardOutput().toStdString();
+    }
+    auto common = Key::Open(HKEY_CURRENT_USER, "Shared\\Common", false);
+    ASSERT_TRUE(common);
+    EXPECT_EQ(common->SubKeyNames(), QStringList({"Slot0", "Slot1", "Slot2", "Slot3", "Slot4"}));
+    int values = 0;
+    for (const QString& slot : common->SubKeyNames()) {
+        auto key = common->OpenSubKey(slot, false);
+        for (const QString& name : key->ValueNames()) {
+            EXPECT_EQ(key->ReadInteger(name), name.section(u'_', 1).toInt());
+            ++values;
+        }
+    }
+    EXPECT_EQ(values, Children * WritesPerChild);
+    EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(MultiProcessTest, KilledWriterLeavesTheStoreWhole)
+{
+    {
+        auto key = Key::Open(HKEY_CURRENT_USER, "Churn\\A", true);
+        ASSERT_TRUE(key);
+        registry::WriteBatch batch(HKEY_CURRENT_USER);
+        for (int j = 0; j < BranchValues; ++j)
+            ASSERT_TRUE(key->WriteBinary(QStringLiteral("v%1").arg(j), payload(0, j)));
+        ASSERT_TRUE(key->WriteInteger("generation", 0));
+        ASSERT_TRUE(batch.Commit());
+    }
+    registry::CloseAll();
+
+    for (int round = 0; round < 3; ++round) {
+        auto child = start("churner", round);
+        ASSERT_TRUE(child->waitForReadyRead(60000));
+        QThread::msleep(50 + 70 * round);
+        child->kill(); // SIGKILL, most likely inside a transaction
+        ASSERT_TRUE(child->waitForFinished(10000));
+        ASSERT_EQ(child->exitStatus(), QProcess::CrashExit);
+
+        registry::CloseAll();
+        EXPECT_EQ(integrity(), "ok");
+        const bool atA = Key::Exists(HKEY_CURRENT_USER, "Churn\\A");
+        const bool atB = Key::Exists(HKEY_CURRENT_USER, "Churn\\B");
+        ASSERT_NE(atA, atB) << "the branch must be in exactly one place";
+        auto key = Key::Open(HKEY_CURRENT_USER, atA ? "Churn\\A" : "Churn\\B", false);
+        const auto generation = key->ReadInteger("generation");
+        ASSERT_TRUE(generation);
+        EXPECT_GE(*generation, 3);
+        ASSERT_EQ(key->ValueNames().size(), BranchValues + 1);
+        for (int j = 0; j < BranchValues; ++j)
+            ASSERT_EQ(key->ReadBinary(QStringLiteral("v%1").arg(j)), payload(*generation, j)) << "value " << j;
+    }
+    // Nothing is left locked: this process writes at once.
+    auto after = Key::Open(HKEY_CURRENT_USER, "Churn", false, Access::Write);
+    ASSERT_TRUE(after);
+    EXPECT_TRUE(after->WriteInteger("after", 1));
+}
+
+} // namespace

@@ -1,0 +1,248 @@
+#include "platform/registry/RegistryStore.h"
+
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+using registry::Key;
+using registry::Value;
+using Access = registry::Key::Access;
+
+namespace {
+
+// Every test starts on an empty store of its own.
+class StoreTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_dir.isValid());
+        m_oldDir = qgetenv("FOCIMO_SETTINGS_DIR");
+        qputenv("FOCIMO_SETTINGS_DIR", m_dir.path().toUtf8());
+        registry::CloseAll();
+    }
+    void TearDown() override
+    {
+        registry::SetRootReadOnly(HKEY_CURRENT_USER, false);
+        registry::SetRootReadOnly(HKEY_LOCAL_MACHINE, false);
+        registry::CloseAll();
+        qputenv("FOCIMO_SETTINGS_DIR", m_oldDir);
+    }
+    std::unique_ptr<Key> create(const QString& path, HKEY root = HKEY_CURRENT_USER)
+    {
+        QString error;
+        auto key = Key::Open(root, path, true, Access::Write, &error);
+        EXPECT_TRUE(key) << error.toStdString();
+        return key;
+    }
+
+    QTemporaryDir m_dir;
+    QByteArray m_oldDir;
+};
+
+TEST_F(StoreTest, ValuesKeepTheirKindAndContent)
+{
+    auto key = create(R"(SOFTWARE\corvane\Test)");
+    ASSERT_TRUE(key);
+    const QString awkward = QString::fromUtf16(u"Grüße \u20ac") + QChar(0xD800) + QChar(0) + QStringLiteral("end");
+    const QByteArray bytes("\x00\x01\xff\x00", 4);
+    const Value qword = Value::Binary(QByteArray("\x01\x02\x03\x04\x05\x06\x07\x08", 8), 11);
+
+    EXPECT_TRUE(key->WriteString("Text", awkward));
+    EXPECT_TRUE(key->WriteExpandString("Path", "%HOME%/x"));
+    EXPECT_TRUE(key->WriteInteger("Number", -5));
+    EXPECT_TRUE(key->WriteBinary("Blob", bytes));
+    EXPECT_TRUE(key->WriteBinary("Empty", {}));
+    EXPECT_TRUE(key->WriteString("", "default value"));
+    EXPECT_TRUE(key->WriteValue("Opaque", qword));
+
+    // Read back through a fresh connection, as another process would.
+    key.reset();
+    registry::CloseAll();
+    auto again = Key::Open(HKEY_CURRENT_USER, R"(software\CORVANE\test)", false);
+    ASSERT_TRUE(again);
+    EXPECT_EQ(again->ReadString("text"), awkward);
+    EXPECT_EQ(again->ReadValue("PATH"), Value::String("%HOME%/x", true));
+    EXPECT_EQ(again->ReadString("Path"), "%HOME%/x");
+    EXPECT_EQ(again->ReadInteger("number"), -5);
+    EXPECT_EQ(again->ReadBinary("blob"), bytes);
+    EXPECT_EQ(again->ReadBinary("Empty"), QByteArray());
+    EXPECT_EQ(again->ReadString(""), "default value");
+    EXPECT_EQ(again->ReadValue("opaque"), qword);
+    EXPECT_EQ(again->ReadValue("Text")->DataSize(), std::uint32_t(awkward.size() + 1) * 2);
+
+    // A read of the wrong kind gives nothing, with a reason.
+    EXPECT_FALSE(again->ReadInteger("Text"));
+    EXPECT_FALSE(again->LastError().isEmpty());
+    EXPECT_FALSE(again->ReadString("Number"));
+    EXPECT_FALSE(again->ReadBinary("Number"));
+    EXPECT_FALSE(again->ReadValue("Missing"));
+    EXPECT_FALSE(again->ValueExists("Missing"));
+    EXPECT_TRUE(again->ValueExists("NUMBER"));
+}
+
+TEST_F(StoreTest, NamesIgnoreCaseAndKeepTheFirstSpelling)
+{
+    auto key = create(R"(\Software\\Mixed\)");
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->Path(), R"(Software\Mixed)");
+    ASSERT_TRUE(key->WriteInteger("Zeta", 1));
+    ASSERT_TRUE(key->WriteInteger("alpha", 2));
+    ASSERT_TRUE(key->WriteInteger("Mid", 3));
+    ASSERT_TRUE(key->WriteInteger("ZETA", 4)); // overwrites, keeps place and spelling
+    EXPECT_EQ(key->ValueNames(), QStringList({"Zeta", "alpha", "Mid"}));
+    EXPECT_EQ(key->ReadInteger("zeta"), 4);
+
+    for (const char* name : {"beta", "Alpha", "gamma", "ALPHA"})
+        ASSERT_TRUE(key->OpenSubKey(name, true));
+    EXPECT_EQ(key->SubKeyNames(), QStringList({"Alpha", "beta", "gamma"}));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, R"(SOFTWARE\MIXED\alpha)"));
+    EXPECT_TRUE(key->SubKeyExists("GAMMA"));
+    EXPECT_TRUE(key->HasSubKeys());
+}
+
+TEST_F(StoreTest, OpeningWithoutCreateNeverMakesKeys)
+{
+    QString error;
+    EXPECT_FALSE(Key::Open(HKEY_CURRENT_USER, "Nothing", false, Access::Read, &error));
+    EXPECT_EQ(error, "Key not found");
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Nothing"));
+    ASSERT_TRUE(create(R"(A\B)"));
+    EXPECT_FALSE(Key::Open(HKEY_CURRENT_USER, R"(A\B\C)", false));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, R"(A\B\C)"));
+
+    // A key opened for reading refuses writes.
+    auto ro = Key::Open(HKEY_CURRENT_USER, "A", false, Access::Read);
+    ASSERT_TRUE(ro);
+    EXPECT_FALSE(ro->WriteInteger("x", 1));
+    EXPECT_EQ(ro->LastError(), "Access denied");
+    EXPECT_FALSE(ro->DeleteSubKey("B"));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, R"(A\B)"));
+}
+
+TEST_F(StoreTest, BadNamesAndRootsGetAClearAnswer)
+{
+    const QString tooLong(256, u'k');
+    QString error;
+    EXPECT_FALSE(Key::Open(HKEY_CURRENT_USER, "A\\" + tooLong, true, Access::Write, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(create("A\\" + QString(255, u'k')));
+
+    auto key = create("Values");
+    EXPECT_FALSE(key->WriteInteger(QString(16384, u'v'), 1));
+    EXPECT_TRUE(key->WriteInteger(QString(16383, u'v'), 1));
+
+    EXPECT_FALSE(Key::Open(HKEY_USERS, "A", true, Access::Write, &error));
+    EXPECT_FALSE(Key::DeleteKey(HKEY_CURRENT_USER, R"(\)", &error));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, "Values"));
+}
+
+TEST_F(StoreTest, DeleteKeyTakesTheWholeBranch)
+{
+    auto top = create(R"(Top)");
+    auto deep = create(R"(Top\One\Two\Three)");
+    ASSERT_TRUE(deep->WriteString("v", "x"));
+    ASSERT_TRUE(create(R"(Top\Other)"));
+    ASSERT_TRUE(create(R"(Topping)")); // a sibling with the same prefix stays
+
+    EXPECT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, R"(TOP\one)"));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, R"(Top\One\Two\Three)"));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, R"(Top\One)"));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, R"(Top\Other)"));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, R"(Topping)"));
+
+    // A handle to a deleted key fails cleanly and does not bring it back.
+    EXPECT_FALSE(deep->WriteString("v", "y"));
+    EXPECT_EQ(deep->LastError(), "Key has been deleted");
+    EXPECT_FALSE(deep->ReadString("v"));
+    EXPECT_FALSE(deep->OpenSubKey("Four", true));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, R"(Top\One)"));
+    EXPECT_FALSE(Key::DeleteKey(HKEY_CURRENT_USER, R"(Top\One)"));
+
+    ASSERT_TRUE(top->WriteInteger("a", 1));
+    EXPECT_TRUE(top->DeleteValue("A"));
+    EXPECT_FALSE(top->DeleteValue("A"));
+    EXPECT_EQ(top->ValueNames(), QStringList());
+    EXPECT_TRUE(top->DeleteSubKey("other"));
+    EXPECT_FALSE(top->HasSubKeys());
+}
+
+TEST_F(StoreTest, MoveKeyCarriesTheBranch)
+{
+    auto src = create(R"(Old\Branch)");
+    ASSERT_TRUE(src->WriteInteger("n", 7));
+    auto child = create(R"(Old\Branch\Child)");
+    ASSERT_TRUE(child->WriteString("s", "kept"));
+
+    EXPECT_TRUE(Key::MoveKey(HKEY_CURRENT_USER, R"(old\branch)", R"(New\Place\Renamed)"));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, R"(Old\Branch)"));
+    auto moved = Key::Open(HKEY_CURRENT_USER, R"(New\Place\Renamed\Child)", false);
+    ASSERT_TRUE(moved);
+    EXPECT_EQ(moved->ReadString("s"), "kept");
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "New\\Place", false)->SubKeyNames(), QStringList{"Renamed"});
+    // Open handles follow the key.
+    EXPECT_TRUE(src->WriteInteger("m", 8));
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, R"(New\Place\Renamed)", false)->ReadInteger("m"), 8);
+
+    ASSERT_TRUE(create("Busy"));
+    QString error;
+    EXPECT_FALSE(Key::MoveKey(HKEY_CURRENT_USER, R"(New\Place\Renamed)", "BUSY", &error));
+    EXPECT_EQ(error, "Target key exists");
+    EXPECT_FALSE(Key::MoveKey(HKEY_CURRENT_USER, "New", R"(new\Place\Inside)", &error));
+    EXPECT_FALSE(Key::MoveKey(HKEY_CURRENT_USER, "Missing", "Elsewhere", &error));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Elsewhere"));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, R"(New\Place\Renamed\Child)"));
+}
+
+TEST_F(StoreTest, RootsAreSeparateStores)
+{
+    ASSERT_TRUE(create("Shared", HKEY_CURRENT_USER)->WriteInteger("who", 1));
+    ASSERT_TRUE(create("Shared", HKEY_LOCAL_MACHINE)->WriteInteger("who", 2));
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Shared", false)->ReadInteger("who"), 1);
+    EXPECT_EQ(Key::Open(HKEY_LOCAL_MACHINE, "Shared", false)->ReadInteger("who"), 2);
+    EXPECT_NE(registry::DatabasePath(HKEY_CURRENT_USER), registry::DatabasePath(HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(registry::DatabasePath(HKEY_CURRENT_USER).startsWith(m_dir.path()));
+    EXPECT_TRUE(registry::Flush(HKEY_CURRENT_USER));
+}
+
+TEST_F(StoreTest, ReadOnlyRootRefusesEveryWrite)
+{
+    auto key = create("Machine", HKEY_LOCAL_MACHINE);
+    ASSERT_TRUE(key->WriteInteger("v", 1));
+    EXPECT_TRUE(registry::IsRootWritable(HKEY_LOCAL_MACHINE));
+    registry::SetRootReadOnly(HKEY_LOCAL_MACHINE, true);
+    EXPECT_FALSE(registry::IsRootWritable(HKEY_LOCAL_MACHINE));
+    EXPECT_TRUE(registry::IsRootWritable(HKEY_CURRENT_USER));
+
+    EXPECT_FALSE(key->WriteInteger("v", 2));
+    QString error;
+    EXPECT_FALSE(Key::Open(HKEY_LOCAL_MACHINE, "Machine", false, Access::Write, &error));
+    EXPECT_EQ(error, "Access denied");
+    EXPECT_FALSE(Key::Open(HKEY_LOCAL_MACHINE, "New", true));
+    EXPECT_FALSE(Key::DeleteKey(HKEY_LOCAL_MACHINE, "Machine"));
+    EXPECT_FALSE(Key::MoveKey(HKEY_LOCAL_MACHINE, "Machine", "Moved"));
+    EXPECT_FALSE(registry::WriteBatch(HKEY_LOCAL_MACHINE).Active());
+    // Reading goes on.
+    EXPECT_EQ(Key::Open(HKEY_LOCAL_MACHINE, "machine", false)->ReadInteger("v"), 1);
+}
+
+TEST_F(StoreTest, BatchKeepsNothingUntilCommitted)
+{
+    auto key = create("Batch");
+    {
+        registry::WriteBatch batch(HKEY_CURRENT_USER);
+        ASSERT_TRUE(batch.Active());
+        ASSERT_TRUE(key->WriteInteger("a", 1));
+        ASSERT_TRUE(key->OpenSubKey("Sub", true));
+    } // dropped
+    EXPECT_FALSE(key->ValueExists("a"));
+    EXPECT_FALSE(key->HasSubKeys());
+    {
+        registry::WriteBatch batch(HKEY_CURRENT_USER);
+        for (int i = 0; i < 100; ++i)
+            ASSERT_TRUE(key->WriteInteger(QString::number(i), i));
+        EXPECT_TRUE(batch.Commit());
+    }
+    registry::CloseAll();
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Batch", false)->ValueNames().size(), 100);
+}
+
+} // namespace
