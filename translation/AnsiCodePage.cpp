@@ -1,0 +1,137 @@
+#include "translation/AnsiCodePage.h"
+
+#include <cerrno>
+#include <iconv.h>
+#include <vector>
+
+namespace ansi {
+
+namespace {
+
+QByteArray& codePage()
+{
+    static QByteArray name = QByteArrayLiteral("WINDOWS-1252");
+    return name;
+}
+
+// One iconv descriptor for one conversion, closed on leaving.
+class Converter {
+public:
+    Converter(const char* to, const char* from)
+        : m_cd(iconv_open(to, from))
+    {
+    }
+    ~Converter()
+    {
+        if (ok())
+            iconv_close(m_cd);
+    }
+    Converter(const Converter&) = delete;
+    Converter& operator=(const Converter&) = delete;
+
+    bool ok() const { return m_cd != reinterpret_cast<iconv_t>(-1); }
+
+    // Converts as much as possible; returns false at an unconvertible or
+    // incomplete sequence (in left at its start), true when all is done.
+    bool run(const char*& in, std::size_t& inLeft, std::vector<char>& out)
+    {
+        while (inLeft > 0) {
+            const std::size_t used = m_used;
+            if (out.size() - used < 64)
+                out.resize(out.size() * 2 + 64);
+            char* outPtr = out.data() + used;
+            std::size_t outLeft = out.size() - used;
+            char* inPtr = const_cast<char*>(in);
+            const std::size_t r = iconv(m_cd, &inPtr, &inLeft, &outPtr, &outLeft);
+            in = inPtr;
+            m_used = std::size_t(outPtr - out.data());
+            if (r != std::size_t(-1))
+                continue;
+            if (errno == E2BIG)
+                continue;
+            return false;
+        }
+        return true;
+    }
+
+    std::size_t used() const { return m_used; }
+    void append(std::vector<char>& out, const char* bytes, std::size_t n)
+    {
+        if (out.size() - m_used < n)
+            out.resize(out.size() * 2 + n);
+        std::copy(bytes, bytes + n, out.data() + m_used);
+        m_used += n;
+        iconv(m_cd, nullptr, nullptr, nullptr, nullptr); // reset shift state
+    }
+
+private:
+    iconv_t m_cd;
+    std::size_t m_used = 0;
+};
+
+QString latin1Fallback(QByteArrayView bytes)
+{
+    return QString::fromLatin1(bytes.data(), bytes.size());
+}
+
+} // namespace
+
+QByteArray CodePage() { return codePage(); }
+void SetCodePage(const QByteArray& iconvName) { codePage() = iconvName; }
+
+QString ToUnicode(QByteArrayView bytes)
+{
+    if (bytes.isEmpty())
+        return QString();
+    Converter conv("UTF-16LE", codePage().constData());
+    if (!conv.ok())
+        return latin1Fallback(bytes);
+    std::vector<char> out(std::size_t(bytes.size()) * 2 + 64);
+    const char* in = bytes.data();
+    std::size_t left = std::size_t(bytes.size());
+    while (!conv.run(in, left, out)) {
+        const auto b = static_cast<unsigned char>(*in);
+        const char16_t c = b >= 0x80 && b <= 0x9F ? char16_t(b) : char16_t(0xFFFD);
+        const char le[2] = { char(c & 0xFF), char(c >> 8) };
+        conv.append(out, le, 2);
+        ++in;
+        --left;
+    }
+    return QString(reinterpret_cast<const QChar*>(out.data()), qsizetype(conv.used() / 2));
+}
+
+QByteArray FromUnicode(QStringView text)
+{
+    if (text.isEmpty())
+        return QByteArray();
+    Converter conv(codePage().constData(), "UTF-16LE");
+    if (!conv.ok())
+        return text.toLatin1();
+    // Little-endian code units, whatever the host order.
+    std::vector<char> units(std::size_t(text.size()) * 2);
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        const char16_t u = text[i].unicode();
+        units[std::size_t(i) * 2] = char(u & 0xFF);
+        units[std::size_t(i) * 2 + 1] = char(u >> 8);
+    }
+    std::vector<char> out(std::size_t(text.size()) + 64);
+    const char* in = units.data();
+    std::size_t left = units.size();
+    while (!conv.run(in, left, out)) {
+        const std::size_t pos = std::size_t(in - units.data()) / 2;
+        const char16_t u = text[qsizetype(pos)].unicode();
+        std::size_t skip = 2;
+        if (QChar::isHighSurrogate(u) && pos + 1 < std::size_t(text.size()) && QChar::isLowSurrogate(text[qsizetype(pos + 1)].unicode()))
+            skip = 4;
+        if (left < skip)
+            skip = left;
+        // Undefined bytes read as U+0080..U+009F go back as they came.
+        const char sub = u >= 0x80 && u <= 0x9F ? char(u) : '?';
+        conv.append(out, &sub, 1);
+        in += skip;
+        left -= skip;
+    }
+    return QByteArray(out.data(), qsizetype(conv.used()));
+}
+
+} // namespace ansi

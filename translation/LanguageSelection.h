@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+
+// Which language database file to use: the user's stored choice, else the
+// default file of the locale's language in the program's language folder.
+
+// The folder of the executable, with a trailing "/".
+QString GetProgramFolder();
+// GetProgramFolder + "Languages/".
+QString GetLanguageFolder();
+
+// The localized name of the default locale's language, in lower case
+// ("deutsch" on a German system).
+QString LocaleLanguageNameLower();
+
+// "german.ldb" when the locale's language name contains "deutsch", else
+// "english.ldb".
+QString DefaultLanguageFileName();
+
+// The locale's file name by the locale words ("german.ldb", "french.ldb"
+// ...) that fits fileName (lower case), or empty; later rows win.
+QString LocaleFileMatch(const QString& fileNameLower);
+
+// Stores the chosen file (full path) as "Language" below the MultiScreen
+// key of the current user. False when it cannot be stored.
+bool SetLanguageFile(const QString& fileName);
+
+// The stored choice when that file exists, else the default file of the
+// language folder (then stored) when it exists, else empty.
+QString GetLanguageFile();
+
+// The "*.ldb" entries of a folder (name only, letter case ignored), in
+// directory order.
+QStringList ListLanguageFiles(const QString& folder);

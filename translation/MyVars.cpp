@@ -1,0 +1,47 @@
+#include "translation/MyVars.h"
+
+#include "translation/AnsiCodePage.h"
+#include "translation/LanguageFile.h"
+
+#include <QFileInfo>
+
+TMyVars::TMyVars(QObject* owner)
+    : QObject(owner)
+{
+}
+
+void TMyVars::SetString(int index, const QString& text)
+{
+    if (index >= 0 && index < Count())
+        m_strings[index] = text;
+}
+
+QString TMyVars::GetVar(int index, const QString& alternative) const
+{
+    QString result = index >= 0 && index < Count() ? m_strings[index] : alternative;
+    if (m_lineBreaks)
+        result.replace(QLatin1String("\\n"), QLatin1String("\r\n"), Qt::CaseInsensitive);
+    return result;
+}
+
+bool TMyVars::LoadFromFile(const QString& fileName)
+{
+    if (!QFileInfo(fileName).isFile())
+        return false;
+    TLdbText text;
+    if (!ReadLdbFile(fileName, text))
+        return false;
+    m_strings = text.Lines;
+    return true;
+}
+
+bool TMyVars::SaveToFile(const QString& fileName) const
+{
+    TLdbText text;
+    text.Lines = m_strings;
+    const QString all = m_strings.join(QChar(u'\n'));
+    // ANSI as the original wrote; a text the code page cannot hold would be
+    // lost there, so such lists go out as UTF-8, which reading detects.
+    text.Encoding = ansi::ToUnicode(ansi::FromUnicode(all)) == all ? TLdbEncoding::Ansi : TLdbEncoding::Utf8;
+    return WriteLdbFile(fileName, text);
+}
