@@ -4,107 +4,111 @@
 
 namespace {
 
-// Display names by code; nullptr marks the reserved codes.
-constexpr std::array<const char*, CustomVarNameLast + 1> kNames = {
-    "Name",                      // 0
-    "Street",                    // 1
-    "ZIPCity",                   // 2
-    "EMail",                     // 3
-    "Phone",                     // 4
-    "Fax",                       // 5
-    "Website",                   // 6
-    "CopyRight",                 // 7
-    "ProgramName",               // 8
-    "VideoFolder",               // 9
-    "CommonFolder",              // 10
-    "CompanyLogo",               // 11
-    "Color Title begin",         // 12
-    "Color Title end",           // 13
-    "Color Title Text",          // 14
-    "Small Background",          // 15
-    "Camera lost",               // 16
-    "Camera wait",               // 17
-    "Update Url (folder)",       // 18
-    nullptr,                     // 19
-    nullptr,                     // 20
-    nullptr,                     // 21
-    "Blink Cam",                 // 22
-    "Disabled Cam",              // 23
-    "Disconnected Cam",          // 24
-    "Free Cam",                  // 25
-    "Hidden Cam",                // 26
-    "Locked Cam",                // 27
-    "Lost Cam",                  // 28
-    "Used Cam",                  // 29
-    "Icon Layouter",             // 30
-    "Icon Border",               // 31
-    "Icon Configuration",        // 32
-    "Icon Player",               // 33
-    "Icon Connect",              // 34
-    "Icon Record Timer",         // 35
-    "Icon Record Timer ON",      // 36
-    "Icon Locked",               // 37
-    "Icon Remote Opts",          // 38
-    "Icon Hide Toolbar",         // 39
-    "Icon Close MultiScreen",    // 40
-    "Icon Info MultiScreen",     // 41
-    "Icon Minimize Multiscreen", // 42
-    "Config Global",             // 43
-    "Config Picture Settings",   // 44
-    "Config Video Settings",     // 45
-    "Config Motion Detection",   // 46
-    "Config Timer",              // 47
-    "Config Ringstorage",        // 48
-    "Config User Management",    // 49
-    "Config Audio",              // 50
-    "Config Video-Out",          // 51
-    "Config Alarm Messaging",    // 52
-    "Config IO-Boards",          // 53
-    "Config Cash Register",      // 54
-    "Icon Help",                 // 55
-    "IP Camera No Url",          // 56
-    "Setup BG Begin",            // 57
-    "Setup BG End",              // 58
-    "Setup BG Default",          // 59
-    "Setup Text Color 1",        // 60
-    "Setup Text Color 2",        // 61
-    "Setup Text Warning",        // 62
-    "Setup Text Header",         // 63
-    "ProgramName (Short)",       // 64
-    "Image MultiScreen Global Settings", // 65
-    nullptr,                     // 66
-    "Image Video Out (Slot)",    // 67
-    "OLD Program Name",          // 68
-    "OLD Company Name",          // 69
-    "OLD Videofolder",           // 70
-    "Hidden Loss Image",         // 71
-    "Main Trashcan (54x70)",     // 72
-    "Main Trashcan Cover (54x26)", // 73
-    "CamProfiles WhiteList",     // 74
-    nullptr,                     // 75
-    "Cameras Maximum",           // 76
-    "SystemReport Url",          // 77
-    "SystemReport Receiver",     // 78
-    "Alternative Title",         // 79
-    "Color Background",          // 80
-    "Color Block (Frame)",       // 81
-    "Color Ident Text",          // 82
-    "Color Block Border",        // 83
-    "Color Background Controller", // 84
-    "Color Block Hoverrectangle", // 85
-    "Color Toolbar Begin",       // 86
-    "Color Toolbar End",         // 87
-    "Color Controller Roots",    // 88
-    "Color Controller Text",     // 89
-    nullptr,                     // 90
-    "Desktop Layout Button Background", // 91
+// Enumerator and display name by code; nullptr marks the reserved codes.
+struct Names {
+    const char* enumerator;
+    const char* display;
 };
+constexpr std::array<Names, CustomVarNameLast + 1> kNames = {{
+    {"cvnCompanyName", "Name"}, // 0
+    {"cvnCompanyStreet", "Street"}, // 1
+    {"cvnCompanyPLZCity", "ZIPCity"}, // 2
+    {"cvnCompanyEMail", "EMail"}, // 3
+    {"cvnCompanyPhone", "Phone"}, // 4
+    {"cvnCompanyFax", "Fax"}, // 5
+    {"cvnCompanyWebsite", "Website"}, // 6
+    {"cvnCopyRight", "CopyRight"}, // 7
+    {"cvnProgramName", "ProgramName"}, // 8
+    {"cvnVideoFolder", "VideoFolder"}, // 9
+    {"cvnCommonFolder", "CommonFolder"}, // 10
+    {"cvnCompanyLogo", "CompanyLogo"}, // 11
+    {"cvnColTitleBegin", "Color Title begin"}, // 12
+    {"cvnColTitleEnd", "Color Title end"}, // 13
+    {"cvnColTitleTxt", "Color Title Text"}, // 14
+    {"cvnSmallBackground", "Small Background"}, // 15
+    {"cvnCameraLost", "Camera lost"}, // 16
+    {"cvnCameraWait", "Camera wait"}, // 17
+    {"cvnUpdateUrl", "Update Url (folder)"}, // 18
+    {nullptr, nullptr}, // 19
+    {nullptr, nullptr}, // 20
+    {nullptr, nullptr}, // 21
+    {"cvnBMPBlinkCam", "Blink Cam"}, // 22
+    {"cvnBMPDisabledCam", "Disabled Cam"}, // 23
+    {"cvnBMPDisconnectedCam", "Disconnected Cam"}, // 24
+    {"cvnBMPFreeCam", "Free Cam"}, // 25
+    {"cvnBMPHiddenCam", "Hidden Cam"}, // 26
+    {"cvnBMPLockedCam", "Locked Cam"}, // 27
+    {"cvnBMPLostCam", "Lost Cam"}, // 28
+    {"cvnBMPUsedCam", "Used Cam"}, // 29
+    {"cvnBMPMSLayouter", "Icon Layouter"}, // 30
+    {"cvnBMPMSBorder", "Icon Border"}, // 31
+    {"cvnBMPMSConfig", "Icon Configuration"}, // 32
+    {"cvnBMPMSPlayer", "Icon Player"}, // 33
+    {"cvnBMPMSConnect", "Icon Connect"}, // 34
+    {"cvnBMPMSRecord", "Icon Record Timer"}, // 35
+    {"cvnBMPMSRecordOn", "Icon Record Timer ON"}, // 36
+    {"cvnBMPMSLock", "Icon Locked"}, // 37
+    {"cvnBMPMSRemoteOpts", "Icon Remote Opts"}, // 38
+    {"cvnBMPMSHidePanel", "Icon Hide Toolbar"}, // 39
+    {"cvnBMPMSClose", "Icon Close MultiScreen"}, // 40
+    {"cvnBMPMSInfo", "Icon Info MultiScreen"}, // 41
+    {"cvnBMPMSMinimize", "Icon Minimize Multiscreen"}, // 42
+    {"cvnBMPMSGlobal", "Config Global"}, // 43
+    {"cvnBMPMSPicture", "Config Picture Settings"}, // 44
+    {"cvnBMPMSVideo", "Config Video Settings"}, // 45
+    {"cvnBMPMSMotion", "Config Motion Detection"}, // 46
+    {"cvnBMPMSTimer", "Config Timer"}, // 47
+    {"cvnBMPMSRingstorage", "Config Ringstorage"}, // 48
+    {"cvnBMPMSUser", "Config User Management"}, // 49
+    {"cvnBMPMSAudio", "Config Audio"}, // 50
+    {"cvnBMPMSVideoout", "Config Video-Out"}, // 51
+    {"cvnBMPMSAlarm", "Config Alarm Messaging"}, // 52
+    {"cvnBMPMSIO", "Config IO-Boards"}, // 53
+    {"cvnBMPMSCashR", "Config Cash Register"}, // 54
+    {"cvnBMPMSHelp", "Icon Help"}, // 55
+    {"cvnCameraNoUrl", "IP Camera No Url"}, // 56
+    {"cvnColSetupBGBegin", "Setup BG Begin"}, // 57
+    {"cvnColSetupBGEnd", "Setup BG End"}, // 58
+    {"cvnColSetupBG", "Setup BG Default"}, // 59
+    {"cvnColSetupTxt1", "Setup Text Color 1"}, // 60
+    {"cvnColSetupTxt2", "Setup Text Color 2"}, // 61
+    {"cvnColSetupTxtWarn", "Setup Text Warning"}, // 62
+    {"cvnColSetupTxtHeader", "Setup Text Header"}, // 63
+    {"cvnProgramNameShort", "ProgramName (Short)"}, // 64
+    {"cvnJPGSurfaceConfig", "Image MultiScreen Global Settings"}, // 65
+    {nullptr, nullptr}, // 66
+    {"cvnJPGVideoOut", "Image Video Out (Slot)"}, // 67
+    {"cvnOLDProgram", "OLD Program Name"}, // 68
+    {"cvnOLDCompany", "OLD Company Name"}, // 69
+    {"cvnOLDVideos", "OLD Videofolder"}, // 70
+    {"cnvJPGHiddenLoss", "Hidden Loss Image"}, // 71
+    {"cnvTrashMain", "Main Trashcan (54x70)"}, // 72
+    {"cnvTrashCover", "Main Trashcan Cover (54x26)"}, // 73
+    {"cnvCamProfileWhitelist", "CamProfiles WhiteList"}, // 74
+    {nullptr, nullptr}, // 75
+    {"cvnMaxCameras", "Cameras Maximum"}, // 76
+    {"cvnSystemReportUrl", "SystemReport Url"}, // 77
+    {"cvnSystemReportReceiver", "SystemReport Receiver"}, // 78
+    {"cvnVideoCenterAlternativeTitle", "Alternative Title"}, // 79
+    {"cvnVideoCenterColorBackground", "Color Background"}, // 80
+    {"cvnVideoCenterColorBlock", "Color Block (Frame)"}, // 81
+    {"cvnVideoCenterColorIdentText", "Color Ident Text"}, // 82
+    {"cvnVideoCenterColorBlockBorder", "Color Block Border"}, // 83
+    {"cvnVideoCenterColorBackgroundController", "Color Background Controller"}, // 84
+    {"cvnVideoCenterColorBlockHover", "Color Block Hoverrectangle"}, // 85
+    {"cvnVideoCenterColorToolbarBegin", "Color Toolbar Begin"}, // 86
+    {"cvnVideoCenterColorToolbarEnd", "Color Toolbar End"}, // 87
+    {"cvnVideoCenterControllerRoot", "Color Controller Roots"}, // 88
+    {"cvnVideoCenterControllerText", "Color Controller Text"}, // 89
+    {nullptr, nullptr}, // 90
+    {"cvnColMSLayoutBlock", "Desktop Layout Button Background"}, // 91
+}};
 
 } // namespace
 
 bool IsKnownCustomVarName(int code)
 {
-    return code >= 0 && code <= CustomVarNameLast && kNames[static_cast<std::size_t>(code)] != nullptr;
+    return code >= 0 && code <= CustomVarNameLast && kNames[static_cast<std::size_t>(code)].display != nullptr;
 }
 
 QString GetCVNameAsString(TCustomVarName varname)
@@ -112,7 +116,14 @@ QString GetCVNameAsString(TCustomVarName varname)
     const int code = varname;
     if (!IsKnownCustomVarName(code))
         return QString();
-    return QString::fromLatin1(kNames[static_cast<std::size_t>(code)]);
+    return QString::fromLatin1(kNames[static_cast<std::size_t>(code)].display);
+}
+
+QString EnumeratorName(int code)
+{
+    if (!IsKnownCustomVarName(code))
+        return QString();
+    return QString::fromLatin1(kNames[static_cast<std::size_t>(code)].enumerator);
 }
 
 TCustomEntryKind CustomEntryKind(int code)

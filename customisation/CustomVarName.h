@@ -102,6 +102,9 @@ inline constexpr int CustomVarNameLast = cvnColMSLayoutBlock;
 // The display name of a code; empty for reserved and unknown codes.
 QString GetCVNameAsString(TCustomVarName varname);
 
+// The enumerator's name ("cvnCompanyName"); empty for reserved codes.
+QString EnumeratorName(int code);
+
 // True when the code has an enumerator (not reserved, not beyond the table).
 bool IsKnownCustomVarName(int code);
 

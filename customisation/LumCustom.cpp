@@ -1,10 +1,9 @@
 #include "customisation/LumCustom.h"
 
 #include "customisation/LumCustomDefaults.h"
+#include "platform/shell/Shell.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
-#include <QUrl>
 #include <QDir>
 #include <QFont>
 #include <QPainter>
@@ -144,6 +143,6 @@ void TLumCustom::OpenLink(const QString& url) const
 {
     if (url.trimmed().isEmpty())
         return;
-    // Handed over as given: the desktop decides what it can open.
-    QDesktopServices::openUrl(QUrl(url));
+    // Handed over as given; the shell opens only web and mail links.
+    shell::OpenLink(url);
 }

@@ -5,6 +5,7 @@
 // built-in defaults that a customisation file "VexCustomFile.dat" overrides.
 
 #include "customisation/CustomVarName.h"
+#include "platform/registry/RootKey.h"
 
 #include <QByteArray>
 #include <QColor>
@@ -135,6 +136,8 @@ public:
     // The first entry of code Typ decoded as a bitmap file.
     bool GetBitmap(TCustomVarName Typ, TVexBitmap* BMP, bool Transparent) const;
 
+    // The root that holds the configuration (account control decides).
+    HKEY ConfigHKEY() const;
     // Rebuilds the configuration constants from this instance's values.
     void FixConstValues() const;
 
@@ -171,6 +174,8 @@ public:
     QString m_strReportReceiver;
 
 private:
+    // Where the data area of the loaded file begins (2 + 13 x N).
+    std::int64_t fDataStart = 0;
+
     bool ApplyEntry(const TCustomIndex& entry, std::int64_t dataStart, bool StringsOnly);
-    QByteArray EntryBytes(const TCustomIndex& entry, std::int64_t dataStart, bool* inside) const;
 };

@@ -1,5 +1,7 @@
 #include "customisation/LumCustomDefaults.h"
 
+#include "utilities/ConfigConstants.h"
+
 #include <QCoreApplication>
 
 namespace lumdefaults {
@@ -14,7 +16,7 @@ QString ProgramFolder()
 
 QString CurrentVideoFolder()
 {
-    return QStringLiteral("LumoraVideos");
+    return cfgVideoFolder;
 }
 
 } // namespace lumdefaults
