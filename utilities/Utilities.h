@@ -1,0 +1,17 @@
+#pragma once
+
+// The utilities in one include.
+#include "utilities/Compression.h"
+#include "utilities/ConfigConstants.h"
+#include "utilities/Folders.h"
+#include "utilities/Fonts.h"
+#include "utilities/Formatters.h"
+#include "utilities/KernelMsgName.h"
+#include "utilities/ModuleVersion.h"
+#include "utilities/Processes.h"
+#include "utilities/Settings.h"
+#include "utilities/StringCipher.h"
+#include "utilities/SystemUtils.h"
+#include "utilities/Versions.h"
+#include "utilities/Waiting.h"
+#include "utilities/WindowsVersion.h"
