@@ -1,0 +1,142 @@
+// Choosing the language file: stored choice, locale default, folder scans.
+#include "tests/translation/FixtureForm.h"
+
+#include "platform/registry/RegistryStore.h"
+#include "translation/LanguageFile.h"
+#include "translation/LanguageSelection.h"
+#include "translation/LumTranslator.h"
+#include "utilities/ConfigConstants.h"
+
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QLocale>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+namespace {
+
+class SelectionTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        clearStored();
+        form = std::make_unique<TFixtureForm>();
+        translator = std::make_unique<TLumTranslator>(form.get());
+        translator->SetProgramIdent(QStringLiteral("<P>"));
+    }
+    void TearDown() override
+    {
+        QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+        clearStored();
+    }
+
+    static void clearStored()
+    {
+        if (auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, false, registry::Key::Access::Write))
+            key->DeleteValue(QStringLiteral("Language"));
+    }
+    static QString stored()
+    {
+        auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, false);
+        return key ? key->ReadString(QStringLiteral("Language")).value_or(QString()) : QString();
+    }
+
+    // A language file whose only entry names Label1 with the given caption.
+    QString makeFile(const QString& name, const QString& caption)
+    {
+        const QString path = dir.filePath(name);
+        TLdbText text;
+        text.Lines = { QStringLiteral("<P>|FixtureForm|TLabel|Label1|%1|||1|").arg(caption) };
+        EXPECT_TRUE(WriteLdbFile(path, text));
+        return path;
+    }
+
+    QTemporaryDir dir;
+    std::unique_ptr<TFixtureForm> form;
+    std::unique_ptr<TLumTranslator> translator;
+};
+
+TEST_F(SelectionTest, FoldersEndWithADelimiter)
+{
+    EXPECT_TRUE(GetProgramFolder().endsWith(u'/'));
+    EXPECT_EQ(GetLanguageFolder(), GetProgramFolder() + QStringLiteral("Languages/"));
+}
+
+TEST_F(SelectionTest, DefaultFileFollowsTheLocaleAndIsStored)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(DefaultLanguageFileName(), QStringLiteral("german.ldb"));
+    EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("german.ldb"));
+    EXPECT_EQ(stored(), GetLanguageFolder() + QStringLiteral("german.ldb"));
+
+    clearStored();
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(DefaultLanguageFileName(), QStringLiteral("english.ldb"));
+    EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
+}
+
+TEST_F(SelectionTest, StoredChoiceWinsWhileItsFileExists)
+{
+    const QString mine = makeFile(QStringLiteral("mine.ldb"), QStringLiteral("x"));
+    ASSERT_TRUE(SetLanguageFile(mine));
+    EXPECT_EQ(GetLanguageFile(), mine);
+
+    QFile::remove(mine);
+    EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
+    EXPECT_EQ(stored(), GetLanguageFolder() + QStringLiteral("english.ldb")) << "the stale choice is overwritten";
+}
+
+TEST_F(SelectionTest, AutoLanguagePicksByLocale)
+{
+    const QString de = makeFile(QStringLiteral("de.ldb"), QStringLiteral("Deutsch"));
+    const QString en = makeFile(QStringLiteral("en.ldb"), QStringLiteral("English"));
+    EXPECT_EQ(translator->AutoLanguage(de, en), en);
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("English"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Austria));
+    EXPECT_EQ(translator->AutoLanguage(de, en), de);
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Deutsch"));
+    EXPECT_EQ(translator->AutoLanguage(dir.filePath(QStringLiteral("none.ldb")), en), QString());
+}
+
+TEST_F(SelectionTest, AutoLanguageDirFindsTheLocaleFileInAnyLetterCase)
+{
+    makeFile(QStringLiteral("German.LDB"), QStringLiteral("Deutsch"));
+    makeFile(QStringLiteral("danish.ldb"), QStringLiteral("Dansk"));
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Switzerland));
+    EXPECT_EQ(translator->AutoLanguageDir(dir.path()), dir.path() + QStringLiteral("/German.LDB"));
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("Deutsch"));
+
+    form->Label1->setText(QStringLiteral("orig"));
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
+    EXPECT_EQ(translator->AutoLanguageDir(dir.path() + u'/'), QString()) << "no english.ldb there";
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("orig"));
+}
+
+TEST_F(SelectionTest, FillLanguageComboListsAndSelects)
+{
+    TComboBox combo;
+    translator->FillLanguageCombo(&combo, dir.path(), QString(), false);
+    EXPECT_EQ(combo.count(), 0);
+    EXPECT_FALSE(combo.isEnabled());
+
+    makeFile(QStringLiteral("German.LDB"), QStringLiteral("Deutsch"));
+    makeFile(QStringLiteral("english.ldb"), QStringLiteral("English"));
+    QDir(dir.path()).mkdir(QStringLiteral("folder.ldb"));
+    translator->FillLanguageCombo(&combo, dir.path(), QStringLiteral("/elsewhere/GERMAN.ldb"), false);
+    QStringList items = combo.Items();
+    items.sort();
+    EXPECT_EQ(items, (QStringList { "German", "english" })) << "names as listed, without .ldb; no folders";
+    EXPECT_TRUE(combo.isEnabled());
+    EXPECT_EQ(combo.currentText(), QStringLiteral("German"));
+
+    translator->FillLanguageCombo(&combo, dir.path(), QStringLiteral("french.ldb"), false);
+    EXPECT_EQ(combo.currentIndex(), 0);
+
+    translator->FillLanguageCombo(&combo, dir.path(), QString(), true);
+    EXPECT_EQ(combo.currentText(), QStringLiteral("english")) << "SetAuto chose the locale's file";
+    EXPECT_EQ(form->Label1->text(), QStringLiteral("English"));
+    translator->FillLanguageCombo(nullptr, dir.path(), QString(), true);
+}
+
+} // namespace
