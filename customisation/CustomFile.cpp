@@ -8,6 +8,7 @@
 
 #include "customisation/CustomFileFormat.h"
 #include "customisation/LumCustom.h"
+#include "utilities/StringCipher.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -200,17 +201,18 @@ void TLumCustom::LoadCustomData(const QByteArray& data, bool StringsOnly)
     if (!complete)
         return;
 
+    std::optional<QString> cipherKey;
     for (const TCustomIndex& entry : std::as_const(fIndex)) {
-        if (!ApplyEntry(entry, fDataStart, StringsOnly))
+        if (!ApplyEntry(entry, StringsOnly, cipherKey))
             break;
     }
 }
 
 // Applies one entry; false when an error ends the reading.
-bool TLumCustom::ApplyEntry(const TCustomIndex& entry, std::int64_t dataStart, bool StringsOnly)
+bool TLumCustom::ApplyEntry(const TCustomIndex& entry, bool StringsOnly, std::optional<QString>& cipherKey)
 {
     const int code = entry.VarName;
-    const EntrySpan span = Locate(entry, dataStart, fCustomData.size());
+    const EntrySpan span = Locate(entry, fDataStart, fCustomData.size());
     switch (CustomEntryKind(code)) {
     case TCustomEntryKind::ckPicture: {
         if (StringsOnly)
@@ -247,7 +249,9 @@ bool TLumCustom::ApplyEntry(const TCustomIndex& entry, std::int64_t dataStart, b
         QString text;
         if (span.inside) {
             const QString read = QString::fromLatin1(fCustomData.constData() + span.position, span.size);
-            text = customfile::DecipherText(read);
+            if (!cipherKey) // read once a file, it may come from the settings store
+                cipherKey = CipherKey();
+            text = customfile::DecipherText(read, *cipherKey);
         }
         if (code == cvnMaxCameras)
             fMaxCameras = MaxCamerasFromText(text);

@@ -1,6 +1,7 @@
 #include "customisation/CustomFileFormat.h"
 
 #include "utilities/Folders.h"
+#include "utilities/StringCipher.h"
 
 #include <QDir>
 #include <QFile>
@@ -17,14 +18,38 @@ QString SystemWideCustomFile()
     return GetSystemFolder(0, true) + QLatin1String(FileName);
 }
 
+QString DecipherText(const QString& stored)
+{
+    return DecryptStr(stored, CipherKey());
+}
+
+QString DecipherText(const QString& stored, const QString& key)
+{
+    return DecryptStr(stored, key);
+}
+
+QString EncipherText(const QString& plain)
+{
+    return EncryptStr(plain, CipherKey());
+}
+
 bool TCustomFileWriter::AddText(int code, const QString& plain)
 {
     for (const QChar c : plain) {
         if (c.unicode() < 1 || c.unicode() > 255)
             return false;
     }
-    m_entries.append({code, EncipherText(plain).toLatin1()});
-    return true;
+    // A character 255 after a running seed of 255 does not come back from the
+    // cipher; another seed does, so try a few.
+    const QString key = CipherKey();
+    for (int attempt = 0; attempt < 64; ++attempt) {
+        const QString stored = EncryptStr(plain, key);
+        if (DecryptStr(stored, key) == plain) {
+            m_entries.append({code, stored.toLatin1()});
+            return true;
+        }
+    }
+    return false;
 }
 
 void TCustomFileWriter::AddColor(int code, std::int32_t color)

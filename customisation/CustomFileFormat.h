@@ -22,7 +22,9 @@ QString SystemWideCustomFile();
 
 // A text of the file is the plain text enciphered with the fixed key as
 // hexadecimal digits; a text that is not hexadecimal is taken as it is.
+// The key is the installation's cipher key unless one is given.
 QString DecipherText(const QString& stored);
+QString DecipherText(const QString& stored, const QString& key);
 QString EncipherText(const QString& plain);
 
 // Builds a customisation file entry by entry, in the order added.

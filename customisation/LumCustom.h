@@ -15,6 +15,7 @@
 #include <QVector>
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 class TLumCustom;
 
@@ -177,5 +178,5 @@ private:
     // Where the data area of the loaded file begins (2 + 13 x N).
     std::int64_t fDataStart = 0;
 
-    bool ApplyEntry(const TCustomIndex& entry, std::int64_t dataStart, bool StringsOnly);
+    bool ApplyEntry(const TCustomIndex& entry, bool StringsOnly, std::optional<QString>& cipherKey);
 };
