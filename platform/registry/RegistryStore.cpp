@@ -7,7 +7,9 @@
 #include <sqlite3.h>
 #include <unistd.h>
 
+#include <array>
 #include <atomic>
+#include <cstring>
 #include <map>
 #include <mutex>
 #include <unordered_map>
@@ -95,6 +97,33 @@ public:
 
     bool canWrite() const { return writable && !forcedReadOnly(root); }
 
+    void dropCache()
+    {
+        pathIds.clear();
+        values.clear();
+        haveHeader = false;
+    }
+
+    struct ValueSlot {
+        std::int64_t key;
+        QString fold;
+        bool operator==(const ValueSlot&) const = default;
+    };
+    struct SlotHash {
+        std::size_t operator()(const ValueSlot& s) const { return qHash(s.fold, std::size_t(s.key)); }
+    };
+
+    // Reads are answered from memory while the store is unchanged: a commit
+    // by any other connection changes the data version, and every write of
+    // our own drops the cache.
+    std::int64_t dataVersion = -1;
+    // The log index header as last seen: while it is unchanged nobody has
+    // committed, and the data version need not be asked (which takes locks).
+    bool haveHeader = false;
+    std::array<unsigned char, 48> header{};
+    std::unordered_map<QString, std::int64_t> pathIds; // folded path from the root; -1 missing
+    std::unordered_map<ValueSlot, std::optional<Value>, SlotHash> values;
+
     HKEY root;
     sqlite3* db;
     bool writable;
@@ -152,12 +181,58 @@ private:
     sqlite3_stmt* m_stmt;
 };
 
+constexpr std::size_t MaxCached = 4096;
+
+// The first copy of the WAL index header in the shared-memory file (its
+// documented layout: 48 bytes, rewritten by every commit and checkpoint).
+// Nothing when the store has no shared index, or a writer is mid-update.
+std::optional<std::array<unsigned char, 48>> walHeader(Connection& c)
+{
+    sqlite3_file* file = nullptr;
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+        return std::nullopt;
+    volatile void* region = nullptr;
+    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+        return std::nullopt;
+    std::array<unsigned char, 48> first{};
+    std::array<unsigned char, 48> second{};
+    const auto* bytes = static_cast<const volatile unsigned char*>(region);
+    for (std::size_t i = 0; i < 48; ++i) {
+        first[i] = bytes[i];
+        second[i] = bytes[48 + i];
+    }
+    if (first != second)
+        return std::nullopt;
+    return first;
+}
+
+void syncCache(Connection& c)
+{
+    const auto header = walHeader(c);
+    if (header && c.haveHeader && *header == c.header)
+        return;
+    c.haveHeader = header.has_value();
+    if (header)
+        c.header = *header;
+    Stmt s(c, "PRAGMA data_version");
+    const std::int64_t version = s && s.step() == SQLITE_ROW ? sqlite3_column_int64(s.get(), 0) : -2;
+    if (version != c.dataVersion || version == -2 || c.values.size() > MaxCached || c.pathIds.size() > MaxCached) {
+        c.dropCache();
+        c.dataVersion = version;
+        c.haveHeader = header.has_value();
+        if (header)
+            c.header = *header;
+    }
+}
+
 // One write transaction, unless a WriteBatch already holds one. Rolls back
 // when not committed.
 class Tx {
 public:
     explicit Tx(Connection& c) : m_c(c)
     {
+        m_c.dropCache();
         if (m_c.batchDepth > 0) {
             m_ok = true;
             return;
@@ -169,6 +244,7 @@ public:
     {
         if (m_own)
             sqlite3_exec(m_c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_c.dropCache();
     }
     Tx(const Tx&) = delete;
     Tx& operator=(const Tx&) = delete;
@@ -226,6 +302,13 @@ std::shared_ptr<Connection> openConnection(HKEY root, bool forWrite, QString* er
     const QString path = DatabasePath(root);
     if (path.isEmpty())
         return setError(QStringLiteral("Root key not supported"));
+    {
+        // An open connection serves without asking the file system again.
+        std::lock_guard lock(g_cacheMutex);
+        auto& c = cache();
+        if (auto it = c.find(path); it != c.end() && (!forWrite || it->second->canWrite()))
+            return it->second;
+    }
     const bool writable = IsRootWritable(root);
     if (forWrite && !writable)
         return setError(QStringLiteral("Access denied"));
@@ -286,6 +369,50 @@ std::optional<std::int64_t> resolve(Connection& c, std::int64_t from, const QStr
         id = *child;
     }
     return id;
+}
+
+// A path from the root, through the cache.
+std::optional<std::int64_t> resolveFromRoot(Connection& c, const QStringList& parts)
+{
+    syncCache(c);
+    const QString key = fold(parts.join(u'\\'));
+    if (auto it = c.pathIds.find(key); it != c.pathIds.end())
+        return it->second < 0 ? std::nullopt : std::optional<std::int64_t>(it->second);
+    const auto id = resolve(c, RootId, parts);
+    c.pathIds.emplace(key, id.value_or(-1));
+    return id;
+}
+
+std::optional<Value> loadValue(Connection& c, std::int64_t key, const QString& name)
+{
+    syncCache(c);
+    Connection::ValueSlot slot{key, fold(name)};
+    if (auto it = c.values.find(slot); it != c.values.end())
+        return it->second;
+    Stmt s(c, "SELECT kind, data FROM vals WHERE key=?1 AND fold=?2");
+    if (!s)
+        return std::nullopt;
+    s.bind(1, key);
+    s.bind(2, slot.fold);
+    std::optional<Value> result;
+    if (s.step() == SQLITE_ROW) {
+        Value v;
+        v.kind = std::uint32_t(sqlite3_column_int64(s.get(), 0));
+        switch (v.kind) {
+        case rkString:
+        case rkExpandString: {
+            // Strings are kept as their 16-bit units, so nothing is lost.
+            const QByteArray raw = s.blob(1);
+            v.text = QString(reinterpret_cast<const QChar*>(raw.constData()), raw.size() / 2);
+            break;
+        }
+        case rkInteger: v.integer = std::int32_t(sqlite3_column_int64(s.get(), 1)); break;
+        default: v.bytes = s.blob(1); break;
+        }
+        result = std::move(v);
+    }
+    c.values.emplace(std::move(slot), result);
+    return result;
 }
 
 bool keyAlive(Connection& c, std::int64_t id)
@@ -426,7 +553,7 @@ std::unique_ptr<Key> Key::Open(HKEY root, const QString& path, bool create, Acce
             return nullptr;
         }
     } else {
-        id = resolve(*conn, RootId, *parts);
+        id = resolveFromRoot(*conn, *parts);
         if (!id) {
             setError(error, QStringLiteral("Key not found"));
             return nullptr;
@@ -444,7 +571,7 @@ bool Key::Exists(HKEY root, const QString& path)
     if (!conn)
         return false;
     std::lock_guard lock(conn->mutex);
-    return resolve(*conn, RootId, *parts).has_value();
+    return resolveFromRoot(*conn, *parts).has_value();
 }
 
 bool Key::DeleteKey(HKEY root, const QString& path, QString* error)
@@ -552,41 +679,15 @@ std::unique_ptr<Key> Key::OpenSubKey(const QString& relative, bool create, Acces
 bool Key::ValueExists(const QString& name) const
 {
     std::lock_guard lock(m_conn->mutex);
-    Stmt s(*m_conn, "SELECT 1 FROM vals WHERE key=?1 AND fold=?2");
-    if (!s)
-        return false;
-    s.bind(1, m_id);
-    s.bind(2, fold(name));
-    return s.step() == SQLITE_ROW;
+    return loadValue(*m_conn, m_id, name).has_value();
 }
 
 std::optional<Value> Key::ReadValue(const QString& name) const
 {
     std::lock_guard lock(m_conn->mutex);
-    Stmt s(*m_conn, "SELECT kind, data FROM vals WHERE key=?1 AND fold=?2");
-    if (!s) {
-        fail(m_conn->error());
-        return std::nullopt;
-    }
-    s.bind(1, m_id);
-    s.bind(2, fold(name));
-    if (s.step() != SQLITE_ROW) {
+    auto v = loadValue(*m_conn, m_id, name);
+    if (!v)
         fail(QStringLiteral("Value not found"));
-        return std::nullopt;
-    }
-    Value v;
-    v.kind = std::uint32_t(sqlite3_column_int64(s.get(), 0));
-    switch (v.kind) {
-    case rkString:
-    case rkExpandString: {
-        // Strings are kept as their 16-bit units, so nothing is lost.
-        const QByteArray raw = s.blob(1);
-        v.text = QString(reinterpret_cast<const QChar*>(raw.constData()), raw.size() / 2);
-        break;
-    }
-    case rkInteger: v.integer = std::int32_t(sqlite3_column_int64(s.get(), 1)); break;
-    default: v.bytes = s.blob(1); break;
-    }
     return v;
 }
 
@@ -774,8 +875,10 @@ WriteBatch::~WriteBatch()
 {
     if (!m_conn)
         return;
-    if (m_active && --m_conn->batchDepth == 0)
+    if (m_active && --m_conn->batchDepth == 0) {
         sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        m_conn->dropCache();
+    }
     m_conn->mutex.unlock();
 }
 
@@ -786,6 +889,7 @@ bool WriteBatch::Commit()
     m_active = false;
     if (--m_conn->batchDepth > 0)
         return true;
+    m_conn->dropCache();
     if (sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
         return true;
     m_error = m_conn->error();

@@ -61,6 +61,17 @@ void runChurner()
     }
 }
 
+// Changes what the parent has just read.
+void runUpdate()
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Seen", false, Access::Write);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteInteger("value", 2));
+    ASSERT_TRUE(key->DeleteValue("gone"));
+    ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, "Seen\\Old"));
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Seen\\New", true));
+}
+
 TEST(StoreChild, Run)
 {
     const QStringList role = qEnvironmentVariable("FOCIMO_STORE_CHILD").split(u':');
@@ -70,6 +81,8 @@ TEST(StoreChild, Run)
     registry::CloseAll();
     if (role[0] == "writer")
         runWriter(role[1].toInt());
+    else if (role[0] == "update")
+        runUpdate();
     else
         runChurner();
 }
@@ -140,6 +153,30 @@ TEST_F(MultiProcessTest, ConcurrentWritersLoseNothing)
     }
     EXPECT_EQ(values, Children * WritesPerChild);
     EXPECT_EQ(integrity(), "ok");
+}
+
+TEST_F(MultiProcessTest, ReadsSeeOtherProcessesWritesAtOnce)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Seen", true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteInteger("value", 1));
+    ASSERT_TRUE(key->WriteInteger("gone", 1));
+    ASSERT_TRUE(key->OpenSubKey("Old", true));
+    // Read twice so that the answers are remembered.
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(key->ReadInteger("value"), 1);
+        EXPECT_TRUE(key->ValueExists("gone"));
+        EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, "Seen\\Old"));
+        EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Seen\\New"));
+    }
+    auto child = start("update", 0);
+    ASSERT_TRUE(child->waitForFinished(60000));
+    ASSERT_EQ(child->exitCode(), 0);
+    EXPECT_EQ(key->ReadInteger("value"), 2);
+    EXPECT_FALSE(key->ValueExists("gone"));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Seen\\Old"));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, "Seen\\New"));
+    EXPECT_EQ(key->SubKeyNames(), QStringList{"New"});
 }
 
 TEST_F(MultiProcessTest, KilledWriterLeavesTheStoreWhole)
