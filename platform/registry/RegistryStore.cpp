@@ -321,8 +321,14 @@ std::shared_ptr<Connection> openConnection(HKEY root, bool forWrite, QString* er
     const bool exists = QFileInfo::exists(path);
     if (!exists && !forWrite)
         return setError(QStringLiteral("Key not found"));
-    if (writable && !QDir().mkpath(QFileInfo(path).path()))
-        return setError(QStringLiteral("Cannot create folder for %1").arg(path));
+    const QString dir = QFileInfo(path).path();
+    if (writable && !QFileInfo::exists(dir)) {
+        if (!QDir().mkpath(dir))
+            return setError(QStringLiteral("Cannot create folder for %1").arg(path));
+        // A user's settings are the user's alone.
+        if (root == HKEY_CURRENT_USER)
+            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
 
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
@@ -339,6 +345,10 @@ std::shared_ptr<Connection> openConnection(HKEY root, bool forWrite, QString* er
         if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK
             || sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
             return setError(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
+        // The log files stay when the last writer closes, so that users who
+        // may only read the store can still open it.
+        int persist = 1;
+        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
         Tx tx(*conn);
         if (!tx.ok() || sqlite3_exec(db, SchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK || !tx.commit())
             return setError(QStringLiteral("Cannot prepare %1: %2").arg(path, conn->error()));

@@ -220,7 +220,10 @@ TEST_F(StoreTest, ReadOnlyRootRefusesEveryWrite)
     EXPECT_FALSE(Key::DeleteKey(HKEY_LOCAL_MACHINE, "Machine"));
     EXPECT_FALSE(Key::MoveKey(HKEY_LOCAL_MACHINE, "Machine", "Moved"));
     EXPECT_FALSE(registry::WriteBatch(HKEY_LOCAL_MACHINE).Active());
-    // Reading goes on.
+    // Reading goes on, also through a connection opened read-only.
+    EXPECT_EQ(Key::Open(HKEY_LOCAL_MACHINE, "machine", false)->ReadInteger("v"), 1);
+    registry::CloseAll();
+    EXPECT_FALSE(Key::Open(HKEY_LOCAL_MACHINE, "Machine", false, Access::Write));
     EXPECT_EQ(Key::Open(HKEY_LOCAL_MACHINE, "machine", false)->ReadInteger("v"), 1);
 }
 
