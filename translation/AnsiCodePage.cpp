@@ -1,5 +1,6 @@
 #include "translation/AnsiCodePage.h"
 
+#include <QHash>
 #include <cerrno>
 #include <iconv.h>
 #include <vector>
@@ -74,6 +75,58 @@ QString latin1Fallback(QByteArrayView bytes)
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
+
+// Single-byte code pages (Windows-1252 and its kin) are converted through a
+// table that iconv fills once per code page: a byte at a time through iconv
+// is far too slow for files of many thousand lines. Code pages with
+// multi-byte characters take the plain iconv path.
+struct ByteTable {
+    QByteArray name;
+    bool singleByte = false;
+    char16_t toUnicode[256] = {};
+    QHash<char16_t, char> fromUnicode; // characters above U+007F
+};
+
+const ByteTable& byteTable()
+{
+    static ByteTable table;
+    if (table.name == codePage())
+        return table;
+    table = ByteTable();
+    table.name = codePage();
+    iconv_t cd = iconv_open("UTF-16LE", table.name.constData());
+    if (cd == reinterpret_cast<iconv_t>(-1))
+        return table;
+    bool single = true;
+    for (int b = 0; b < 256 && single; ++b) {
+        char in = char(b);
+        char out[8];
+        char* inPtr = &in;
+        char* outPtr = out;
+        std::size_t inLeft = 1, outLeft = sizeof out;
+        iconv(cd, nullptr, nullptr, nullptr, nullptr);
+        const std::size_t r = iconv(cd, &inPtr, &inLeft, &outPtr, &outLeft);
+        const std::size_t produced = sizeof out - outLeft;
+        if (r == std::size_t(-1) && errno == EINVAL) {
+            single = false; // a lead byte: not a single-byte code page
+        } else if (r == std::size_t(-1) || produced != 2) {
+            table.toUnicode[b] = b >= 0x80 && b <= 0x9F ? char16_t(b) : char16_t(0xFFFD);
+        } else {
+            table.toUnicode[b] = char16_t(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+        }
+    }
+    iconv_close(cd);
+    table.singleByte = single;
+    for (int b = 0x80; b < 256 && single; ++b) {
+        if (table.toUnicode[b] != 0xFFFD && !table.fromUnicode.contains(table.toUnicode[b]))
+            table.fromUnicode.insert(table.toUnicode[b], char(b));
+    }
+    // ASCII must map to itself for the fast paths.
+    for (int b = 0; b < 0x80 && table.singleByte; ++b)
+        table.singleByte = table.toUnicode[b] == char16_t(b);
+    return table;
+}
+
 } // namespace
 
 QByteArray CodePage() { return codePage(); }
@@ -83,6 +136,13 @@ QString ToUnicode(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString();
+    if (const ByteTable& table = byteTable(); table.singleByte) {
+        QString text(bytes.size(), Qt::Uninitialized);
+        QChar* out = text.data();
+        for (qsizetype i = 0; i < bytes.size(); ++i)
+            out[i] = QChar(table.toUnicode[static_cast<unsigned char>(bytes[i])]);
+        return text;
+    }
     Converter conv("UTF-16LE", codePage().constData());
     if (!conv.ok())
         return latin1Fallback(bytes);
@@ -104,6 +164,27 @@ QByteArray FromUnicode(QStringView text)
 {
     if (text.isEmpty())
         return QByteArray();
+    if (const ByteTable& table = byteTable(); table.singleByte) {
+        QByteArray bytes(text.size(), Qt::Uninitialized);
+        char* out = bytes.data();
+        qsizetype n = 0;
+        for (qsizetype i = 0; i < text.size(); ++i) {
+            const char16_t u = text[i].unicode();
+            if (u < 0x80) {
+                out[n++] = char(u);
+            } else if (const auto it = table.fromUnicode.constFind(u); it != table.fromUnicode.cend()) {
+                out[n++] = *it;
+            } else {
+                // Undefined bytes read as U+0080..U+009F go back as they
+                // came; anything else is one substitute per character.
+                out[n++] = u <= 0x9F ? char(u) : '?';
+                if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                    ++i;
+            }
+        }
+        bytes.truncate(n);
+        return bytes;
+    }
     Converter conv(codePage().constData(), "UTF-16LE");
     if (!conv.ok())
         return text.toLatin1();

@@ -9,7 +9,7 @@
 #include <QMessageBox>
 #include <algorithm>
 #include <array>
-#include <unordered_map>
+#include <cstdint>
 #include <vector>
 
 namespace {
@@ -47,43 +47,51 @@ bool isBlank(QStringView s)
 // candidate is then checked with the plain rule, so the first line that
 // contains the key is found exactly as a full scan would find it.
 
-std::size_t foldedHash(QStringView s)
+std::uint64_t foldedHash(QStringView s)
 {
-    std::size_t h = 1469598103934665603ull;
-    auto add = [&h](char16_t c) {
-        h ^= c;
-        h *= 1099511628211ull;
-    };
-    const bool ascii = std::all_of(s.begin(), s.end(), [](QChar c) { return c.unicode() < 0x80; });
-    if (ascii) {
-        for (QChar c : s) {
-            char16_t u = c.unicode();
-            if (u >= 'a' && u <= 'z')
-                u = char16_t(u - 'a' + 'A');
-            add(u);
+    std::uint64_t h = 1469598103934665603ull;
+    for (QChar c : s) {
+        char16_t u = c.unicode();
+        if (u >= 0x80) {
+            // Rare: let Qt's upper-casing decide, exactly as the check does.
+            h = 1469598103934665603ull;
+            for (QChar up : s.toString().toUpper())
+                h = (h ^ up.unicode()) * 1099511628211ull;
+            return h;
         }
-    } else {
-        for (QChar c : s.toString().toUpper())
-            add(c.unicode());
+        if (u >= 'a' && u <= 'z')
+            u = char16_t(u - 'a' + 'A');
+        h = (h ^ u) * 1099511628211ull;
     }
     return h;
 }
 
-std::size_t combine(std::size_t a, std::size_t b, std::size_t c)
+std::uint64_t combine(std::uint64_t a, std::uint64_t b, std::uint64_t c)
 {
-    std::size_t h = a;
+    std::uint64_t h = a;
     h ^= b + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     h ^= c + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
     return h;
 }
 
+// A chained hash table in three flat arrays: no allocation per entry.
 class KeyIndex {
 public:
+    explicit KeyIndex(qsizetype expectedLines)
+    {
+        std::size_t size = 1024;
+        while (size < std::size_t(expectedLines) * 8)
+            size *= 2;
+        m_heads.assign(size, -1);
+        m_entries.reserve(std::size_t(expectedLines) * 5);
+    }
+
     void addLine(int index, QStringView line)
     {
         m_bars.clear();
+        const QChar* p = line.data();
         for (qsizetype i = 0; i < line.size(); ++i) {
-            if (line[i] == u'|')
+            if (p[i] == u'|')
                 m_bars.push_back(i);
         }
         if (m_bars.size() < 4)
@@ -91,25 +99,37 @@ public:
         m_hashes.clear();
         for (std::size_t k = 1; k < m_bars.size(); ++k)
             m_hashes.push_back(foldedHash(line.sliced(m_bars[k - 1] + 1, m_bars[k] - m_bars[k - 1] - 1)));
-        for (std::size_t k = 0; k + 2 < m_hashes.size(); ++k)
-            m_map[combine(m_hashes[k], m_hashes[k + 1], m_hashes[k + 2])].push_back(index);
+        for (std::size_t k = 0; k + 2 < m_hashes.size(); ++k) {
+            const std::uint64_t h = combine(m_hashes[k], m_hashes[k + 1], m_hashes[k + 2]);
+            int& head = m_heads[h & (m_heads.size() - 1)];
+            m_entries.push_back({ h, index, head });
+            head = int(m_entries.size() - 1);
+        }
     }
 
     std::vector<int> candidates(QStringView form, QStringView cls, QStringView id) const
     {
-        const auto it = m_map.find(combine(foldedHash(form), foldedHash(cls), foldedHash(id)));
-        if (it == m_map.end())
-            return {};
-        std::vector<int> out = it->second;
+        const std::uint64_t h = combine(foldedHash(form), foldedHash(cls), foldedHash(id));
+        std::vector<int> out;
+        for (int e = m_heads[h & (m_heads.size() - 1)]; e >= 0; e = m_entries[std::size_t(e)].next) {
+            if (m_entries[std::size_t(e)].hash == h)
+                out.push_back(m_entries[std::size_t(e)].line);
+        }
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
 
 private:
-    std::unordered_map<std::size_t, std::vector<int>> m_map;
+    struct Entry {
+        std::uint64_t hash;
+        int line;
+        int next;
+    };
+    std::vector<int> m_heads;
+    std::vector<Entry> m_entries;
     std::vector<qsizetype> m_bars;
-    std::vector<std::size_t> m_hashes;
+    std::vector<std::uint64_t> m_hashes;
 };
 
 struct CharsetRow {
@@ -236,7 +256,7 @@ QString EntryKey(QStringView ident, QStringView formID, QStringView className, Q
 
 void MergeEntries(QStringList& lines, const QList<TLangRow>& rows, const QString& ident)
 {
-    KeyIndex index;
+    KeyIndex index(lines.size() + rows.size());
     for (int i = 0; i < lines.size(); ++i)
         index.addLine(i, lines[i]);
 
