@@ -1,5 +1,6 @@
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
+#include "customisation/ConfigStartup.h"
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
@@ -9,6 +10,9 @@
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
+    // The branding's configuration roots and key paths, before any window
+    // reads them; it needs the application object for the program folder.
+    ConfigurationStartup();
     QApplication::setApplicationName(QStringLiteral("Focimo"));
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon(32)));
 
