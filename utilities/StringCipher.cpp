@@ -106,7 +106,10 @@ QString DecryptStr(const QString& text, const QString& key)
         if (!e)
             break;
         const int f = *e ^ k.next();
-        out += QChar(char16_t(seed < f ? f - seed : f - seed + 255));
+        const int code = seed < f ? f - seed : f - seed + 255;
+        // 0 comes out only after seed 255, where it stands for 255 (ÿ): the
+        // subtraction alone would turn that character into 0.
+        out += QChar(char16_t(code == 0 ? 255 : code));
         seed = *e;
         p += 2;
     } while (p + 1 < text.size()); // the last digit of an odd-length text is not read

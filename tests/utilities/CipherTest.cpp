@@ -42,6 +42,10 @@ TEST(StringCipher, EdgeCasesOfTheTextForm)
     // Code 0 comes back as 255; codes above 255 lose their high part.
     EXPECT_EQ(DecryptStr(EncryptStr(QString(QChar(0)), Key), Key), QString(QChar(255)));
     EXPECT_EQ(DecryptStr(EncryptStr(QString(QChar(0x141)), Key), Key), QString(QChar(0x41 + 1)));
+    // After seed 255, code 255 enciphers to the key character itself; it
+    // must not come back as 0.
+    const QString afterFF = QStringLiteral("FF%1").arg(int(Key[0].unicode()), 2, 16, QLatin1Char('0'));
+    EXPECT_EQ(DecryptStr(afterFF, Key), QString(QChar(255)));
 
     const QString enc = EncryptStr("abc", Key);
     // Three digits decode the third alone; an odd last digit is not read.
