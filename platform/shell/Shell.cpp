@@ -85,7 +85,7 @@ QString NativeLanguageName()
 
 bool OpenLink(const QString& url)
 {
-    const QUrl u(url.trimmed(), QUrl::StrictMode);
+    const QUrl u(url.trimmed(), QUrl::TolerantMode);
     if (!u.isValid())
         return false;
     const QString scheme = u.scheme().toLower();
