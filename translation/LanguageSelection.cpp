@@ -1,12 +1,11 @@
 #include "translation/LanguageSelection.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "platform/shell/Shell.h"
 #include "utilities/ConfigConstants.h"
 
-#include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
-#include <QLocale>
 
 namespace {
 
@@ -43,7 +42,7 @@ QString withSlash(const QString& path)
 
 QString GetProgramFolder()
 {
-    return withSlash(QCoreApplication::applicationDirPath());
+    return withSlash(shell::FolderPath(shell::Folder::Executable));
 }
 
 QString GetLanguageFolder()
@@ -53,7 +52,7 @@ QString GetLanguageFolder()
 
 QString LocaleLanguageNameLower()
 {
-    return QLocale().nativeLanguageName().toLower();
+    return shell::NativeLanguageName().toLower();
 }
 
 QString DefaultLanguageFileName()
