@@ -35,7 +35,7 @@ int charsetNumber(QStringView text)
 
 bool isBlank(QStringView s)
 {
-    return s.trimmed().isEmpty();
+    return IsBlankText(s);
 }
 
 // --- merge-save index -----------------------------------------------------
@@ -162,6 +162,11 @@ constexpr std::array<CharsetRow, CharsetCount> kCharsets{ {
 constexpr int kDefaultCharsetIndex = 4;
 
 } // namespace
+
+bool IsBlankText(QStringView text)
+{
+    return std::all_of(text.begin(), text.end(), [](QChar c) { return c.unicode() <= 0x20; });
+}
 
 bool ParseLineFields(QStringView line, TLdbFields& f)
 {
@@ -354,7 +359,7 @@ bool ItemInForm(const QString& line, const QString& programIdent, const TCleanTe
 int CleanUnused(const QString& fileName, const QString& programIdent, const TCleanTexts& texts, const TAskRemove& ask,
                 QString* error)
 {
-    if (isBlank(fileName) || !QFileInfo::exists(fileName))
+    if (isBlank(fileName) || !QFileInfo(fileName).isFile())
         return 0;
     TLdbText text;
     if (!ReadLdbFile(fileName, text, error))

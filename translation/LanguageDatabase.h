@@ -12,6 +12,10 @@
 // ProgramIdent|FormID|Class|ID|Caption|Hint|Items|CharSet|HelpID, with the
 // items each followed by ";".
 
+// Blank as the original's trimming sees it: nothing but characters up to
+// U+0020 (blanks and control characters).
+bool IsBlankText(QStringView text);
+
 // The fields of one line as views into it, for callers that parse many
 // lines and keep few. Items is the whole items field, not yet split.
 struct TLdbFields {

@@ -2,6 +2,7 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "platform/shell/Shell.h"
+#include "translation/LanguageDatabase.h"
 #include "utilities/ConfigConstants.h"
 
 #include <QDir>
@@ -83,7 +84,7 @@ QString GetLanguageFile()
     QString stored;
     if (auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, false))
         stored = key->ReadString(kValueName).value_or(QString());
-    if (!stored.trimmed().isEmpty() && QFileInfo(stored).isFile())
+    if (!IsBlankText(stored) && QFileInfo(stored).isFile())
         return stored;
     const QString fallback = GetLanguageFolder() + DefaultLanguageFileName();
     if (!QFileInfo(fallback).isFile())

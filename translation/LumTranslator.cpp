@@ -1,6 +1,7 @@
 #include "translation/LumTranslator.h"
 
 #include "customisation/LumCustom.h"
+#include "translation/LanguageDatabase.h"
 #include "translation/LanguageSelection.h"
 #include "translation/LumTranslatorForm.h"
 
@@ -46,7 +47,7 @@ bool TLumTranslator::IsActive() const
 QString TLumTranslator::AutoLanguage(const QString& DELanguageFile, const QString& ENLanguageFile)
 {
     const QString file = LocaleLanguageNameLower().contains(QLatin1String("deutsch")) ? DELanguageFile : ENLanguageFile;
-    if (file.isEmpty() || !QFileInfo::exists(file))
+    if (IsBlankText(file) || !QFileInfo(file).isFile())
         return QString();
     SetLanguage(file);
     return file;
@@ -60,7 +61,7 @@ QString TLumTranslator::AutoLanguageDir(const QString& Path)
         if (!LocaleFileMatch(entry.toLower()).isEmpty())
             result = folder + entry;
     }
-    if (!result.trimmed().isEmpty())
+    if (!IsBlankText(result))
         SetLanguage(result);
     return result;
 }

@@ -27,7 +27,7 @@ namespace {
 
 bool blank(QStringView s)
 {
-    return s.trimmed().isEmpty();
+    return IsBlankText(s);
 }
 
 // The caption of the simple classes: a label's or button's text, a group
@@ -332,7 +332,7 @@ TLumTranslatorForm::~TLumTranslatorForm() = default;
 
 bool TLumTranslatorForm::SetLanguage(const QString& FileName, QString* error)
 {
-    if (blank(FileName) || !QFileInfo::exists(FileName))
+    if (blank(FileName) || !QFileInfo(FileName).isFile())
         return false;
     TLdbText text;
     QString readError;

@@ -96,13 +96,15 @@ TEST_F(ApplyTest, BlankCaptionKeepsTextButClearsHintWhilePanelsTakeIt)
 {
     form->Label1->setToolTip(QStringLiteral("old tip"));
     vcl::SetShowHint(form->Label1, true);
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("   ")),
+    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral(" \t ")),
+        line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("\u00A0")),
         line(QStringLiteral("TPanel"), QStringLiteral("Panel1"), QString(), QStringLiteral("panel tip")),
         line(QStringLiteral("TgradientPanel"), QStringLiteral("GradientPanel1"), QStringLiteral("Title"),
              QStringLiteral("own tip")) }));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("orig"));
     EXPECT_EQ(form->Label1->toolTip(), QString());
     EXPECT_FALSE(vcl::ShowHint(form->Label1));
+    EXPECT_EQ(form->Label10->text(), QStringLiteral("\u00A0")) << "only blanks and control characters are blank";
 
     EXPECT_EQ(form->Panel1->Caption(), QString());
     EXPECT_EQ(form->Panel1->toolTip(), QStringLiteral("panel tip"));
@@ -265,11 +267,15 @@ TEST_F(ApplyTest, NewLanguageEventAndFailures)
     ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("x")) }));
     ASSERT_EQ(events, QStringList { dir.filePath(QStringLiteral("test.ldb")) });
 
-    // A path that exists but cannot be read as a file.
+    // A folder is no language file: nothing happens.
     const QString folder = dir.filePath(QStringLiteral("folder.ldb"));
     ASSERT_TRUE(QDir().mkpath(folder));
+    EXPECT_FALSE(translator->SetLanguage(folder));
+    EXPECT_EQ(events.size(), 1);
+
+    // A file that exists but fails while it is read.
     QString error;
-    EXPECT_FALSE(translator->SetLanguage(folder, &error));
+    EXPECT_FALSE(translator->SetLanguage(QStringLiteral("/proc/self/mem"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(events.size(), 2) << "the event is raised after a read error too";
 }
