@@ -2,6 +2,7 @@
 
 #include "calculator/MyTrackBar.h"
 #include "calculator/ScenarioPictures.h"
+#include "customisation/LumCustom.h"
 #include "platform/vcl/Bevel.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Image.h"
@@ -11,9 +12,14 @@
 #include "platform/vcl/Shape.h"
 #include "platform/vcl/SpinEdit.h"
 #include "platform/vcl/StatusBar.h"
+#include "translation/LanguageSelection.h"
+#include "translation/LumTranslator.h"
+#include "translation/MyVars.h"
+#include "utilities/Fonts.h"
 
 #include <QApplication>
 #include <QCursor>
+#include <QFileInfo>
 #include <QLocale>
 #include <QShowEvent>
 #include <QWindow>
@@ -24,6 +30,8 @@ const QColor TVodiDivovavezoForm::ScenarioYellow = QColor(255, 255, 0);
 const QColor TVodiDivovavezoForm::ScenarioRed = QColor(255, 0, 0);
 
 namespace {
+
+const QString kNoLiability = QStringLiteral("Information is supplied without liability");
 
 template <typename T>
 T* make(QWidget* parent, const char* name, int x, int y, int w, int h)
@@ -124,6 +132,23 @@ void TVodiDivovavezoForm::createControls()
     StatusBar1->setGeometry(0, 381, 503, 20);
     StatusBar1->AddPanel(50);
 
+    LumCustom1 = new TLumCustom(this);
+    LumCustom1->setObjectName(QStringLiteral("LumCustom1"));
+    LumTranslator1 = new TLumTranslator(this);
+    LumTranslator1->setObjectName(QStringLiteral("LumTranslator1"));
+    LumTranslator1->SetLumCustom(LumCustom1);
+    LumTranslator1->SetProgramIdent(QStringLiteral("<FOCIMO>"));
+    LumTranslator1->SetTranslatorLanguage(tlAutoDetect);
+    LumTranslator1->SetPageControlBrowsing(true);
+    LumTranslator1->SetProgramTitle(QStringLiteral("Deduvu Zavororuvi"));
+    LumTranslator1->SetDefaultForm(this);
+    MyVars1 = new TMyVars(this);
+    MyVars1->setObjectName(QStringLiteral("MyVars1"));
+    MyVars1->SetStrings({ kNoLiability });
+    MyVars1->SetLineBreaks(true);
+
+    connect(LabelEMAil, &TLabel::Click, this, &TVodiDivovavezoForm::LabelEMAilClick);
+    connect(LabelUrl, &TLabel::Click, this, &TVodiDivovavezoForm::LabelUrlClick);
     connect(ShapeTopBar, &TShape::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
     connect(LabelTitle, &TLabel::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
     connect(ComboBoxChipsize, &TComboBox::Click, this, &TVodiDivovavezoForm::ComboBoxChipsizeClick);
@@ -279,6 +304,10 @@ void TVodiDivovavezoForm::FormCreate()
     m_dFocalLengthMax = 0;
     m_ChipForced = ccsNONE;
 
+    // The branding's own file, texts and pictures; without one the built-in
+    // company stays.
+    LumCustom1->LoadCustomFile(QString(), false);
+
     ComboBoxChipsize->Clear();
     for (int v = 0; v < ChipSizeCount; ++v)
         ComboBoxChipsize->AddItem(QString::fromStdString(ChipSizeName(TCameraChipSize(v))), v);
@@ -291,6 +320,7 @@ void TVodiDivovavezoForm::FormCreate()
     ComboBoxRes->SetItemIndex(0);
 
     m_VizaDazi = std::make_unique<TVizaDaziulate>();
+    SetSegoeFonts(this);
 }
 
 void TVodiDivovavezoForm::FormDestroy()
@@ -309,6 +339,21 @@ void TVodiDivovavezoForm::FormShow()
 {
     PageControl1->SetActivePageIndex(0);
     TabSheet1->SetTabVisible(m_bShowCopyright);
+
+    LabelCompany->SetCaption(LumCustom1->fCompanyName);
+    LabelStreet->SetCaption(LumCustom1->fCompanyStreet);
+    LabelCity->SetCaption(LumCustom1->fCompanyPLZCity);
+    LabelEMAil->SetCaption(LumCustom1->fCompanyEMail);
+    LabelPhone->SetCaption(LumCustom1->fCompanyPhone);
+    LabelUrl->SetCaption(LumCustom1->fCompanyWebsite);
+
+    // A language.ldb beside the program wins over the user's choice. The
+    // language is applied before the calculation, so that the results end up
+    // with computed texts whatever the file holds for them.
+    const QString local = GetProgramFolder() + QStringLiteral("language.ldb");
+    LumTranslator1->SetLanguage(QFileInfo::exists(local) ? local : GetLanguageFile());
+
+    StatusBar1->SetPanelText(0, QStringLiteral(" ") + MyVars1->GetVar(0, kNoLiability));
 
     ComboBoxChipsize->setEnabled(m_ChipForced == ccsNONE);
     for (int i = 0; i < ComboBoxChipsize->count(); ++i) {
@@ -379,6 +424,16 @@ void TVodiDivovavezoForm::LabelTitleMouseDown()
     if (QWindow* w = windowHandle())
         w->startSystemMove();
     QApplication::restoreOverrideCursor();
+}
+
+void TVodiDivovavezoForm::LabelEMAilClick()
+{
+    LumCustom1->OpenLink(QStringLiteral("mailto:") + LumCustom1->fCompanyEMail);
+}
+
+void TVodiDivovavezoForm::LabelUrlClick()
+{
+    LumCustom1->OpenLink(LumCustom1->fCompanyWebsite);
 }
 
 void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)

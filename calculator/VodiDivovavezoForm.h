@@ -8,6 +8,9 @@
 class TBevel;
 class TComboBox;
 class TImage;
+class TLumCustom;
+class TLumTranslator;
+class TMyVars;
 class TLabel;
 class TMyTrackBar;
 class TNotebook;
@@ -102,6 +105,11 @@ public:
     TImage* Image8 = nullptr;
     TStatusBar* StatusBar1 = nullptr;
 
+    // Non-visual components: branding, translator, translatable free texts.
+    TLumCustom* LumCustom1 = nullptr;
+    TLumTranslator* LumTranslator1 = nullptr;
+    TMyVars* MyVars1 = nullptr;
+
     // The bar colours.
     static const QColor ScenarioGreen;
     static const QColor ScenarioYellow;
@@ -129,6 +137,8 @@ private:
     void ZoomTrackBarChange();
     void SpinEditKeyPress(QChar& key);
     void LabelTitleMouseDown();
+    void LabelEMAilClick();
+    void LabelUrlClick();
 
     void Calculate(std::uint8_t Trigger);
     static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);

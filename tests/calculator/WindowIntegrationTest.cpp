@@ -1,0 +1,154 @@
+#include "calculator/VodiDivovavezoForm.h"
+#include "customisation/LumCustom.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/PageControl.h"
+#include "platform/vcl/Shape.h"
+#include "platform/vcl/StatusBar.h"
+#include "translation/LanguageSelection.h"
+
+#include <QApplication>
+#include <QDesktopServices>
+#include <QFile>
+#include <QLocale>
+#include <QTest>
+#include <QUrl>
+#include <gtest/gtest.h>
+#include <memory>
+
+namespace {
+
+// Catches the links the window hands to the desktop.
+class LinkCatcher : public QObject {
+    Q_OBJECT
+public:
+    LinkCatcher()
+    {
+        for (const char* scheme : { "mailto", "http", "https" })
+            QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
+    }
+    ~LinkCatcher() override
+    {
+        for (const char* scheme : { "mailto", "http", "https" })
+            QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
+    }
+    QStringList opened;
+public slots:
+    void open(const QUrl& url) { opened << url.toString(); }
+};
+
+class LocaleScope {
+public:
+    explicit LocaleScope(QLocale::Language language, QLocale::Territory territory)
+    {
+        QLocale::setDefault(QLocale(language, territory));
+    }
+    ~LocaleScope() { QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates)); }
+};
+
+// Every test starts as a user who has not chosen a language yet.
+class WindowIntegration : public ::testing::Test {
+protected:
+    void SetUp() override { ASSERT_TRUE(SetLanguageFile(QString())); }
+};
+
+std::unique_ptr<TVodiDivovavezoForm> shownWindow()
+{
+    auto form = std::make_unique<TVodiDivovavezoForm>();
+    form->show();
+    QApplication::processEvents();
+    return form;
+}
+
+TEST_F(WindowIntegration, CopyrightTabShowsTheBuiltInCompanyButNoFax)
+{
+    auto form = shownWindow();
+    const TLumCustom defaults;
+    EXPECT_EQ(form->TabSheet1->Caption(), "Copyright");
+    EXPECT_EQ(form->LabelCompany->text(), defaults.fCompanyName);
+    EXPECT_EQ(form->LabelStreet->text(), defaults.fCompanyStreet);
+    EXPECT_EQ(form->LabelCity->text(), defaults.fCompanyPLZCity);
+    EXPECT_EQ(form->LabelEMAil->text(), defaults.fCompanyEMail);
+    EXPECT_EQ(form->LabelPhone->text(), defaults.fCompanyPhone);
+    EXPECT_EQ(form->LabelUrl->text(), defaults.fCompanyWebsite);
+    ASSERT_FALSE(defaults.fCompanyFax.isEmpty());
+    for (TLabel* label : form->findChildren<TLabel*>())
+        EXPECT_FALSE(label->text().contains(defaults.fCompanyFax)) << label->objectName().toStdString();
+}
+
+TEST_F(WindowIntegration, EnglishSystemShowsEnglishTexts)
+{
+    auto form = shownWindow();
+    EXPECT_EQ(form->LabelChipsize->text(), "Chipsize");
+    EXPECT_EQ(form->LabelDistance->text(), "Distance to object");
+    EXPECT_EQ(form->LabelPlate->text(), "Read a licence plate");
+    EXPECT_EQ(form->PageControl1->tabText(0), "Objective");
+    EXPECT_EQ(form->StatusBar1->PanelText(0), " Information is supplied without liability");
+    EXPECT_EQ(form->LabelResultObjective->text(), "0.0 mm");
+}
+
+TEST_F(WindowIntegration, GermanSystemShowsGermanTextsAndNumbers)
+{
+    LocaleScope german(QLocale::German, QLocale::Germany);
+    ASSERT_EQ(DefaultLanguageFileName(), "german.ldb");
+    auto form = shownWindow();
+    EXPECT_EQ(form->LabelChipsize->text(), QString::fromUtf8("Chipgröße"));
+    EXPECT_EQ(form->LabelResolution->text(), QString::fromUtf8("Auflösung"));
+    EXPECT_EQ(form->LabelDistance->text(), "Entfernung zum Objekt");
+    EXPECT_EQ(form->LabelWidth->text(), "Szenenbreite");
+    EXPECT_EQ(form->LabelFace->text(), "Gesicht erkennen");
+    EXPECT_EQ(form->PageControl1->tabText(0), "Objektiv");
+    EXPECT_EQ(form->StatusBar1->PanelText(0), QString::fromUtf8(" Angaben ohne Gewähr"));
+    // The results are computed after the language is applied.
+    EXPECT_EQ(form->LabelResultObjective->text(), "0,0 mm");
+    EXPECT_EQ(form->LabelResultAngle->text(), QString::fromUtf8("53,1 °"));
+}
+
+TEST_F(WindowIntegration, LanguageFileBesideTheProgramWinsOverTheUsersChoice)
+{
+    ASSERT_TRUE(SetLanguageFile(GetLanguageFolder() + "german.ldb"));
+    const QString local = GetProgramFolder() + "language.ldb";
+    struct Remove {
+        QString path;
+        ~Remove() { QFile::remove(path); }
+    } cleanup { local };
+    {
+        QFile f(local);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelChipsize|Sensor|||1|\r\n"
+                "<FOCIMO>|VodiDivovavezoForm|TLabel|LabelResultPPM|nonsense|||1|\r\n"
+                "<FOCIMO>|VodiDivovavezoForm|TMyVars|MyVars1|||Local notice;|1|\r\n"
+                "<OTHER>|VodiDivovavezoForm|TLabel|LabelWidth|Wrong program|||1|\r\n"
+                "not a line of the format\r\n"
+                "<FOCIMO>|VodiDivovavezoForm|TLabel|NoSuchLabel|Nothing|||1|\r\n");
+    }
+    auto form = shownWindow();
+    EXPECT_EQ(form->LabelChipsize->text(), "Sensor");
+    EXPECT_EQ(form->LabelWidth->text(), "Scene Width");
+    EXPECT_EQ(form->LabelResultPPM->text(), "320 pix/m");
+    EXPECT_EQ(form->StatusBar1->PanelText(0), " Local notice");
+}
+
+TEST_F(WindowIntegration, ContactLabelsOpenMailAndWebLinks)
+{
+    LinkCatcher links;
+    auto form = shownWindow();
+    form->PageControl1->SetActivePageIndex(1);
+    QTest::mouseClick(form->LabelEMAil, Qt::LeftButton);
+    QTest::mouseClick(form->LabelUrl, Qt::LeftButton);
+    QTest::mouseClick(form->LabelPhone, Qt::LeftButton);
+    EXPECT_EQ(links.opened,
+              QStringList({ "mailto:" + form->LumCustom1->fCompanyEMail, form->LumCustom1->fCompanyWebsite }));
+}
+
+TEST_F(WindowIntegration, DraggingTheTopBarLeavesTheCursorAsItWas)
+{
+    auto form = shownWindow();
+    QTest::mousePress(form->ShapeTopBar, Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::mouseRelease(form->ShapeTopBar, Qt::LeftButton, {}, QPoint(200, 10));
+    QTest::mousePress(form->LabelTitle, Qt::RightButton, {}, QPoint(5, 5));
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+} // namespace
+
+#include "WindowIntegrationTest.moc"
