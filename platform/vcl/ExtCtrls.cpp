@@ -94,21 +94,6 @@ void setListText(QListWidget* list, int index, const QString& text)
         item->setText(text);
 }
 
-QStringList tabTexts(const QTabBar* bar)
-{
-    QStringList out;
-    for (int i = 0; i < bar->count(); ++i)
-        out.append(bar->tabText(i));
-    return out;
-}
-
-void setTabTexts(QTabBar* bar, const QStringList& tabs)
-{
-    while (bar->count() > 0)
-        bar->removeTab(bar->count() - 1);
-    for (const QString& t : tabs)
-        bar->addTab(t);
-}
 } // namespace
 
 TListBox::TListBox(QWidget* parent)
@@ -159,21 +144,35 @@ void TCheckListBox::SetChecked(int index, bool checked)
         i->setCheckState(checked ? Qt::Checked : Qt::Unchecked);
 }
 
-TTabSet::TTabSet(QWidget* parent)
-    : QTabBar(parent)
+namespace vcl {
+
+QStringList TabStrip::Tabs() const
 {
+    QStringList out;
+    for (int i = 0; i < count(); ++i)
+        out.append(tabText(i));
+    return out;
 }
 
-QStringList TTabSet::Tabs() const { return tabTexts(this); }
-void TTabSet::SetTabs(const QStringList& tabs) { setTabTexts(this, tabs); }
+void TabStrip::SetTabs(const QStringList& tabs)
+{
+    while (count() > 0)
+        removeTab(count() - 1);
+    for (const QString& t : tabs)
+        addTab(t);
+}
+
+} // namespace vcl
+
+TTabSet::TTabSet(QWidget* parent)
+    : TabStrip(parent)
+{
+}
 
 TTabControl::TTabControl(QWidget* parent)
-    : QTabBar(parent)
+    : TabStrip(parent)
 {
 }
-
-QStringList TTabControl::Tabs() const { return tabTexts(this); }
-void TTabControl::SetTabs(const QStringList& tabs) { setTabTexts(this, tabs); }
 
 TListView::TListView(QWidget* parent)
     : QTreeWidget(parent)

@@ -71,12 +71,12 @@ public:
     void SetChecked(int index, bool checked);
 };
 
-// A row of tabs without pages. TTabSet and TTabControl differ in the
-// original's looks only; both keep their tab titles and the selected tab.
-class TTabSet : public QTabBar {
-    Q_OBJECT
+namespace vcl {
+// A row of tabs: titles and the selected tab. Not a component by itself;
+// TTabSet and TTabControl below are.
+class TabStrip : public QTabBar {
 public:
-    explicit TTabSet(QWidget* parent = nullptr);
+    using QTabBar::QTabBar;
 
     QStringList Tabs() const;
     void SetTabs(const QStringList& tabs);
@@ -84,17 +84,19 @@ public:
     int TabIndex() const { return currentIndex(); }
     void SetTabIndex(int index) { setCurrentIndex(index); }
 };
+} // namespace vcl
 
-class TTabControl : public QTabBar {
+// Rows of tabs without pages; the two differ in the original's looks only.
+class TTabSet : public vcl::TabStrip {
+    Q_OBJECT
+public:
+    explicit TTabSet(QWidget* parent = nullptr);
+};
+
+class TTabControl : public vcl::TabStrip {
     Q_OBJECT
 public:
     explicit TTabControl(QWidget* parent = nullptr);
-
-    QStringList Tabs() const;
-    void SetTabs(const QStringList& tabs);
-    void SetTab(int index, const QString& text) { setTabText(index, text); }
-    int TabIndex() const { return currentIndex(); }
-    void SetTabIndex(int index) { setCurrentIndex(index); }
 };
 
 // A report-style list view; what the system reads and writes are its
