@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
+#include <cstdio>
 #include <QWidget>
 
 int main(int argc, char* argv[])
@@ -15,6 +16,10 @@ int main(int argc, char* argv[])
     window.setFixedSize(503, 401);
     QLabel label(QStringLiteral("Bare"), &window);
     window.show();
-    QTimer::singleShot(0, &app, &QApplication::quit);
+    QTimer::singleShot(0, &app, [] {
+        std::fputs("shown\n", stdout);
+        std::fflush(stdout);
+        QApplication::quit();
+    });
     return app.exec();
 }

@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QProcess>
 #include <benchmark/benchmark.h>
 
@@ -37,16 +38,25 @@ void BM_CalculateAfterDistanceChange(benchmark::State& state)
 }
 BENCHMARK(BM_CalculateAfterDistanceChange)->Unit(benchmark::kMicrosecond);
 
+// From starting the process to its word that the first window is shown;
+// the process's exit is not part of the time.
 void startAndShow(benchmark::State& state, const QString& program)
 {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(program);
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert(QStringLiteral("FOCIMO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
     for (auto _ : state) {
         QProcess p;
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert(QStringLiteral("FOCIMO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
         p.setProcessEnvironment(env);
+        p.setProcessChannelMode(QProcess::SeparateChannels);
+        QElapsedTimer clock;
+        clock.start();
         p.start(path, {});
-        if (!p.waitForFinished(30000) || p.exitCode() != 0) {
+        bool shown = false;
+        while (!shown && p.waitForReadyRead(30000))
+            shown = p.readAllStandardOutput().contains("shown");
+        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
+        if (!shown || !p.waitForFinished(30000) || p.exitCode() != 0) {
             state.SkipWithError("program did not start and leave");
             break;
         }
@@ -57,13 +67,13 @@ void BM_StartToFirstWindow_Focimo(benchmark::State& state)
 {
     startAndShow(state, QStringLiteral("focimo"));
 }
-BENCHMARK(BM_StartToFirstWindow_Focimo)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StartToFirstWindow_Focimo)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 void BM_StartToFirstWindow_BareQt(benchmark::State& state)
 {
     startAndShow(state, QStringLiteral("bench_bare_window"));
 }
-BENCHMARK(BM_StartToFirstWindow_BareQt)->Unit(benchmark::kMillisecond)->MinTime(3.0);
+BENCHMARK(BM_StartToFirstWindow_BareQt)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
 
 } // namespace
 

@@ -99,7 +99,7 @@ QPixmap details()
     p.setPen(QPen(kInk, 4, Qt::SolidLine, Qt::RoundCap));
     p.drawLine(QPointF(50, 42), QPointF(68, 60));
     p.setPen(QPen(kInk, 3));
-    p.setBrush(QColor(220, 236, 250, 220));
+    p.setBrush(QColor(222, 236, 250));
     p.drawEllipse(QPointF(38, 30), 17, 17);
     p.setPen(QPen(kAccent, 2));
     p.drawLine(QPointF(31, 30), QPointF(45, 30));
@@ -203,7 +203,7 @@ QPixmap ApplicationIcon(int size)
     glass.setColorAt(1, QColor(0, 60, 140));
     p.setBrush(glass);
     p.drawEllipse(QPointF(16, 16), 8, 8);
-    p.setBrush(QColor(255, 255, 255, 200));
+    p.setBrush(QColor(230, 240, 255));
     p.drawEllipse(QPointF(13, 12.5), 2.2, 2.2);
     return pm;
 }

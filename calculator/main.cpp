@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {
@@ -20,9 +21,15 @@ int main(int argc, char* argv[])
     Application::SetMainForm(&form);
     form.show();
 
-    // For start-up measurements: leave as soon as the first window is up.
-    if (qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN"))
-        QTimer::singleShot(0, &app, &QApplication::quit);
+    // For start-up measurements: say so and leave as soon as the first
+    // window is up.
+    if (qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN")) {
+        QTimer::singleShot(0, &app, [] {
+            std::fputs("shown\n", stdout);
+            std::fflush(stdout);
+            QApplication::quit();
+        });
+    }
 
     return app.exec();
 }

@@ -59,13 +59,13 @@ QString ReplacementFile(int code)
 QImage* JpegTarget(TVexCustImages& images, int code)
 {
     switch (code) {
-    case cvnSmallBackground: return &images.JPGSmallBackground;
-    case cvnCameraLost: return &images.JPGCameraLost;
-    case cvnCameraWait: return &images.JPGCameraWait;
-    case cvnCameraNoUrl: return &images.JPGCameraNoUrl;
-    case cvnJPGSurfaceConfig: return &images.JPGSurfaceConfig;
-    case cvnJPGVideoOut: return &images.JPGVideoOut;
-    case cnvJPGHiddenLoss: return &images.JPGHiddenLoss;
+    case cvnSmallBackground: return &images.JPGSmallBackground();
+    case cvnCameraLost: return &images.JPGCameraLost();
+    case cvnCameraWait: return &images.JPGCameraWait();
+    case cvnCameraNoUrl: return &images.JPGCameraNoUrl();
+    case cvnJPGSurfaceConfig: return &images.JPGSurfaceConfig();
+    case cvnJPGVideoOut: return &images.JPGVideoOut();
+    case cnvJPGHiddenLoss: return &images.JPGHiddenLoss();
     default: return nullptr;
     }
 }
@@ -225,7 +225,7 @@ bool TLumCustom::ApplyEntry(const TCustomIndex& entry, bool StringsOnly, std::op
                 if (!image.load(path, "JPEG"))
                     return false;
                 if (code == cvnCompanyLogo)
-                    fImages->BMPCompanyLogo.Picture = image;
+                    fImages->BMPCompanyLogo().Picture = image;
                 else
                     *JpegTarget(*fImages, code) = image;
                 return true;
@@ -238,8 +238,8 @@ bool TLumCustom::ApplyEntry(const TCustomIndex& entry, bool StringsOnly, std::op
         if (!image.loadFromData(bytes, code == cvnCompanyLogo ? "BMP" : "JPEG"))
             return false;
         if (code == cvnCompanyLogo) {
-            fImages->BMPCompanyLogo.Picture = image;
-            fImages->BMPCompanyLogo.Transparent = false;
+            fImages->BMPCompanyLogo().Picture = image;
+            fImages->BMPCompanyLogo().Transparent = false;
         } else {
             *JpegTarget(*fImages, code) = image;
         }

@@ -47,19 +47,26 @@ QImage DrawDefault(int width, int height, std::int32_t background, std::int32_t 
 TVexCustImages::TVexCustImages(TLumCustom* owner)
     : FOwner(owner)
 {
+}
+
+void TVexCustImages::ensureDrawn() const
+{
+    if (m_drawn)
+        return;
+    m_drawn = true;
     using namespace lumdefaults;
-    JPGCameraNoUrl = DrawDefault(384, 288, 0x800000, 0xFFFFFF, QStringLiteral("http://... ????"),
+    m_JPGCameraNoUrl = DrawDefault(384, 288, 0x800000, 0xFFFFFF, QStringLiteral("http://... ????"),
                                  QStringLiteral("Check camera settings"));
-    BMPCompanyLogo.Picture = DrawDefault(298, 120, 0xFFFFFF, 0x000000, QString::fromUtf8(CompanyName),
+    m_BMPCompanyLogo.Picture = DrawDefault(298, 120, 0xFFFFFF, 0x000000, QString::fromUtf8(CompanyName),
                                          QStringLiteral("Lumora Hybrid"));
-    JPGSmallBackground = DrawDefault(384, 288, 0x936300, 0xC0C0C0, QString::fromUtf8(CompanyName),
+    m_JPGSmallBackground = DrawDefault(384, 288, 0x936300, 0xC0C0C0, QString::fromUtf8(CompanyName),
                                      QStringLiteral("Lumora Hybrid"));
-    JPGCameraLost = DrawDefault(384, 288, 0x000080, 0xFFFFFF, QStringLiteral("Camera lost"),
+    m_JPGCameraLost = DrawDefault(384, 288, 0x000080, 0xFFFFFF, QStringLiteral("Camera lost"),
                                 QStringLiteral("Check cable or camera"));
-    JPGCameraWait = DrawDefault(384, 288, 0x936300, 0xFFFFFF, QStringLiteral("Connecting..."));
-    JPGSurfaceConfig = DrawDefault(384, 288, 0xFFFFFF, 0xFFFFFF);
-    JPGVideoOut = DrawDefault(384, 60, 0xFFFFFF, 0xFFFFFF);
-    JPGHiddenLoss = DrawDefault(384, 288, 0x936300, 0xFFFFFF, QStringLiteral("Camera currently offline..."));
+    m_JPGCameraWait = DrawDefault(384, 288, 0x936300, 0xFFFFFF, QStringLiteral("Connecting..."));
+    m_JPGSurfaceConfig = DrawDefault(384, 288, 0xFFFFFF, 0xFFFFFF);
+    m_JPGVideoOut = DrawDefault(384, 60, 0xFFFFFF, 0xFFFFFF);
+    m_JPGHiddenLoss = DrawDefault(384, 288, 0x936300, 0xFFFFFF, QStringLiteral("Camera currently offline..."));
 }
 
 TLumCustom::TLumCustom(QObject* owner)

@@ -63,21 +63,48 @@ public:
 };
 
 // The pictures. All but the two trash-can bitmaps start as drawn defaults.
+// The defaults are drawn on first use, not when the component is made: most
+// windows never show them, and every program start would pay for them.
 class TVexCustImages {
 public:
     explicit TVexCustImages(TLumCustom* owner = nullptr);
 
     TLumCustom* FOwner;
-    TVexBitmap BMPTrashCan;
-    TVexBitmap BMPTrashCanCover;
-    TVexBitmap BMPCompanyLogo;
-    QImage JPGSmallBackground;
-    QImage JPGCameraLost;
-    QImage JPGCameraWait;
-    QImage JPGCameraNoUrl;
-    QImage JPGSurfaceConfig;
-    QImage JPGVideoOut;
-    QImage JPGHiddenLoss;
+    TVexBitmap& BMPTrashCan() { ensureDrawn(); return m_BMPTrashCan; }
+    const TVexBitmap& BMPTrashCan() const { ensureDrawn(); return m_BMPTrashCan; }
+    TVexBitmap& BMPTrashCanCover() { ensureDrawn(); return m_BMPTrashCanCover; }
+    const TVexBitmap& BMPTrashCanCover() const { ensureDrawn(); return m_BMPTrashCanCover; }
+    TVexBitmap& BMPCompanyLogo() { ensureDrawn(); return m_BMPCompanyLogo; }
+    const TVexBitmap& BMPCompanyLogo() const { ensureDrawn(); return m_BMPCompanyLogo; }
+    QImage& JPGSmallBackground() { ensureDrawn(); return m_JPGSmallBackground; }
+    const QImage& JPGSmallBackground() const { ensureDrawn(); return m_JPGSmallBackground; }
+    QImage& JPGCameraLost() { ensureDrawn(); return m_JPGCameraLost; }
+    const QImage& JPGCameraLost() const { ensureDrawn(); return m_JPGCameraLost; }
+    QImage& JPGCameraWait() { ensureDrawn(); return m_JPGCameraWait; }
+    const QImage& JPGCameraWait() const { ensureDrawn(); return m_JPGCameraWait; }
+    QImage& JPGCameraNoUrl() { ensureDrawn(); return m_JPGCameraNoUrl; }
+    const QImage& JPGCameraNoUrl() const { ensureDrawn(); return m_JPGCameraNoUrl; }
+    QImage& JPGSurfaceConfig() { ensureDrawn(); return m_JPGSurfaceConfig; }
+    const QImage& JPGSurfaceConfig() const { ensureDrawn(); return m_JPGSurfaceConfig; }
+    QImage& JPGVideoOut() { ensureDrawn(); return m_JPGVideoOut; }
+    const QImage& JPGVideoOut() const { ensureDrawn(); return m_JPGVideoOut; }
+    QImage& JPGHiddenLoss() { ensureDrawn(); return m_JPGHiddenLoss; }
+    const QImage& JPGHiddenLoss() const { ensureDrawn(); return m_JPGHiddenLoss; }
+
+private:
+    void ensureDrawn() const;
+
+    mutable bool m_drawn = false;
+    mutable TVexBitmap m_BMPTrashCan;
+    mutable TVexBitmap m_BMPTrashCanCover;
+    mutable TVexBitmap m_BMPCompanyLogo;
+    mutable QImage m_JPGSmallBackground;
+    mutable QImage m_JPGCameraLost;
+    mutable QImage m_JPGCameraWait;
+    mutable QImage m_JPGCameraNoUrl;
+    mutable QImage m_JPGSurfaceConfig;
+    mutable QImage m_JPGVideoOut;
+    mutable QImage m_JPGHiddenLoss;
 };
 
 // One entry of a customisation file's index, in file order.

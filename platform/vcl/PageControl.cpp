@@ -1,8 +1,31 @@
 #include "platform/vcl/PageControl.h"
 
+#include <QTabBar>
+
+namespace {
+// Tabs of one fixed width when the page control asks for it. Done in the tab
+// bar rather than with a style sheet, which would drag every control on the
+// pages through the slow style-sheet polish.
+class FixedWidthTabBar : public QTabBar {
+public:
+    using QTabBar::QTabBar;
+    int tabWidth = 0;
+
+protected:
+    QSize tabSizeHint(int index) const override
+    {
+        QSize size = QTabBar::tabSizeHint(index);
+        if (tabWidth > 0 && shape() == QTabBar::RoundedNorth)
+            size.setWidth(tabWidth);
+        return size;
+    }
+};
+} // namespace
+
 TPageControl::TPageControl(QWidget* parent)
     : QTabWidget(parent)
 {
+    setTabBar(new FixedWidthTabBar(this));
 }
 
 TTabSheet* TPageControl::AddPage(const QString& name, const QString& caption)
@@ -22,7 +45,13 @@ TTabSheet* TPageControl::Pages(int index) const
 
 void TPageControl::SetTabWidth(int width)
 {
-    setStyleSheet(QStringLiteral("QTabBar::tab { min-width: %1px; }").arg(width - 16));
+    static_cast<FixedWidthTabBar*>(tabBar())->tabWidth = width;
+    tabBar()->update();
+}
+
+int TPageControl::TabWidth() const
+{
+    return static_cast<const FixedWidthTabBar*>(tabBar())->tabWidth;
 }
 
 TTabSheet::TTabSheet(QWidget* parent)

@@ -18,6 +18,8 @@ public:
     int ActivePageIndex() const { return currentIndex(); }
     void SetActivePageIndex(int index) { setCurrentIndex(index); }
 
+    // Width of every tab in pixels; 0 sizes each tab to its caption.
+    int TabWidth() const;
     void SetTabWidth(int width);
 };
 

@@ -35,9 +35,9 @@ QStringList Snapshot(const TLumCustom& c)
                              v.m_colorControllerText})
         s << QString::number(col, 16);
     const TVexCustImages& im = *c.Images();
-    for (const QImage* p : {&im.BMPCompanyLogo.Picture, &im.JPGSmallBackground, &im.JPGCameraLost,
-                            &im.JPGCameraWait, &im.JPGCameraNoUrl, &im.JPGSurfaceConfig, &im.JPGVideoOut,
-                            &im.JPGHiddenLoss, &im.BMPTrashCan.Picture, &im.BMPTrashCanCover.Picture})
+    for (const QImage* p : {&im.BMPCompanyLogo().Picture, &im.JPGSmallBackground(), &im.JPGCameraLost(),
+                            &im.JPGCameraWait(), &im.JPGCameraNoUrl(), &im.JPGSurfaceConfig(), &im.JPGVideoOut(),
+                            &im.JPGHiddenLoss(), &im.BMPTrashCan().Picture, &im.BMPTrashCanCover().Picture})
         s << (p->isNull() ? QStringLiteral("none")
                           : QString::number(p->width()) + "x" + QString::number(p->height()) + ":"
                                 + p->pixelColor(p->width() / 2, p->height() / 2).name());
@@ -175,17 +175,17 @@ TEST_F(CustomFile, PicturesComeFromDataOrFromTheImagesFolder)
     w.AddData(cvnJPGVideoOut, customtest::Picture(Qt::cyan, "JPEG"));
     folder.WritePicture("Images/smalllogo.jpg", Qt::green);
     folder.WritePicture("Images/videolost.jpg", Qt::magenta);
-    custom.Images()->BMPCompanyLogo.Transparent = true;
+    custom.Images()->BMPCompanyLogo().Transparent = true;
     ASSERT_TRUE(Load(w));
 
     const TVexCustImages& im = *custom.Images();
-    EXPECT_TRUE(customtest::MostlyColor(im.JPGSmallBackground, Qt::green));
-    EXPECT_TRUE(customtest::MostlyColor(im.JPGCameraLost, Qt::magenta));
-    EXPECT_TRUE(customtest::MostlyColor(im.BMPCompanyLogo.Picture, Qt::yellow));
-    EXPECT_FALSE(im.BMPCompanyLogo.Transparent);
-    EXPECT_TRUE(customtest::MostlyColor(im.JPGVideoOut, Qt::cyan));
+    EXPECT_TRUE(customtest::MostlyColor(im.JPGSmallBackground(), Qt::green));
+    EXPECT_TRUE(customtest::MostlyColor(im.JPGCameraLost(), Qt::magenta));
+    EXPECT_TRUE(customtest::MostlyColor(im.BMPCompanyLogo().Picture, Qt::yellow));
+    EXPECT_FALSE(im.BMPCompanyLogo().Transparent);
+    EXPECT_TRUE(customtest::MostlyColor(im.JPGVideoOut(), Qt::cyan));
     // Codes the file does not carry keep their default, even with a file in Images.
-    EXPECT_EQ(im.JPGCameraWait.size(), QSize(384, 288));
+    EXPECT_EQ(im.JPGCameraWait().size(), QSize(384, 288));
 }
 
 TEST_F(CustomFile, ReplacementLogoIsAJpegTurnedIntoTheBitmap)
@@ -194,8 +194,8 @@ TEST_F(CustomFile, ReplacementLogoIsAJpegTurnedIntoTheBitmap)
     w.AddData(cvnCompanyLogo, customtest::Picture(Qt::yellow, "BMP"));
     folder.WritePicture("Images/corporatelogo.jpg", Qt::darkGreen, "JPEG", QSize(60, 30));
     ASSERT_TRUE(Load(w));
-    EXPECT_EQ(custom.Images()->BMPCompanyLogo.Picture.size(), QSize(60, 30));
-    EXPECT_TRUE(customtest::MostlyColor(custom.Images()->BMPCompanyLogo.Picture, Qt::darkGreen));
+    EXPECT_EQ(custom.Images()->BMPCompanyLogo().Picture.size(), QSize(60, 30));
+    EXPECT_TRUE(customtest::MostlyColor(custom.Images()->BMPCompanyLogo().Picture, Qt::darkGreen));
 }
 
 TEST_F(CustomFile, StringsOnlyAppliesTextsAndColoursButKeepsNoData)
@@ -210,7 +210,7 @@ TEST_F(CustomFile, StringsOnlyAppliesTextsAndColoursButKeepsNoData)
 
     EXPECT_EQ(custom.fCompanyName, "Strings Only Ltd");
     EXPECT_EQ(custom.Colors()->fColorTitleBegin, 0x123456);
-    EXPECT_EQ(custom.Images()->JPGSmallBackground.size(), QSize(384, 288));
+    EXPECT_EQ(custom.Images()->JPGSmallBackground().size(), QSize(384, 288));
     EXPECT_TRUE(custom.fCustomData.isEmpty());
     EXPECT_EQ(custom.fCountOfFiles, 5);
     TVexBitmap bmp;
@@ -317,7 +317,7 @@ TEST_F(CustomFile, EntriesOutsideTheFileEmptyTextsZeroColoursKeepPictures)
     EXPECT_EQ(custom.fCompanyEMail, "");
     EXPECT_EQ(custom.Colors()->fColorTitleBegin, 0);
     EXPECT_EQ(custom.Colors()->fColorTitleEnd, 0);
-    EXPECT_EQ(custom.Images()->JPGSmallBackground.size(), QSize(384, 288));
+    EXPECT_EQ(custom.Images()->JPGSmallBackground().size(), QSize(384, 288));
     EXPECT_EQ(custom.fCompanyPhone, customfile::DecipherText("41"));
     EXPECT_EQ(custom.fCountOfFiles, entries.size());
 
@@ -371,7 +371,7 @@ TEST_F(CustomFile, UndecodablePictureStopsTheReadingThere)
     ASSERT_TRUE(Load(w));
     EXPECT_EQ(custom.fCompanyName, "Before");
     EXPECT_EQ(custom.fCompanyStreet, "Lindenweg 12");
-    EXPECT_EQ(custom.Images()->JPGCameraLost.size(), QSize(384, 288));
+    EXPECT_EQ(custom.Images()->JPGCameraLost().size(), QSize(384, 288));
     // The data stays for GetData.
     QByteArray data;
     EXPECT_TRUE(custom.GetData(cvnCompanyStreet, &data));
@@ -387,7 +387,7 @@ TEST_F(CustomFile, UndecodableReplacementStopsTheReadingToo)
     ASSERT_TRUE(Load(w));
     EXPECT_EQ(custom.fCompanyName, "Before");
     EXPECT_EQ(custom.fCompanyStreet, "Lindenweg 12");
-    EXPECT_EQ(custom.Images()->JPGCameraNoUrl.size(), QSize(384, 288));
+    EXPECT_EQ(custom.Images()->JPGCameraNoUrl().size(), QSize(384, 288));
 
     // Strings only never touches pictures, so the same file reads through.
     TLumCustom strings;

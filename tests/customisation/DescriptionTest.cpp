@@ -33,8 +33,8 @@ TEST(CustomFileDescription, NamesKindsAndFilesMakeTheEntries)
     ASSERT_EQ(custom.fCountOfFiles, 8);
     EXPECT_EQ(custom.fCompanyName, "Second Name");
     EXPECT_EQ(custom.VideoCenter()->m_colorBackground, 255);
-    EXPECT_TRUE(customtest::MostlyColor(custom.Images()->JPGSmallBackground, Qt::red));
-    EXPECT_TRUE(customtest::MostlyColor(custom.Images()->BMPCompanyLogo.Picture, Qt::blue));
+    EXPECT_TRUE(customtest::MostlyColor(custom.Images()->JPGSmallBackground(), Qt::red));
+    EXPECT_TRUE(customtest::MostlyColor(custom.Images()->BMPCompanyLogo().Picture, Qt::blue));
     QByteArray data;
     ASSERT_TRUE(custom.GetData(cvnBMPBlinkCam, &data));
     EXPECT_EQ(data, "ICON");

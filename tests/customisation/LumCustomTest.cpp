@@ -78,8 +78,8 @@ TEST(LumCustomDefaults, DefaultPicturesAreDrawnInTheirSizesAndColours)
 {
     TLumCustom custom;
     const TVexCustImages& im = *custom.Images();
-    EXPECT_TRUE(im.BMPTrashCan.Picture.isNull());
-    EXPECT_TRUE(im.BMPTrashCanCover.Picture.isNull());
+    EXPECT_TRUE(im.BMPTrashCan().Picture.isNull());
+    EXPECT_TRUE(im.BMPTrashCanCover().Picture.isNull());
 
     struct Case {
         const char* name;
@@ -88,14 +88,14 @@ TEST(LumCustomDefaults, DefaultPicturesAreDrawnInTheirSizesAndColours)
         std::int32_t background;
     };
     const Case cases[] = {
-        {"CameraNoUrl", im.JPGCameraNoUrl, {384, 288}, 0x800000},
-        {"CompanyLogo", im.BMPCompanyLogo.Picture, {298, 120}, 0xFFFFFF},
-        {"SmallBackground", im.JPGSmallBackground, {384, 288}, 0x936300},
-        {"CameraLost", im.JPGCameraLost, {384, 288}, 0x000080},
-        {"CameraWait", im.JPGCameraWait, {384, 288}, 0x936300},
-        {"SurfaceConfig", im.JPGSurfaceConfig, {384, 288}, 0xFFFFFF},
-        {"VideoOut", im.JPGVideoOut, {384, 60}, 0xFFFFFF},
-        {"HiddenLoss", im.JPGHiddenLoss, {384, 288}, 0x936300},
+        {"CameraNoUrl", im.JPGCameraNoUrl(), {384, 288}, 0x800000},
+        {"CompanyLogo", im.BMPCompanyLogo().Picture, {298, 120}, 0xFFFFFF},
+        {"SmallBackground", im.JPGSmallBackground(), {384, 288}, 0x936300},
+        {"CameraLost", im.JPGCameraLost(), {384, 288}, 0x000080},
+        {"CameraWait", im.JPGCameraWait(), {384, 288}, 0x936300},
+        {"SurfaceConfig", im.JPGSurfaceConfig(), {384, 288}, 0xFFFFFF},
+        {"VideoOut", im.JPGVideoOut(), {384, 60}, 0xFFFFFF},
+        {"HiddenLoss", im.JPGHiddenLoss(), {384, 288}, 0x936300},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -107,7 +107,7 @@ TEST(LumCustomDefaults, DefaultPicturesAreDrawnInTheirSizesAndColours)
     bool dark = false;
     for (int y = 20; y < 40 && !dark; ++y)
         for (int x = 20; x < 120 && !dark; ++x)
-            dark = im.BMPCompanyLogo.Picture.pixelColor(x, y).lightness() < 100;
+            dark = im.BMPCompanyLogo().Picture.pixelColor(x, y).lightness() < 100;
     EXPECT_TRUE(dark);
 }
 
