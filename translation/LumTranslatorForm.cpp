@@ -2,8 +2,6 @@
 
 #include "customisation/LumCustom.h"
 #include "platform/vcl/Application.h"
-#include "platform/vcl/Buttons.h"
-#include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/ExtCtrls.h"
 #include "platform/vcl/Menus.h"
@@ -15,11 +13,15 @@
 #include "translation/MyVars.h"
 
 #include <QAbstractButton>
+#include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
 #include <QHash>
 #include <QLabel>
 #include <QLineEdit>
+#include <QSet>
+#include <algorithm>
+#include <optional>
 #include <memory>
 #include <vector>
 
