@@ -78,6 +78,17 @@ TEST(LanguageFileTest, WritesEachLineWithCrLfInTheReadEncoding)
     EXPECT_EQ(EncodeLdbText(ansiText), odd + "\r\n");
 }
 
+TEST(LanguageFileTest, MultiByteCodePagesGoThroughIconv)
+{
+    ansi::SetCodePage("CP932");
+    const QString japanese = QStringLiteral("\u65E5\u672C\u8A9E abc");
+    const QByteArray bytes = ansi::FromUnicode(japanese + QStringLiteral("\u00E4") + QChar(0xD800));
+    EXPECT_EQ(ansi::ToUnicode(bytes), japanese + QStringLiteral("??"));
+    EXPECT_EQ(ansi::ToUnicode(QByteArray("a\x82")), QStringLiteral("a\u0082")) << "a cut-off character";
+    ansi::SetCodePage("WINDOWS-1252");
+    EXPECT_EQ(ansi::FromUnicode(QStringLiteral("\u00E4\U0001F600")), QByteArray("\xE4?"));
+}
+
 struct ParseCase {
     const char* line;
     bool entry;
