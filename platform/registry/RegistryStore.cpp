@@ -197,11 +197,13 @@ std::optional<std::array<unsigned char, 48>> walHeader(Connection& c)
         return std::nullopt;
     std::array<unsigned char, 48> first{};
     std::array<unsigned char, 48> second{};
-    const auto* bytes = static_cast<const volatile unsigned char*>(region);
-    for (std::size_t i = 0; i < 48; ++i) {
-        first[i] = bytes[i];
-        second[i] = bytes[48 + i];
-    }
+    // Both copies are read as SQLite reads them: a writer updates the second
+    // copy first, so equal copies mean a header that is not being changed.
+    const auto* bytes = const_cast<const unsigned char*>(static_cast<const volatile unsigned char*>(region));
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(first.data(), bytes, 48);
+    std::atomic_thread_fence(std::memory_order_acquire);
+    std::memcpy(second.data(), bytes + 48, 48);
     if (first != second)
         return std::nullopt;
     return first;
