@@ -90,8 +90,7 @@ bool OpenLink(const QString& url)
         return false;
     const QString scheme = u.scheme().toLower();
     if (scheme == u"mailto") {
-        if (u.path().isEmpty())
-            return false;
+        // Even without an address: the mail program opens an empty message.
     } else if (scheme == u"http" || scheme == u"https") {
         if (u.host().isEmpty())
             return false;

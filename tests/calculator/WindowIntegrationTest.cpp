@@ -140,6 +140,16 @@ TEST_F(WindowIntegration, ContactLabelsOpenMailAndWebLinks)
               QStringList({ "mailto:" + form->LumCustom1->fCompanyEMail, form->LumCustom1->fCompanyWebsite }));
 }
 
+TEST_F(WindowIntegration, AnEmptyCompanyMailStillOpensAMailLink)
+{
+    LinkCatcher links;
+    auto form = shownWindow();
+    form->LumCustom1->fCompanyEMail.clear();
+    form->PageControl1->SetActivePageIndex(1);
+    QTest::mouseClick(form->LabelEMAil, Qt::LeftButton, {}, QPoint(2, 2));
+    EXPECT_EQ(links.opened, QStringList({ "mailto:" }));
+}
+
 TEST_F(WindowIntegration, DraggingTheTopBarLeavesTheCursorAsItWas)
 {
     auto form = shownWindow();

@@ -40,10 +40,11 @@ TEST(ShellTest, OnlyWebAndMailLinksAreOpened)
     EXPECT_TRUE(shell::OpenLink(" mailto:info@example.com "));
     EXPECT_TRUE(shell::OpenLink("HTTP://example.com"));
     EXPECT_TRUE(shell::OpenLink(QString::fromUtf8("mailto:m\xc3\xbcller@example.com")));
+    EXPECT_TRUE(shell::OpenLink("mailto:"));
     for (const char* bad : {"file:///etc/passwd", "ftp://example.com", "/usr/bin/xterm", "", "http://",
-                            "mailto:", "javascript:alert(1)", "example.com; rm -rf ~"})
+                            "javascript:alert(1)", "example.com; rm -rf ~"})
         EXPECT_FALSE(shell::OpenLink(bad)) << bad;
-    ASSERT_EQ(catcher.opened.size(), 4);
+    ASSERT_EQ(catcher.opened.size(), 5);
     EXPECT_EQ(catcher.opened[0].host(), "www.example.com");
     EXPECT_EQ(catcher.opened[1].path(), "info@example.com");
 }
