@@ -37,8 +37,6 @@ TEST(ShippedLanguagesTest, BothFilesNameTheSameComponentsOfTheWindow)
         ASSERT_TRUE(e) << qPrintable(line);
         EXPECT_EQ(e->ProgramIdent, QStringLiteral("<FOCIMO>"));
         EXPECT_EQ(e->FormID, QStringLiteral("VodiDivovavezoForm"));
-        if (e->Class == u"TMyVars")
-            continue; // the window's variable texts
         const QObject* c = vcl::FindComponent(&window, e->ID);
         ASSERT_NE(c, nullptr) << qPrintable(e->ID);
         EXPECT_EQ(vcl::ClassName(c), e->Class);
