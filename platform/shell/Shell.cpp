@@ -80,7 +80,14 @@ QString CsidlFolder(int csidl)
 
 QString NativeLanguageName()
 {
-    return QLocale().nativeLanguageName();
+    // As the original system names a locale: the language and, in brackets,
+    // the country, both in that language ("Deutsch (Schweiz)"). Language
+    // files are found by words of either part ("schweiz", "france").
+    const QLocale locale;
+    const QString territory = locale.nativeTerritoryName();
+    if (territory.isEmpty())
+        return locale.nativeLanguageName();
+    return locale.nativeLanguageName() + QStringLiteral(" (") + territory + u')';
 }
 
 bool OpenLink(const QString& url)

@@ -30,7 +30,8 @@ QString FolderPath(Folder folder);
 // this platform has none.
 QString CsidlFolder(int csidl);
 
-// The default locale's language name in that language ("Deutsch").
+// The default locale's language name in that language, with its country
+// ("Deutsch (Deutschland)").
 QString NativeLanguageName();
 
 // Opens a web or mail link (http, https, mailto) with the desktop's handler,

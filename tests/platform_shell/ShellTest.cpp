@@ -53,9 +53,9 @@ TEST(ShellTest, LanguageNameFollowsTheDefaultLocale)
 {
     const QLocale saved;
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
-    EXPECT_EQ(shell::NativeLanguageName(), "Deutsch");
+    EXPECT_EQ(shell::NativeLanguageName(), "Deutsch (Deutschland)");
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
-    EXPECT_EQ(shell::NativeLanguageName(), "British English");
+    EXPECT_EQ(shell::NativeLanguageName(), "British English (United Kingdom)");
     QLocale::setDefault(saved);
 }
 

@@ -107,6 +107,12 @@ TEST_F(SelectionTest, AutoLanguageDirFindsTheLocaleFileInAnyLetterCase)
     EXPECT_EQ(translator->AutoLanguageDir(dir.path()), dir.path() + QStringLiteral("/German.LDB"));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("Deutsch"));
 
+    // A French system is known by its country's name.
+    makeFile(QStringLiteral("french.ldb"), QStringLiteral("Français"));
+    QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
+    EXPECT_EQ(translator->AutoLanguageDir(dir.path()), dir.path() + QStringLiteral("/french.ldb"));
+    EXPECT_EQ(form->Label1->text(), QString::fromUtf8("Français"));
+
     form->Label1->setText(QStringLiteral("orig"));
     QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedKingdom));
     EXPECT_EQ(translator->AutoLanguageDir(dir.path() + u'/'), QString()) << "no english.ldb there";
