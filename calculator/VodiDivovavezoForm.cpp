@@ -165,23 +165,23 @@ void TVodiDivovavezoForm::createObjectivePage()
     QWidget* page = Objective;
     const QFont base = font();
 
-    LabelChipsize = makeLabel(page, "LabelChipsize", QStringLiteral("Chipsize"), 8, 18, 110, 14);
-    ComboBoxChipsize = make<TComboBox>(page, "ComboBoxChipsize", 8, 34, 110, 24);
+    LabelChipsize = makeLabel(page, "LabelChipsize", QStringLiteral("Chipsize"), 8, 18, 96, 14);
+    ComboBoxChipsize = make<TComboBox>(page, "ComboBoxChipsize", 8, 34, 96, 24);
     ComboBoxChipsize->SetStyle(TComboBox::csDropDownList);
     ComboBoxChipsize->setFont(pixelFont(base, 13));
-    LabelResolution = makeLabel(page, "LabelResolution", QStringLiteral("Resolution"), 128, 18, 110, 14);
-    ComboBoxRes = make<TComboBox>(page, "ComboBoxRes", 128, 34, 110, 24);
+    LabelResolution = makeLabel(page, "LabelResolution", QStringLiteral("Resolution"), 112, 18, 104, 14);
+    ComboBoxRes = make<TComboBox>(page, "ComboBoxRes", 112, 34, 104, 24);
     ComboBoxRes->SetStyle(TComboBox::csDropDownList);
     ComboBoxRes->setFont(pixelFont(base, 13));
     ComboBoxRes->SetItems({ QStringLiteral("320x240"), QStringLiteral("384x288"), QStringLiteral("640x480") });
 
-    LabelDistance = makeLabel(page, "LabelDistance", QStringLiteral("Distance to object"), 250, 18, 110, 14);
-    SpinEditDistance = make<TSpinEdit>(page, "SpinEditDistance", 250, 34, 56, 24);
+    LabelDistance = makeLabel(page, "LabelDistance", QStringLiteral("Distance to object"), 226, 18, 138, 14);
+    SpinEditDistance = make<TSpinEdit>(page, "SpinEditDistance", 226, 34, 56, 24);
     SpinEditDistance->SetMinValue(1);
     SpinEditDistance->SetMaxValue(999);
     SpinEditDistance->SetMaxLength(3);
     SpinEditDistance->SetValue(1);
-    LabelMeter = makeLabel(page, "LabelMeter", QStringLiteral("Meter"), 310, 39, 50, 14);
+    LabelMeter = makeLabel(page, "LabelMeter", QStringLiteral("Meter"), 286, 39, 70, 14);
 
     LabelWidth = makeLabel(page, "LabelWidth", QStringLiteral("Scene Width"), 366, 18, 105, 14);
     SpinEditWidth = make<TSpinEdit>(page, "SpinEditWidth", 366, 34, 56, 24);
@@ -263,10 +263,10 @@ void TVodiDivovavezoForm::createObjectivePage()
     for (const Column& c : columns) {
         c.image = make<TImage>(page, c.imageName, x + 4, 170, 80, 65);
         c.image->SetPicture(ScenarioPictures::Picture(c.picture));
-        c.label = makeLabel(page, c.labelName, QString::fromLatin1(c.caption), x + 4, 238, 80, 30);
+        c.label = makeLabel(page, c.labelName, QString::fromLatin1(c.caption), x - 1, 238, 90, 32);
         c.label->setWordWrap(true);
         c.label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
-        c.shape = make<TShape>(page, c.shapeName, x, 272, 88, 9);
+        c.shape = make<TShape>(page, c.shapeName, x, 274, 88, 9);
         c.shape->SetBrushColor(Qt::white);
         c.shape->SetPenColor(QColor(192, 192, 192));
         x += 95;
