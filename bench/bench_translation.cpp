@@ -5,11 +5,12 @@
 // each (every component three times, as a file edited over the years),
 // entries of other programs, of windows that are not open, of missing and
 // read-only components, and lines that are no entries at all.
-#include "platform/vcl/Buttons.h"
+#include "platform/vcl/Button.h"
+#include "platform/vcl/CheckBox.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/Label.h"
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/Panel.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 #include "translation/LumTranslator.h"

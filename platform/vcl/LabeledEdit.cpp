@@ -1,34 +1,7 @@
-#include "platform/vcl/StdCtrls.h"
+#include "platform/vcl/LabeledEdit.h"
 
 #include <QEvent>
-#include <QPainter>
 #include <algorithm>
-
-TCheckBox::TCheckBox(QWidget* parent)
-    : QCheckBox(parent)
-{
-}
-
-TRadioButton::TRadioButton(QWidget* parent)
-    : QRadioButton(parent)
-{
-}
-
-TGroupBox::TGroupBox(QWidget* parent)
-    : QGroupBox(parent)
-{
-}
-
-TEdit::TEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
-
-TStaticText::TStaticText(QWidget* parent)
-    : QLabel(parent)
-{
-    setTextFormat(Qt::PlainText);
-}
 
 TLabeledEdit::TLabeledEdit(QWidget* parent)
     : QLineEdit(parent)
@@ -76,30 +49,4 @@ void TLabeledEdit::placeLabel()
         return;
     const int h = m_label->sizeHint().height();
     m_label->setGeometry(x(), y() - h - 3, std::max(width(), m_label->sizeHint().width()), h);
-}
-
-TPanel::TPanel(QWidget* parent)
-    : QFrame(parent)
-{
-    setFrameStyle(QFrame::Panel | QFrame::Raised);
-}
-
-void TPanel::SetCaption(const QString& caption)
-{
-    m_caption = caption;
-    update();
-}
-
-void TPanel::paintEvent(QPaintEvent* event)
-{
-    QFrame::paintEvent(event);
-    if (m_caption.isEmpty())
-        return;
-    QPainter p(this);
-    p.drawText(contentsRect(), Qt::AlignCenter, m_caption);
-}
-
-TgradientPanel::TgradientPanel(QWidget* parent)
-    : TPanel(parent)
-{
 }

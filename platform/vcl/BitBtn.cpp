@@ -1,0 +1,6 @@
+#include "platform/vcl/BitBtn.h"
+
+TBitBtn::TBitBtn(QWidget* parent)
+    : TButton(parent)
+{
+}

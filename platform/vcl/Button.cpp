@@ -1,0 +1,6 @@
+#include "platform/vcl/Button.h"
+
+TButton::TButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "platform/vcl/CheckBox.h"
+
+TCheckBox::TCheckBox(QWidget* parent)
+    : QCheckBox(parent)
+{
+}

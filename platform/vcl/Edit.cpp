@@ -1,0 +1,6 @@
+#include "platform/vcl/Edit.h"
+
+TEdit::TEdit(QWidget* parent)
+    : QLineEdit(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "platform/vcl/GradientPanel.h"
+
+TgradientPanel::TgradientPanel(QWidget* parent)
+    : TPanel(parent)
+{
+}

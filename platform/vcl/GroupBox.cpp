@@ -1,0 +1,6 @@
+#include "platform/vcl/GroupBox.h"
+
+TGroupBox::TGroupBox(QWidget* parent)
+    : QGroupBox(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "platform/vcl/RadioButton.h"
+
+TRadioButton::TRadioButton(QWidget* parent)
+    : QRadioButton(parent)
+{
+}

@@ -1,0 +1,6 @@
+#include "platform/vcl/TabControl.h"
+
+TTabControl::TTabControl(QWidget* parent)
+    : TabStrip(parent)
+{
+}

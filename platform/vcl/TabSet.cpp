@@ -1,0 +1,6 @@
+#include "platform/vcl/TabSet.h"
+
+TTabSet::TTabSet(QWidget* parent)
+    : TabStrip(parent)
+{
+}

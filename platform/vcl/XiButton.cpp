@@ -1,0 +1,6 @@
+#include "platform/vcl/XiButton.h"
+
+TXiButton::TXiButton(QWidget* parent)
+    : QPushButton(parent)
+{
+}
