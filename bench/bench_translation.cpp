@@ -24,26 +24,106 @@
 #include <vector>
 
 // Twenty window classes: a window matches entries by its class name.
-class TBenchForm0 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm1 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm2 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm3 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm4 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm5 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm6 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm7 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm8 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm9 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm10 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm11 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm12 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm13 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm14 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm15 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm16 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm17 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm18 : public TForm { Q_OBJECT public: using TForm::TForm; };
-class TBenchForm19 : public TForm { Q_OBJECT public: using TForm::TForm; };
+class TBenchForm0 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm1 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm2 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm3 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm4 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm5 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm6 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm7 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm8 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm9 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm10 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm11 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm12 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm13 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm14 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm15 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm16 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm17 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm18 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
+class TBenchForm19 : public TForm {
+    Q_OBJECT
+public:
+    using TForm::TForm;
+};
 
 namespace {
 

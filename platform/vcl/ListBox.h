@@ -1,18 +1,10 @@
 #pragma once
 
-#include <QListWidget>
-#include <QStringList>
+#include "platform/vcl/CustomListBox.h"
 
-// A list of texts; ItemIndex is the selected row (-1 for none).
-class TListBox : public QListWidget {
+// A list of texts.
+class TListBox : public TCustomListBox {
     Q_OBJECT
 public:
     explicit TListBox(QWidget* parent = nullptr);
-
-    QStringList Items() const;
-    void SetItems(const QStringList& items);
-    QString Item(int index) const;
-    void SetItem(int index, const QString& text);
-    int ItemIndex() const { return currentRow(); }
-    void SetItemIndex(int index) { setCurrentRow(index); }
 };
