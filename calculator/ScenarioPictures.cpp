@@ -119,12 +119,19 @@ QPixmap plate()
     p.setPen(Qt::NoPen);
     p.setBrush(kAccent);
     p.drawRect(QRectF(5, 20, 9, 24));
-    QFont f(QStringLiteral("DejaVu Sans"));
-    f.setPixelSize(15);
-    f.setBold(true);
-    p.setFont(f);
-    p.setPen(kInk);
-    p.drawText(QRectF(15, 19, 60, 26), Qt::AlignCenter, QStringLiteral("AB 123"));
+    // The window's own font (11 px) as outlines, enlarged and made heavier:
+    // a font of its own would cost the start a font look-up of its own.
+    QFont f(QStringLiteral("Tahoma"));
+    f.setPixelSize(11);
+    QPainterPath glyphs;
+    glyphs.addText(0, 0, f, QStringLiteral("AB 123"));
+    QPainterPath text = QTransform::fromScale(1.25, 1.25).map(glyphs);
+    const QRectF box(15, 19, 60, 26);
+    const QRectF bounds = text.boundingRect();
+    text.translate(box.center() - bounds.center());
+    p.setPen(QPen(kInk, 0.8));
+    p.setBrush(kInk);
+    p.drawPath(text);
     return pm;
 }
 
