@@ -8,7 +8,7 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 target=${1:?usage: scripts/fuzz.sh <target> [seconds]}
 seconds=${2:-60}
-bash scripts/setup.sh
+bash scripts/setup.sh fuzz
 cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
   -DCMAKE_CXX_COMPILER=clang++ -DFOCIMO_FUZZ=ON -DFOCIMO_BUILD_TESTS=ON -DFOCIMO_BUILD_BENCH=OFF >/dev/null
 cmake --build build-fuzz --target "$target"

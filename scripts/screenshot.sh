@@ -2,7 +2,7 @@
 # Renders the calculator under a headless X server into docs/focimo.png.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-bash scripts/setup.sh
+bash scripts/setup.sh screenshot
 bash scripts/build.sh --target focimo_screenshot
 out=${1:-docs/focimo.png}
 mkdir -p "$(dirname "$out")"
