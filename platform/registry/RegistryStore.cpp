@@ -791,11 +791,11 @@ bool Key::DeleteValue(const QString& name)
     return tx.commit() || fail(m_conn->error());
 }
 
-QStringList Key::ValueNames() const
+QStringList Key::names(const char* sql) const
 {
     std::lock_guard lock(m_conn->mutex);
     QStringList names;
-    Stmt s(*m_conn, "SELECT name FROM vals WHERE key=?1 ORDER BY seq");
+    Stmt s(*m_conn, sql);
     if (!s)
         return names;
     s.bind(1, m_id);
@@ -804,17 +804,14 @@ QStringList Key::ValueNames() const
     return names;
 }
 
+QStringList Key::ValueNames() const
+{
+    return names("SELECT name FROM vals WHERE key=?1 ORDER BY seq");
+}
+
 QStringList Key::SubKeyNames() const
 {
-    std::lock_guard lock(m_conn->mutex);
-    QStringList names;
-    Stmt s(*m_conn, "SELECT name FROM keys WHERE parent=?1 ORDER BY fold");
-    if (!s)
-        return names;
-    s.bind(1, m_id);
-    while (s.step() == SQLITE_ROW)
-        names << s.text(0);
-    return names;
+    return names("SELECT name FROM keys WHERE parent=?1 ORDER BY fold");
 }
 
 bool Key::HasSubKeys() const

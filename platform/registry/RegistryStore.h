@@ -121,6 +121,8 @@ public:
 private:
     Key(std::shared_ptr<Connection> c, HKEY root, std::int64_t id, QString path, Access access);
     bool fail(const QString& message) const;
+    // The first column of a query over this key's id (bound as ?1).
+    QStringList names(const char* sql) const;
 
     std::shared_ptr<Connection> m_conn;
     HKEY m_root;

@@ -1,6 +1,7 @@
 // The store under several processes: this test program starts copies of
 // itself that run StoreChild.Run with a role given in the environment.
 #include "platform/registry/RegistryStore.h"
+#include "tests/platform_registry/StoreTest.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -87,20 +88,8 @@ TEST(StoreChild, Run)
         runChurner();
 }
 
-class MultiProcessTest : public ::testing::Test {
+class MultiProcessTest : public StoreTest {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldDir = qgetenv("FOCIMO_SETTINGS_DIR");
-        qputenv("FOCIMO_SETTINGS_DIR", m_dir.path().toUtf8());
-        registry::CloseAll();
-    }
-    void TearDown() override
-    {
-        registry::CloseAll();
-        qputenv("FOCIMO_SETTINGS_DIR", m_oldDir);
-    }
     std::unique_ptr<QProcess> start(const QString& role, int id)
     {
         auto p = std::make_unique<QProcess>();
@@ -124,9 +113,6 @@ protected:
         sqlite3_close(db);
         return result;
     }
-
-    QTemporaryDir m_dir;
-    QByteArray m_oldDir;
 };
 
 TEST_F(MultiProcessTest, ConcurrentWritersLoseNothing)

@@ -1,6 +1,6 @@
 #include "platform/registry/RegistryStore.h"
+#include "tests/platform_registry/StoreTest.h"
 
-#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 using registry::Key;
@@ -9,34 +9,6 @@ using Access = registry::Key::Access;
 
 namespace {
 
-// Every test starts on an empty store of its own.
-class StoreTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_dir.isValid());
-        m_oldDir = qgetenv("FOCIMO_SETTINGS_DIR");
-        qputenv("FOCIMO_SETTINGS_DIR", m_dir.path().toUtf8());
-        registry::CloseAll();
-    }
-    void TearDown() override
-    {
-        registry::SetRootReadOnly(HKEY_CURRENT_USER, false);
-        registry::SetRootReadOnly(HKEY_LOCAL_MACHINE, false);
-        registry::CloseAll();
-        qputenv("FOCIMO_SETTINGS_DIR", m_oldDir);
-    }
-    std::unique_ptr<Key> create(const QString& path, HKEY root = HKEY_CURRENT_USER)
-    {
-        QString error;
-        auto key = Key::Open(root, path, true, Access::Write, &error);
-        EXPECT_TRUE(key) << error.toStdString();
-        return key;
-    }
-
-    QTemporaryDir m_dir;
-    QByteArray m_oldDir;
-};
 
 TEST_F(StoreTest, ValuesKeepTheirKindAndContent)
 {
