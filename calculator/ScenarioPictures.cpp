@@ -25,16 +25,16 @@ void drawPerson(QPainter& p, double cx, double top, double s, const QColor& body
     p.drawEllipse(QPointF(cx, top + 8 * s), 6.5 * s, 6.5 * s);
 }
 
-QPixmap canvas(int w, int h)
+QImage canvas(int w, int h)
 {
-    QPixmap pm(w, h);
-    pm.fill(Qt::transparent);
-    return pm;
+    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    image.fill(Qt::transparent);
+    return image;
 }
 
-QPixmap group()
+QImage group()
 {
-    QPixmap pm = canvas(80, 65);
+    QImage pm = canvas(80, 65);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawPerson(p, 18, 12, 0.85, QColor(120, 132, 150));
@@ -43,9 +43,9 @@ QPixmap group()
     return pm;
 }
 
-QPixmap person()
+QImage person()
 {
-    QPixmap pm = canvas(80, 65);
+    QImage pm = canvas(80, 65);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawPerson(p, 40, 5, 1.05, kInk);
@@ -56,9 +56,9 @@ QPixmap person()
     return pm;
 }
 
-QPixmap face()
+QImage face()
 {
-    QPixmap pm = canvas(80, 65);
+    QImage pm = canvas(80, 65);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kInk, 2));
@@ -87,9 +87,9 @@ QPixmap face()
     return pm;
 }
 
-QPixmap details()
+QImage details()
 {
-    QPixmap pm = canvas(80, 65);
+    QImage pm = canvas(80, 65);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A magnifying glass over a fine pattern.
@@ -107,9 +107,9 @@ QPixmap details()
     return pm;
 }
 
-QPixmap plate()
+QImage plate()
 {
-    QPixmap pm = canvas(80, 65);
+    QImage pm = canvas(80, 65);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(4, 19, 72, 26);
@@ -135,9 +135,9 @@ QPixmap plate()
     return pm;
 }
 
-QPixmap mailIcon()
+QImage mailIcon()
 {
-    QPixmap pm = canvas(16, 16);
+    QImage pm = canvas(16, 16);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kInk, 1.2));
@@ -147,9 +147,9 @@ QPixmap mailIcon()
     return pm;
 }
 
-QPixmap phoneIcon()
+QImage phoneIcon()
 {
-    QPixmap pm = canvas(16, 16);
+    QImage pm = canvas(16, 16);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -161,9 +161,9 @@ QPixmap phoneIcon()
     return pm;
 }
 
-QPixmap webIcon()
+QImage webIcon()
 {
-    QPixmap pm = canvas(16, 16);
+    QImage pm = canvas(16, 16);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kAccent, 1.2));
@@ -178,7 +178,7 @@ QPixmap webIcon()
 
 } // namespace
 
-QPixmap Picture(Scenario scenario)
+QImage Draw(Scenario scenario)
 {
     switch (scenario) {
     case Group: return group();
@@ -193,10 +193,10 @@ QPixmap Picture(Scenario scenario)
     return {};
 }
 
-QPixmap ApplicationIcon(int size)
+QImage DrawApplicationIcon(int size)
 {
     // A camera lens: dark barrel, glass, and a highlight.
-    QPixmap pm = canvas(size, size);
+    QImage pm = canvas(size, size);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);

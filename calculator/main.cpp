@@ -15,7 +15,7 @@ int main(int argc, char* argv[])
     // reads them; it needs the application object for the program folder.
     ConfigurationStartup();
     QApplication::setApplicationName(QStringLiteral("Focimo"));
-    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon(32)));
+    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
 
     TVodiDivovavezoForm form;
     Application::SetMainForm(&form);

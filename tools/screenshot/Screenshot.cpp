@@ -21,7 +21,7 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
         return 2;
     }
-    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon(32)));
+    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
     TVodiDivovavezoForm form;
     form.show();
     if (!QTest::qWaitForWindowExposed(&form))
