@@ -9,7 +9,9 @@
 #include <QDir>
 #include <QElapsedTimer>
 #include <QProcess>
+#include <algorithm>
 #include <benchmark/benchmark.h>
+#include <vector>
 
 namespace {
 
@@ -38,42 +40,54 @@ void BM_CalculateAfterDistanceChange(benchmark::State& state)
 }
 BENCHMARK(BM_CalculateAfterDistanceChange)->Unit(benchmark::kMicrosecond);
 
-// From starting the process to its word that the first window is shown;
-// the process's exit is not part of the time.
-void startAndShow(benchmark::State& state, const QString& program)
+// From starting the process to its word that the first window is shown, in
+// seconds; the process's exit is not part of the time. Negative on failure.
+double startAndShow(const QString& program)
 {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(program);
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("FOCIMO_EXIT_WHEN_SHOWN"), QStringLiteral("1"));
+    QProcess p;
+    p.setProcessEnvironment(env);
+    QElapsedTimer clock;
+    clock.start();
+    p.start(path, {});
+    bool shown = false;
+    while (!shown && p.waitForReadyRead(30000))
+        shown = p.readAllStandardOutput().contains("shown");
+    const double seconds = clock.nsecsElapsed() / 1e9;
+    if (!shown || !p.waitForFinished(30000) || p.exitCode() != 0)
+        return -1;
+    return seconds;
+}
+
+double median(std::vector<double> v)
+{
+    std::sort(v.begin(), v.end());
+    return v.empty() ? 0 : v[v.size() / 2];
+}
+
+// The program and a bare Qt window, started in turns so that both meet the
+// same machine; the counters give both medians and their ratio.
+void BM_StartToFirstWindow(benchmark::State& state)
+{
+    std::vector<double> focimo, bare;
     for (auto _ : state) {
-        QProcess p;
-        p.setProcessEnvironment(env);
-        p.setProcessChannelMode(QProcess::SeparateChannels);
-        QElapsedTimer clock;
-        clock.start();
-        p.start(path, {});
-        bool shown = false;
-        while (!shown && p.waitForReadyRead(30000))
-            shown = p.readAllStandardOutput().contains("shown");
-        state.SetIterationTime(clock.nsecsElapsed() / 1e9);
-        if (!shown || !p.waitForFinished(30000) || p.exitCode() != 0) {
+        const double b = startAndShow(QStringLiteral("bench_bare_window"));
+        const double f = startAndShow(QStringLiteral("focimo"));
+        if (b < 0 || f < 0) {
             state.SkipWithError("program did not start and leave");
-            break;
+            return;
         }
+        bare.push_back(b);
+        focimo.push_back(f);
+        state.SetIterationTime(f);
     }
+    state.counters["focimo_ms"] = median(focimo) * 1e3;
+    state.counters["bare_ms"] = median(bare) * 1e3;
+    state.counters["ratio"] = median(focimo) / median(bare);
 }
-
-void BM_StartToFirstWindow_Focimo(benchmark::State& state)
-{
-    startAndShow(state, QStringLiteral("focimo"));
-}
-BENCHMARK(BM_StartToFirstWindow_Focimo)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
-
-void BM_StartToFirstWindow_BareQt(benchmark::State& state)
-{
-    startAndShow(state, QStringLiteral("bench_bare_window"));
-}
-BENCHMARK(BM_StartToFirstWindow_BareQt)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3.0);
+BENCHMARK(BM_StartToFirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(200);
 
 } // namespace
 
