@@ -1,6 +1,7 @@
 #include "customisation/LumCustom.h"
 
 #include "customisation/LumCustomDefaults.h"
+#include "platform/shell/Links.h"
 #include "platform/shell/Shell.h"
 
 #include <QCoreApplication>
@@ -44,10 +45,7 @@ QImage DrawDefault(int width, int height, std::int32_t background, std::int32_t 
 
 } // namespace
 
-TVexCustImages::TVexCustImages(TLumCustom* owner)
-    : FOwner(owner)
-{
-}
+TVexCustImages::TVexCustImages(TLumCustom* owner) : FOwner(owner) { }
 
 void TVexCustImages::ensureDrawn() const
 {
@@ -56,21 +54,20 @@ void TVexCustImages::ensureDrawn() const
     m_drawn = true;
     using namespace lumdefaults;
     m_JPGCameraNoUrl = DrawDefault(384, 288, 0x800000, 0xFFFFFF, QStringLiteral("http://... ????"),
-                                 QStringLiteral("Check camera settings"));
+                                   QStringLiteral("Check camera settings"));
     m_BMPCompanyLogo.Picture = DrawDefault(298, 120, 0xFFFFFF, 0x000000, QString::fromUtf8(CompanyName),
-                                         QStringLiteral("Lumora Hybrid"));
+                                           QStringLiteral("Lumora Hybrid"));
     m_JPGSmallBackground = DrawDefault(384, 288, 0x936300, 0xC0C0C0, QString::fromUtf8(CompanyName),
-                                     QStringLiteral("Lumora Hybrid"));
+                                       QStringLiteral("Lumora Hybrid"));
     m_JPGCameraLost = DrawDefault(384, 288, 0x000080, 0xFFFFFF, QStringLiteral("Camera lost"),
-                                QStringLiteral("Check cable or camera"));
+                                  QStringLiteral("Check cable or camera"));
     m_JPGCameraWait = DrawDefault(384, 288, 0x936300, 0xFFFFFF, QStringLiteral("Connecting..."));
     m_JPGSurfaceConfig = DrawDefault(384, 288, 0xFFFFFF, 0xFFFFFF);
     m_JPGVideoOut = DrawDefault(384, 60, 0xFFFFFF, 0xFFFFFF);
     m_JPGHiddenLoss = DrawDefault(384, 288, 0x936300, 0xFFFFFF, QStringLiteral("Camera currently offline..."));
 }
 
-TLumCustom::TLumCustom(QObject* owner)
-    : QObject(owner)
+TLumCustom::TLumCustom(QObject* owner) : QObject(owner)
 {
     using namespace lumdefaults;
     m_strReportUrl = QString::fromUtf8(ReportUrl);
@@ -113,16 +110,11 @@ struct PlaceHolder {
 // Both directions walk this order; a value that contains an earlier row's
 // value is therefore only found while that earlier value is still in place.
 constexpr PlaceHolder kPlaceHolders[] = {
-    {"<COMPANYNAME>", &TLumCustom::fCompanyName},
-    {"<COMPANYSTREET>", &TLumCustom::fCompanyStreet},
-    {"<COMPANYCITY>", &TLumCustom::fCompanyPLZCity},
-    {"<COMPANYEMAIL>", &TLumCustom::fCompanyEMail},
-    {"<COMPANYPHONE>", &TLumCustom::fCompanyPhone},
-    {"<COMPANYFAX>", &TLumCustom::fCompanyFax},
-    {"<COMPANYWEBSITE>", &TLumCustom::fCompanyWebsite},
-    {"<COPYRIGHT>", &TLumCustom::fCopyRight},
-    {"<PROGRAMNAME>", &TLumCustom::fProgramName},
-    {"<PROGRAMNAMESHORT>", &TLumCustom::fProgramNameShort},
+    {"<COMPANYNAME>", &TLumCustom::fCompanyName},       {"<COMPANYSTREET>", &TLumCustom::fCompanyStreet},
+    {"<COMPANYCITY>", &TLumCustom::fCompanyPLZCity},    {"<COMPANYEMAIL>", &TLumCustom::fCompanyEMail},
+    {"<COMPANYPHONE>", &TLumCustom::fCompanyPhone},     {"<COMPANYFAX>", &TLumCustom::fCompanyFax},
+    {"<COMPANYWEBSITE>", &TLumCustom::fCompanyWebsite}, {"<COPYRIGHT>", &TLumCustom::fCopyRight},
+    {"<PROGRAMNAME>", &TLumCustom::fProgramName},       {"<PROGRAMNAMESHORT>", &TLumCustom::fProgramNameShort},
 };
 
 } // namespace

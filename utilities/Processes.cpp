@@ -3,9 +3,6 @@
 #include "platform/shell/Shell.h"
 #include "utilities/Formatters.h"
 
-#include <QApplication>
-#include <QWidget>
-
 namespace {
 
 constexpr qsizetype MatchLength = 15;
@@ -34,18 +31,6 @@ std::int64_t GetProcessIdByName(const QString& exeName)
             return p.pid;
     }
     return 0;
-}
-
-QWidget* FindProcessWindow(std::int64_t processId)
-{
-    if (processId != shell::CurrentProcessId() || !qobject_cast<QApplication*>(QCoreApplication::instance()))
-        return nullptr;
-    for (QWidget* w : QApplication::topLevelWidgets()) {
-        const Qt::WindowType type = w->windowType();
-        if ((type == Qt::Window || type == Qt::Dialog) && qstrcmp(w->metaObject()->className(), "TApplication") != 0)
-            return w;
-    }
-    return nullptr;
 }
 
 bool IsProcessRunning(const QString& exeName, bool checkResponsive)

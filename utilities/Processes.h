@@ -4,8 +4,6 @@
 
 #include <cstdint>
 
-class QWidget;
-
 // Whether a process with this executable name runs. Names compare by their
 // first 15 characters, ignoring case; a name ending in ".exe" also matches
 // the executable without that ending, as programs are named here. With
@@ -15,11 +13,6 @@ bool IsProcessRunning(const QString& exeName, bool checkResponsive);
 
 // The id of the first process matching by the same rule, 0 when none.
 std::int64_t GetProcessIdByName(const QString& exeName);
-
-// The first top-level window of the process that is not the hidden
-// application window; nullptr when there is none. Only this program's own
-// windows can be seen on this desktop.
-QWidget* FindProcessWindow(std::int64_t processId);
 
 // Whether the suite's shell program runs.
 bool IsTamselRunning();

@@ -1,14 +1,23 @@
 #include "utilities/Settings.h"
 
 #include "platform/registry/RegistryStore.h"
-#include "platform/shell/Beep.h"
 #include "utilities/ConfigConstants.h"
 #include "utilities/Formatters.h"
 
 namespace {
 
-enum class Area { Kernel, MotionDetect, Messenger, VideoSource, AudioSource, LiveViewer, DBFileSys,
-                  VideoWriter, ProductRoot, RemoteServer };
+enum class Area {
+    Kernel,
+    MotionDetect,
+    Messenger,
+    VideoSource,
+    AudioSource,
+    LiveViewer,
+    DBFileSys,
+    VideoWriter,
+    ProductRoot,
+    RemoteServer
+};
 
 struct Setting {
     Area area;
@@ -54,16 +63,46 @@ constexpr Setting Settings[SettingCount] = {
 void place(Area area, HKEY& root, QString& keyPath)
 {
     switch (area) {
-    case Area::Kernel: root = cfgRootModules[1]; keyPath = cfgKeyKernel; break;
-    case Area::ProductRoot: root = cfgRootModules[1]; keyPath = cfgKeyGlobal; break;
-    case Area::RemoteServer: root = cfgRootModules[1]; keyPath = cfgKeyRemoteServer; break;
-    case Area::VideoWriter: root = cfgRootModules[5]; keyPath = cfgKeyVideoWriter; break;
-    case Area::AudioSource: root = cfgRootModules[7]; keyPath = cfgKeyAudioSource; break;
-    case Area::Messenger: root = cfgRootModules[9]; keyPath = cfgKeyMessenger; break;
-    case Area::VideoSource: root = cfgRootModules[10]; keyPath = cfgKeyVideoSource; break;
-    case Area::DBFileSys: root = cfgRootModules[11]; keyPath = cfgKeyDBFileSys; break;
-    case Area::MotionDetect: root = cfgRootModules[12]; keyPath = cfgKeyMotionDetect; break;
-    case Area::LiveViewer: root = HKEY_CURRENT_USER; keyPath = cfgKeyLiveViewer; break;
+    case Area::Kernel:
+        root = cfgRootModules[1];
+        keyPath = cfgKeyKernel;
+        break;
+    case Area::ProductRoot:
+        root = cfgRootModules[1];
+        keyPath = cfgKeyGlobal;
+        break;
+    case Area::RemoteServer:
+        root = cfgRootModules[1];
+        keyPath = cfgKeyRemoteServer;
+        break;
+    case Area::VideoWriter:
+        root = cfgRootModules[5];
+        keyPath = cfgKeyVideoWriter;
+        break;
+    case Area::AudioSource:
+        root = cfgRootModules[7];
+        keyPath = cfgKeyAudioSource;
+        break;
+    case Area::Messenger:
+        root = cfgRootModules[9];
+        keyPath = cfgKeyMessenger;
+        break;
+    case Area::VideoSource:
+        root = cfgRootModules[10];
+        keyPath = cfgKeyVideoSource;
+        break;
+    case Area::DBFileSys:
+        root = cfgRootModules[11];
+        keyPath = cfgKeyDBFileSys;
+        break;
+    case Area::MotionDetect:
+        root = cfgRootModules[12];
+        keyPath = cfgKeyMotionDetect;
+        break;
+    case Area::LiveViewer:
+        root = HKEY_CURRENT_USER;
+        keyPath = cfgKeyLiveViewer;
+        break;
     }
 }
 
@@ -94,11 +133,4 @@ bool ReadSettingBool(int number, bool defaultValue, const QString& valueName)
     const QString given = TrimBlanks(valueName);
     const auto value = key->ReadInteger(given.isEmpty() ? name : given);
     return value ? *value != 0 : defaultValue;
-}
-
-void SettingsBeep(int /*frequency*/, int /*durationMs*/)
-{
-    // The desktop has no tone of a given pitch; the system beep stands in.
-    if (!ReadSettingBool(26, false, QString()))
-        shell::MessageBeep();
 }

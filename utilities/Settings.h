@@ -14,6 +14,3 @@ bool GetSettingInfo(int number, HKEY& root, QString& keyPath, const QString& suf
 // name that is not blank replaces the table's. The default comes back for
 // unknown numbers, missing keys or values, and values of other kinds.
 bool ReadSettingBool(int number, bool defaultValue, const QString& valueName);
-
-// The warning beep, unless the setting "DisableBeep" is set.
-void SettingsBeep(int frequency, int durationMs);

@@ -1,12 +1,13 @@
 #pragma once
 
-// The utilities in one include.
+// The utilities that need no widgets, in one include. Fonts.h,
+// ProcessWindow.h and SettingsBeep.h belong to utilities_widgets.
 #include "utilities/Compression.h"
 #include "utilities/ConfigConstants.h"
 #include "utilities/Folders.h"
-#include "utilities/Fonts.h"
 #include "utilities/Formatters.h"
 #include "utilities/KernelMsgName.h"
+#include "utilities/MessageHook.h"
 #include "utilities/ModuleVersion.h"
 #include "utilities/Processes.h"
 #include "utilities/Settings.h"

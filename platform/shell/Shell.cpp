@@ -1,7 +1,6 @@
 #include "platform/shell/Shell.h"
 
 #include <QCoreApplication>
-#include <QDesktopServices>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -9,7 +8,6 @@
 #include <QRandomGenerator>
 #include <QStandardPaths>
 #include <QSysInfo>
-#include <QUrl>
 
 #include <pwd.h>
 #include <unistd.h>
@@ -40,17 +38,24 @@ QString stripSlash(QString p)
 QString FolderPath(Folder folder)
 {
     switch (folder) {
-    case Folder::System: return QStringLiteral("/etc");
-    case Folder::SystemLibraries: return QStringLiteral("/usr/lib");
-    case Folder::ProgramFiles: return QStringLiteral("/opt");
-    case Folder::CommonFiles: return QStringLiteral("/usr/share");
+    case Folder::System:
+        return QStringLiteral("/etc");
+    case Folder::SystemLibraries:
+        return QStringLiteral("/usr/lib");
+    case Folder::ProgramFiles:
+        return QStringLiteral("/opt");
+    case Folder::CommonFiles:
+        return QStringLiteral("/usr/share");
     case Folder::Desktop: {
         const QString d = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
         return stripSlash(d.isEmpty() ? QDir::homePath() + QStringLiteral("/Desktop") : d);
     }
-    case Folder::CommonAppData: return QStringLiteral("/var/lib");
-    case Folder::UserAppData: return stripSlash(xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")));
-    case Folder::Temp: return stripSlash(QDir::tempPath());
+    case Folder::CommonAppData:
+        return QStringLiteral("/var/lib");
+    case Folder::UserAppData:
+        return stripSlash(xdg("XDG_DATA_HOME", QStringLiteral("/.local/share")));
+    case Folder::Temp:
+        return stripSlash(QDir::tempPath());
     case Folder::Executable: {
         if (QCoreApplication::instance())
             return QCoreApplication::applicationDirPath();
@@ -63,18 +68,29 @@ QString FolderPath(Folder folder)
 QString CsidlFolder(int csidl)
 {
     switch (csidl) {
-    case 0x10: return FolderPath(Folder::Desktop);         // desktop
-    case 0x1a: return FolderPath(Folder::UserAppData);     // application data
-    case 0x23: return FolderPath(Folder::CommonAppData);   // common application data
-    case 0x24: return FolderPath(Folder::System);          // Windows folder
-    case 0x25:                                             // system (x86)
-    case 0x29: return FolderPath(Folder::SystemLibraries); // system folder
-    case 0x26: return FolderPath(Folder::ProgramFiles);    // program files
-    case 0x2b: return FolderPath(Folder::CommonFiles);     // common files
-    case 0x05: return xdg("XDG_DOCUMENTS_DIR", QStringLiteral("/Documents")); // personal
-    case 0x1c: return stripSlash(xdg("XDG_CACHE_HOME", QStringLiteral("/.cache"))); // local app data
-    case 0x28: return QDir::homePath();                    // profile
-    default: return {};
+    case 0x10:
+        return FolderPath(Folder::Desktop); // desktop
+    case 0x1a:
+        return FolderPath(Folder::UserAppData); // application data
+    case 0x23:
+        return FolderPath(Folder::CommonAppData); // common application data
+    case 0x24:
+        return FolderPath(Folder::System); // Windows folder
+    case 0x25: // system (x86)
+    case 0x29:
+        return FolderPath(Folder::SystemLibraries); // system folder
+    case 0x26:
+        return FolderPath(Folder::ProgramFiles); // program files
+    case 0x2b:
+        return FolderPath(Folder::CommonFiles); // common files
+    case 0x05:
+        return xdg("XDG_DOCUMENTS_DIR", QStringLiteral("/Documents")); // personal
+    case 0x1c:
+        return stripSlash(xdg("XDG_CACHE_HOME", QStringLiteral("/.cache"))); // local app data
+    case 0x28:
+        return QDir::homePath(); // profile
+    default:
+        return {};
     }
 }
 
@@ -88,23 +104,6 @@ QString NativeLanguageName()
     if (territory.isEmpty())
         return locale.nativeLanguageName();
     return locale.nativeLanguageName() + QStringLiteral(" (") + territory + u')';
-}
-
-bool OpenLink(const QString& url)
-{
-    const QUrl u(url.trimmed(), QUrl::TolerantMode);
-    if (!u.isValid())
-        return false;
-    const QString scheme = u.scheme().toLower();
-    if (scheme == u"mailto") {
-        // Even without an address: the mail program opens an empty message.
-    } else if (scheme == u"http" || scheme == u"https") {
-        if (u.host().isEmpty())
-            return false;
-    } else {
-        return false;
-    }
-    return QDesktopServices::openUrl(u);
 }
 
 QList<ProcessInfo> Processes()

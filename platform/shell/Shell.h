@@ -2,7 +2,8 @@
 
 // What the system asks of the desktop shell and the operating system, over
 // Qt and Linux: special folders, names, links, processes, GUIDs and the
-// debugger output. The beep is in Beep.h, version records in VersionNote.h.
+// debugger output. The beep (Beep.h) and links (Links.h) need the GUI and
+// live in platform_shell_widgets; version records are in VersionNote.h.
 
 #include <QList>
 #include <QString>
@@ -14,15 +15,15 @@ namespace shell {
 
 // Special folders, without a trailing delimiter.
 enum class Folder {
-    System,          // the system's own folder (the Windows folder): /etc
+    System, // the system's own folder (the Windows folder): /etc
     SystemLibraries, // /usr/lib
-    ProgramFiles,    // /opt
-    CommonFiles,     // /usr/share
-    Desktop,         // the user's desktop (XDG)
-    CommonAppData,   // machine-wide application data: /var/lib
-    UserAppData,     // the user's application data ($XDG_DATA_HOME)
-    Temp,            // the user's temporary folder
-    Executable,      // the folder of the running executable
+    ProgramFiles, // /opt
+    CommonFiles, // /usr/share
+    Desktop, // the user's desktop (XDG)
+    CommonAppData, // machine-wide application data: /var/lib
+    UserAppData, // the user's application data ($XDG_DATA_HOME)
+    Temp, // the user's temporary folder
+    Executable, // the folder of the running executable
 };
 QString FolderPath(Folder folder);
 
@@ -33,11 +34,6 @@ QString CsidlFolder(int csidl);
 // The default locale's language name in that language, with its country
 // ("Deutsch (Deutschland)").
 QString NativeLanguageName();
-
-// Opens a web or mail link (http, https, mailto) with the desktop's handler,
-// never through a command shell. Other schemes are refused: links come from
-// customisation files.
-bool OpenLink(const QString& url);
 
 struct ProcessInfo {
     std::int64_t pid = 0;

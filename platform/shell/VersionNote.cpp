@@ -13,8 +13,11 @@ constexpr std::uint32_t SHT_NOTE = 7;
 
 class Bytes {
 public:
-    Bytes(const QByteArray& b, bool bigEndian) : m_b(b), m_big(bigEndian) {}
-    bool has(std::uint64_t at, std::uint64_t n) const { return at <= std::uint64_t(m_b.size()) && n <= std::uint64_t(m_b.size()) - at; }
+    Bytes(const QByteArray& b, bool bigEndian) : m_b(b), m_big(bigEndian) { }
+    bool has(std::uint64_t at, std::uint64_t n) const
+    {
+        return at <= std::uint64_t(m_b.size()) && n <= std::uint64_t(m_b.size()) - at;
+    }
     std::uint64_t get(std::uint64_t at, int n) const
     {
         std::uint64_t v = 0;
@@ -63,7 +66,9 @@ std::optional<VersionRecord> ParseVersionNote(const ByteReader& read)
 {
     const auto ident = read(0, 64);
     const auto header = ident ? ident : read(0, 52);
-    if (!header || !header->startsWith("\x7f" "ELF"))
+    if (!header
+        || !header->startsWith("\x7f"
+                               "ELF"))
         return std::nullopt;
     const int cls = header->at(4);
     const int data = header->at(5);
@@ -85,10 +90,10 @@ std::optional<VersionRecord> ParseVersionNote(const ByteReader& read)
     };
     const Table tables[] = {
         // Program headers first: notes the loader maps survive stripping.
-        {h.get(is64 ? 32 : 28, word), h.get(is64 ? 54 : 42, 2), h.get(is64 ? 56 : 44, 2), PT_NOTE,
-         0, std::uint64_t(is64 ? 8 : 4), std::uint64_t(is64 ? 32 : 16), std::uint64_t(is64 ? 48 : 28)},
-        {h.get(is64 ? 40 : 32, word), h.get(is64 ? 58 : 46, 2), h.get(is64 ? 60 : 48, 2), SHT_NOTE,
-         4, std::uint64_t(is64 ? 24 : 16), std::uint64_t(is64 ? 32 : 20), std::uint64_t(is64 ? 48 : 32)},
+        {h.get(is64 ? 32 : 28, word), h.get(is64 ? 54 : 42, 2), h.get(is64 ? 56 : 44, 2), PT_NOTE, 0,
+         std::uint64_t(is64 ? 8 : 4), std::uint64_t(is64 ? 32 : 16), std::uint64_t(is64 ? 48 : 28)},
+        {h.get(is64 ? 40 : 32, word), h.get(is64 ? 58 : 46, 2), h.get(is64 ? 60 : 48, 2), SHT_NOTE, 4,
+         std::uint64_t(is64 ? 24 : 16), std::uint64_t(is64 ? 32 : 20), std::uint64_t(is64 ? 48 : 32)},
     };
     for (const Table& t : tables) {
         const std::uint64_t needed = t.alignAt + word;

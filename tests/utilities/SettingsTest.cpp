@@ -1,7 +1,8 @@
+#include "utilities/Settings.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/ConfigConstants.h"
-#include "utilities/Settings.h"
+#include "utilities/SettingsBeep.h"
 #include "utilities/WindowsVersion.h"
 
 #include <gtest/gtest.h>
@@ -26,10 +27,7 @@ protected:
         cfgRootModules = m_rootModules;
         registry::SetRootReadOnly(HKEY_LOCAL_MACHINE, false);
     }
-    std::unique_ptr<Key> key(const QString& path, HKEY root = HKEY_CURRENT_USER)
-    {
-        return Key::Open(root, path, true);
-    }
+    std::unique_ptr<Key> key(const QString& path, HKEY root = HKEY_CURRENT_USER) { return Key::Open(root, path, true); }
     TRootModules m_rootModules;
 };
 

@@ -2,6 +2,8 @@
 #include "platform/vcl/Label.h"
 #include "utilities/Compression.h"
 #include "utilities/Fonts.h"
+#include "utilities/MessageHook.h"
+#include "utilities/ProcessWindow.h"
 #include "utilities/Processes.h"
 #include "utilities/SystemUtils.h"
 #include "utilities/Versions.h"
@@ -19,6 +21,8 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <tuple>
+#include <vector>
 
 namespace {
 
@@ -187,3 +191,22 @@ TEST(Waiting, EventsRunWhileWaiting)
 }
 
 } // namespace
+
+TEST(MessageHook, InstalledHookShowsTheMessageAndCanBeRestored)
+{
+    std::vector<std::tuple<TMessageKind, QString, QString>> shown;
+    const TMessageHook before = SetMessageHook(
+        [&](TMessageKind kind, const QString& title, const QString& text) { shown.emplace_back(kind, title, text); });
+    ShowMessage(TMessageKind::mkError, "Tracer", "No list for 100%");
+    ASSERT_EQ(shown.size(), 1u);
+    EXPECT_EQ(std::get<0>(shown[0]), TMessageKind::mkError);
+    EXPECT_EQ(std::get<1>(shown[0]), "Tracer");
+    EXPECT_EQ(std::get<2>(shown[0]), "No list for 100%");
+
+    // Taking the hook out again hands back the one installed, and messages
+    // no longer reach it.
+    const TMessageHook mine = SetMessageHook(before);
+    EXPECT_TRUE(mine);
+    ShowMessage(TMessageKind::mkWarning, "Tracer", "after");
+    EXPECT_EQ(shown.size(), 1u);
+}
