@@ -1,7 +1,8 @@
 // The store under several processes: this test program starts copies of
-// itself that run StoreChild.Run with a role given in the environment.
+// itself in the child roles below, on the parent's store.
 #include "platform/registry/RegistryStore.h"
 #include "tests/platform_registry/StoreTest.h"
+#include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
 #include <QProcess>
@@ -27,8 +28,9 @@ QByteArray payload(int generation, int index)
     return QByteArray(2048, char('A' + (generation + index) % 26)) + QByteArray::number(generation);
 }
 
-void runWriter(int id)
+FOCIMO_CHILD_ROLE(writer)
 {
+    const int id = args.value(0).toInt();
     for (int i = 0; i < WritesPerChild; ++i) {
         // Every writer creates the same keys too, so creation races as well.
         auto key = Key::Open(HKEY_CURRENT_USER, QStringLiteral("Shared\\Common\\Slot%1").arg(i % 5), true);
@@ -39,7 +41,7 @@ void runWriter(int id)
 
 // Rewrites a whole branch in one batch and moves it back and forth, until
 // killed.
-void runChurner()
+FOCIMO_CHILD_ROLE(churner)
 {
     for (int generation = 1;; ++generation) {
         const bool atA = Key::Exists(HKEY_CURRENT_USER, "Churn\\A");
@@ -63,7 +65,7 @@ void runChurner()
 }
 
 // Changes what the parent has just read.
-void runUpdate()
+FOCIMO_CHILD_ROLE(update)
 {
     auto key = Key::Open(HKEY_CURRENT_USER, "Seen", false, Access::Write);
     ASSERT_TRUE(key);
@@ -73,41 +75,21 @@ void runUpdate()
     ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Seen\\New", true));
 }
 
-TEST(StoreChild, Run)
-{
-    const QStringList role = qEnvironmentVariable("FOCIMO_STORE_CHILD").split(u':');
-    if (role.size() != 3)
-        GTEST_SKIP() << "runs only as a child process of the tests below";
-    qputenv("FOCIMO_SETTINGS_DIR", role[2].toUtf8());
-    registry::CloseAll();
-    if (role[0] == "writer")
-        runWriter(role[1].toInt());
-    else if (role[0] == "update")
-        runUpdate();
-    else
-        runChurner();
-}
-
 class MultiProcessTest : public StoreTest {
 protected:
-    std::unique_ptr<QProcess> start(const QString& role, int id)
+    static std::unique_ptr<QProcess> start(const QString& role, int id)
     {
-        auto p = std::make_unique<QProcess>();
-        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-        env.insert("FOCIMO_STORE_CHILD", QStringLiteral("%1:%2:%3").arg(role).arg(id).arg(m_dir.path()));
-        p->setProcessEnvironment(env);
-        p->setProcessChannelMode(QProcess::ForwardedErrorChannel);
-        p->start(QCoreApplication::applicationFilePath(), {"--gtest_filter=StoreChild.Run"});
-        EXPECT_TRUE(p->waitForStarted(10000));
-        return p;
+        return testsupport::StartChild(role, {QString::number(id)});
     }
     QString integrity()
     {
         sqlite3* db = nullptr;
-        sqlite3_open_v2(registry::DatabasePath(HKEY_CURRENT_USER).toUtf8().constData(), &db, SQLITE_OPEN_READONLY, nullptr);
+        sqlite3_open_v2(registry::DatabasePath(HKEY_CURRENT_USER).toUtf8().constData(), &db, SQLITE_OPEN_READONLY,
+                        nullptr);
         sqlite3_stmt* s = nullptr;
         QString result;
-        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK && sqlite3_step(s) == SQLITE_ROW)
+        if (sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &s, nullptr) == SQLITE_OK
+            && sqlite3_step(s) == SQLITE_ROW)
             result = QString::fromUtf8(reinterpret_cast<const char*>(sqlite3_column_text(s, 0)));
         sqlite3_finalize(s);
         sqlite3_close(db);

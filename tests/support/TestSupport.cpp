@@ -12,7 +12,9 @@ namespace testsupport {
 
 QString FixturePath(const QString& name)
 {
-    const QString root = qEnvironmentVariable("FOCIMO_TEST_DATA");
+    // FOCIMO_TEST_DATA moves the fixtures, for a test program run elsewhere.
+    const QString root = qEnvironmentVariableIsSet("FOCIMO_TEST_DATA") ? qEnvironmentVariable("FOCIMO_TEST_DATA") :
+                                                                         QStringLiteral(FOCIMO_TEST_FIXTURES);
     return QDir(root).filePath(name);
 }
 
