@@ -5,8 +5,8 @@
 #include <QApplication>
 #include <QLabel>
 #include <QTimer>
-#include <cstdio>
 #include <QWidget>
+#include <cstdio>
 
 int main(int argc, char* argv[])
 {

@@ -99,5 +99,3 @@ void Write_QSettings_Synced(benchmark::State& state)
 BENCHMARK(Write_QSettings_Synced)->UseRealTime();
 
 } // namespace
-
-BENCHMARK_MAIN();

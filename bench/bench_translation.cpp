@@ -5,6 +5,7 @@
 // each (every component three times, as a file edited over the years),
 // entries of other programs, of windows that are not open, of missing and
 // read-only components, and lines that are no entries at all.
+#include "bench/BenchMain.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/CheckBox.h"
 #include "platform/vcl/ComboBox.h"
@@ -138,7 +139,7 @@ struct Fixture {
     QString file;
 };
 
-template <typename Form>
+template<typename Form>
 std::unique_ptr<TForm> makeForm(int n)
 {
     auto form = std::make_unique<Form>();
@@ -146,13 +147,21 @@ std::unique_ptr<TForm> makeForm(int n)
     for (int i = 0; i < kComponents; ++i) {
         QWidget* w = nullptr;
         switch (i % 5) {
-        case 0: w = new TLabel(form.get()); break;
-        case 1: w = new TButton(form.get()); break;
-        case 2: w = new TCheckBox(form.get()); break;
-        case 3: w = new TPanel(form.get()); break;
+        case 0:
+            w = new TLabel(form.get());
+            break;
+        case 1:
+            w = new TButton(form.get());
+            break;
+        case 2:
+            w = new TCheckBox(form.get());
+            break;
+        case 3:
+            w = new TPanel(form.get());
+            break;
         default: {
             auto* combo = new TComboBox(form.get());
-            combo->SetItems({ "a", "b", "c", "d", "e" });
+            combo->SetItems({"a", "b", "c", "d", "e"});
             w = combo;
         }
         }
@@ -166,7 +175,7 @@ std::unique_ptr<TForm> makeForm(int n)
 
 QString className(int i)
 {
-    static const char* const names[] = { "TLabel", "TButton", "TCheckBox", "TPanel", "TComboBox" };
+    static const char* const names[] = {"TLabel", "TButton", "TCheckBox", "TPanel", "TComboBox"};
     return QString::fromLatin1(names[i % 5]);
 }
 
@@ -174,17 +183,21 @@ QString entry(const QString& ident, const QString& form, int i, int version)
 {
     const bool list = i % 5 == 4;
     return QStringLiteral("%1|%2|%3|Comp%4|%5|%6|%7|1|")
-        .arg(ident, form, className(i), QString::number(i), list ? QString() : QStringLiteral("Caption %1 v%2").arg(i).arg(version),
-             list ? QString() : QStringLiteral("Hint %1").arg(i), list ? QStringLiteral("A%1;B;C;D;E;F;").arg(version) : QString());
+        .arg(ident, form, className(i), QString::number(i),
+             list ? QString() : QStringLiteral("Caption %1 v%2").arg(i).arg(version),
+             list ? QString() : QStringLiteral("Hint %1").arg(i),
+             list ? QStringLiteral("A%1;B;C;D;E;F;").arg(version) : QString());
 }
 
-// Built on first use, freed by main while the application still lives.
+// Built on first use, freed after the benchmarks while the application
+// still lives.
 std::unique_ptr<Fixture> g_fixture;
 
 Fixture& fixture()
 {
     if (!g_fixture) {
         g_fixture = std::make_unique<Fixture>();
+        benchsupport::AtShutdown([] { g_fixture.reset(); });
         Fixture* fx = g_fixture.get();
         fx->forms.push_back(makeForm<TBenchForm0>(0));
         fx->forms.push_back(makeForm<TBenchForm1>(1));
@@ -219,11 +232,21 @@ Fixture& fixture()
             const int f = rng.bounded(kForms * 3);
             const int i = rng.bounded(kComponents * 2);
             switch (rng.bounded(5)) {
-            case 0: noise << entry(QStringLiteral("<OTHER>"), QStringLiteral("BenchForm%1").arg(f % kForms), i % kComponents, 0); break;
-            case 1: noise << entry(kIdent, QStringLiteral("ClosedForm%1").arg(f), i, 0); break;
-            case 2: noise << entry(kIdent, QStringLiteral("BenchForm%1").arg(f % kForms), kComponents + i, 0); break;
-            case 3: noise << QStringLiteral("%1|BenchForm%2|TLabel|Comp%3_ro|x|||1|").arg(kIdent).arg(f % kForms).arg(i); break;
-            default: noise << (i % 2 ? QString() : QStringLiteral("; a remark without separators"));
+            case 0:
+                noise << entry(QStringLiteral("<OTHER>"), QStringLiteral("BenchForm%1").arg(f % kForms),
+                               i % kComponents, 0);
+                break;
+            case 1:
+                noise << entry(kIdent, QStringLiteral("ClosedForm%1").arg(f), i, 0);
+                break;
+            case 2:
+                noise << entry(kIdent, QStringLiteral("BenchForm%1").arg(f % kForms), kComponents + i, 0);
+                break;
+            case 3:
+                noise << QStringLiteral("%1|BenchForm%2|TLabel|Comp%3_ro|x|||1|").arg(kIdent).arg(f % kForms).arg(i);
+                break;
+            default:
+                noise << (i % 2 ? QString() : QStringLiteral("; a remark without separators"));
             }
         }
         // The entries keep their order (the last version wins), with the
@@ -321,17 +344,5 @@ void BM_SaveParts(benchmark::State& state)
 BENCHMARK(BM_SaveParts)->Arg(0)->Arg(1)->Arg(2)->Unit(benchmark::kMillisecond);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    if (!qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-    QApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    g_fixture.reset();
-    return 0;
-}
 
 #include "bench_translation.moc"
