@@ -69,7 +69,7 @@ bool writableDir(const QString& dir)
 // One open database per store file, shared by every key of the process.
 class Connection {
 public:
-    Connection(HKEY r, sqlite3* d, bool w) : root(r), db(d), writable(w) {}
+    Connection(HKEY r, sqlite3* d, bool w) : root(r), db(d), writable(w) { }
     ~Connection()
     {
         for (auto& [sql, stmt] : stmts)
@@ -139,7 +139,7 @@ namespace {
 // A cached statement, reset and unbound when it goes out of scope.
 class Stmt {
 public:
-    Stmt(Connection& c, const char* sql) : m_stmt(c.prepare(sql)) {}
+    Stmt(Connection& c, const char* sql) : m_stmt(c.prepare(sql)) { }
     ~Stmt()
     {
         if (m_stmt) {
@@ -189,8 +189,8 @@ constexpr std::size_t MaxCached = 4096;
 std::optional<std::array<unsigned char, 48>> walHeader(Connection& c)
 {
     sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
-        || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
+        || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
         return std::nullopt;
     volatile void* region = nullptr;
     if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
@@ -334,7 +334,7 @@ std::shared_ptr<Connection> openConnection(HKEY root, bool forWrite, QString* er
 
     sqlite3* db = nullptr;
     const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
-                      | SQLITE_OPEN_NOMUTEX;
+        | SQLITE_OPEN_NOMUTEX;
     const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
     auto conn = std::make_shared<Connection>(root, db, writable);
     if (rc != SQLITE_OK)
@@ -418,8 +418,12 @@ std::optional<Value> loadValue(Connection& c, std::int64_t key, const QString& n
             v.text = QString(reinterpret_cast<const QChar*>(raw.constData()), raw.size() / 2);
             break;
         }
-        case rkInteger: v.integer = std::int32_t(sqlite3_column_int64(s.get(), 1)); break;
-        default: v.bytes = s.blob(1); break;
+        case rkInteger:
+            v.integer = std::int32_t(sqlite3_column_int64(s.get(), 1));
+            break;
+        default:
+            v.bytes = s.blob(1);
+            break;
         }
         result = std::move(v);
     }
@@ -460,15 +464,17 @@ std::optional<std::int64_t> createPath(Connection& c, std::int64_t from, const Q
 
 bool deleteBranch(Connection& c, std::int64_t id)
 {
-    Stmt v(c, "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent=sub.id) "
-              "DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
+    Stmt v(c,
+           "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent=sub.id) "
+           "DELETE FROM vals WHERE key IN (SELECT id FROM sub)");
     if (!v)
         return false;
     v.bind(1, id);
     if (v.step() != SQLITE_DONE)
         return false;
-    Stmt k(c, "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent=sub.id) "
-              "DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
+    Stmt k(c,
+           "WITH RECURSIVE sub(id) AS (SELECT ?1 UNION ALL SELECT k.id FROM keys k JOIN sub ON k.parent=sub.id) "
+           "DELETE FROM keys WHERE id IN (SELECT id FROM sub)");
     if (!k)
         return false;
     k.bind(1, id);
@@ -514,16 +520,23 @@ std::uint32_t Value::DataSize() const
 {
     switch (kind) {
     case rkString:
-    case rkExpandString: return std::uint32_t(text.size() + 1) * 2;
-    case rkInteger: return 4;
-    default: return std::uint32_t(bytes.size());
+    case rkExpandString:
+        return std::uint32_t(text.size() + 1) * 2;
+    case rkInteger:
+        return 4;
+    default:
+        return std::uint32_t(bytes.size());
     }
 }
 
 // ---- Key -----------------------------------------------------------------
 
 Key::Key(std::shared_ptr<Connection> c, HKEY root, std::int64_t id, QString path, Access access)
-    : m_conn(std::move(c)), m_root(root), m_id(id), m_path(std::move(path)), m_access(access)
+    : m_conn(std::move(c))
+    , m_root(root)
+    , m_id(id)
+    , m_path(std::move(path))
+    , m_access(access)
 {
 }
 
@@ -586,13 +599,14 @@ bool Key::Exists(HKEY root, const QString& path)
     return resolveFromRoot(*conn, *parts).has_value();
 }
 
-bool Key::DeleteKey(HKEY root, const QString& path, QString* error)
+namespace {
+
+// Runs a change of a whole root's tree (deleting or moving a branch) in one
+// write transaction: the store opened for writing, refused when read-only,
+// committed only when change returns true. change names its own failures.
+template<typename Change>
+bool changeInTransaction(HKEY root, QString* error, Change change)
 {
-    const auto parts = splitPath(path);
-    if (!parts)
-        return setError(error, QStringLiteral("Key name too long"));
-    if (parts->isEmpty())
-        return setError(error, QStringLiteral("The root key cannot be deleted"));
     auto conn = openConnection(root, true, error);
     if (!conn)
         return false;
@@ -602,12 +616,26 @@ bool Key::DeleteKey(HKEY root, const QString& path, QString* error)
     Tx tx(*conn);
     if (!tx.ok())
         return setError(error, conn->error());
-    const auto id = resolve(*conn, RootId, *parts);
-    if (!id)
-        return setError(error, QStringLiteral("Key not found"));
-    if (!deleteBranch(*conn, *id) || !tx.commit())
-        return setError(error, conn->error());
-    return true;
+    if (!change(*conn))
+        return false;
+    return tx.commit() || setError(error, conn->error());
+}
+
+} // namespace
+
+bool Key::DeleteKey(HKEY root, const QString& path, QString* error)
+{
+    const auto parts = splitPath(path);
+    if (!parts)
+        return setError(error, QStringLiteral("Key name too long"));
+    if (parts->isEmpty())
+        return setError(error, QStringLiteral("The root key cannot be deleted"));
+    return changeInTransaction(root, error, [&](Connection& conn) {
+        const auto id = resolve(conn, RootId, *parts);
+        if (!id)
+            return setError(error, QStringLiteral("Key not found"));
+        return deleteBranch(conn, *id) || setError(error, conn.error());
+    });
 }
 
 bool Key::MoveKey(HKEY root, const QString& from, const QString& to, QString* error)
@@ -623,33 +651,24 @@ bool Key::MoveKey(HKEY root, const QString& from, const QString& to, QString* er
         inside = fold(src->at(i)) == fold(dst->at(i));
     if (inside)
         return setError(error, QStringLiteral("Target lies inside the key"));
-    auto conn = openConnection(root, true, error);
-    if (!conn)
-        return false;
-    std::lock_guard lock(conn->mutex);
-    if (!conn->canWrite())
-        return setError(error, QStringLiteral("Access denied"));
-    Tx tx(*conn);
-    if (!tx.ok())
-        return setError(error, conn->error());
-    const auto id = resolve(*conn, RootId, *src);
-    if (!id)
-        return setError(error, QStringLiteral("Key not found"));
-    if (resolve(*conn, RootId, *dst))
-        return setError(error, QStringLiteral("Target key exists"));
-    const auto parent = createPath(*conn, RootId, dst->mid(0, dst->size() - 1));
-    if (!parent)
-        return setError(error, conn->error());
-    Stmt s(*conn, "UPDATE keys SET parent=?1, name=?2, fold=?3 WHERE id=?4");
-    if (!s)
-        return setError(error, conn->error());
-    s.bind(1, *parent);
-    s.bind(2, dst->last());
-    s.bind(3, fold(dst->last()));
-    s.bind(4, *id);
-    if (s.step() != SQLITE_DONE || !tx.commit())
-        return setError(error, conn->error());
-    return true;
+    return changeInTransaction(root, error, [&](Connection& conn) {
+        const auto id = resolve(conn, RootId, *src);
+        if (!id)
+            return setError(error, QStringLiteral("Key not found"));
+        if (resolve(conn, RootId, *dst))
+            return setError(error, QStringLiteral("Target key exists"));
+        const auto parent = createPath(conn, RootId, dst->mid(0, dst->size() - 1));
+        if (!parent)
+            return setError(error, conn.error());
+        Stmt s(conn, "UPDATE keys SET parent=?1, name=?2, fold=?3 WHERE id=?4");
+        if (!s)
+            return setError(error, conn.error());
+        s.bind(1, *parent);
+        s.bind(2, dst->last());
+        s.bind(3, fold(dst->last()));
+        s.bind(4, *id);
+        return s.step() == SQLITE_DONE || setError(error, conn.error());
+    });
 }
 
 std::unique_ptr<Key> Key::OpenSubKey(const QString& relative, bool create, Access access, QString* error) const
@@ -749,8 +768,9 @@ bool Key::WriteValue(const QString& name, const Value& value)
     Tx tx(*m_conn);
     if (!tx.ok())
         return fail(m_conn->error());
-    Stmt s(*m_conn, "INSERT INTO vals(key, name, fold, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
-                    "ON CONFLICT(key, fold) DO UPDATE SET kind=excluded.kind, data=excluded.data");
+    Stmt s(*m_conn,
+           "INSERT INTO vals(key, name, fold, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
+           "ON CONFLICT(key, fold) DO UPDATE SET kind=excluded.kind, data=excluded.data");
     if (!s)
         return fail(m_conn->error());
     s.bind(1, m_id);
@@ -759,9 +779,15 @@ bool Key::WriteValue(const QString& name, const Value& value)
     s.bind(4, std::int64_t(value.kind));
     switch (value.kind) {
     case rkString:
-    case rkExpandString: s.bindBlob(5, value.text.utf16(), value.text.size() * 2); break;
-    case rkInteger: s.bind(5, std::int64_t(value.integer)); break;
-    default: s.bindBlob(5, value.bytes.constData(), value.bytes.size()); break;
+    case rkExpandString:
+        s.bindBlob(5, value.text.utf16(), value.text.size() * 2);
+        break;
+    case rkInteger:
+        s.bind(5, std::int64_t(value.integer));
+        break;
+    default:
+        s.bindBlob(5, value.bytes.constData(), value.bytes.size());
+        break;
     }
     const int rc = s.step();
     if (rc == SQLITE_CONSTRAINT)
@@ -937,7 +963,7 @@ bool IsRootWritable(HKEY root)
     const QString dir = QFileInfo(path).path();
     if (QFileInfo::exists(path))
         return ::access(QFile::encodeName(path).constData(), W_OK) == 0
-               && ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
+            && ::access(QFile::encodeName(dir).constData(), W_OK) == 0;
     return writableDir(dir);
 }
 
