@@ -5,8 +5,7 @@
 #include <QStyleOptionSlider>
 #include <algorithm>
 
-TMyTrackBar::TMyTrackBar(QWidget* parent)
-    : QSlider(Qt::Horizontal, parent)
+TMyTrackBar::TMyTrackBar(QWidget* parent) : QSlider(Qt::Horizontal, parent)
 {
     setFocusPolicy(Qt::StrongFocus);
     resize(150, 45);
@@ -230,9 +229,13 @@ void TMyTrackBar::paintEvent(QPaintEvent* event)
         const int b = at(std::clamp(m_selEnd, m_min, m_max));
         const QColor band = palette().color(QPalette::Highlight);
         if (horizontal)
-            p.fillRect(QRect(QPoint(std::min(a, b), groove.center().y() - 1), QPoint(std::max(a, b), groove.center().y() + 1)), band);
+            p.fillRect(
+                QRect(QPoint(std::min(a, b), groove.center().y() - 1), QPoint(std::max(a, b), groove.center().y() + 1)),
+                band);
         else
-            p.fillRect(QRect(QPoint(groove.center().x() - 1, std::min(a, b)), QPoint(groove.center().x() + 1, std::max(a, b))), band);
+            p.fillRect(
+                QRect(QPoint(groove.center().x() - 1, std::min(a, b)), QPoint(groove.center().x() + 1, std::max(a, b))),
+                band);
     }
     p.setPen(palette().color(QPalette::WindowText));
     const bool near = m_tickMarks == tmTopLeft || m_tickMarks == tmBoth;

@@ -9,9 +9,20 @@
 class TMyTrackBar : public QSlider {
     Q_OBJECT
 public:
-    enum TMyTrackBarOrientation { trHorizontal, trVertical };
-    enum TMyTickMark { tmBottomRight, tmTopLeft, tmBoth };
-    enum TMyTickStyle { tsNone, tsAuto, tsManual };
+    enum TMyTrackBarOrientation {
+        trHorizontal,
+        trVertical
+    };
+    enum TMyTickMark {
+        tmBottomRight,
+        tmTopLeft,
+        tmBoth
+    };
+    enum TMyTickStyle {
+        tsNone,
+        tsAuto,
+        tsManual
+    };
 
     // Above this many positions automatic ticks are not drawn.
     static constexpr int AutoTickLimit = 10000;

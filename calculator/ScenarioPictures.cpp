@@ -143,7 +143,7 @@ QImage mailIcon()
     p.setPen(QPen(kInk, 1.2));
     p.setBrush(Qt::white);
     p.drawRect(QRectF(1.5, 3.5, 13, 9));
-    p.drawPolyline(QPolygonF({ QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5) }));
+    p.drawPolyline(QPolygonF({QPointF(1.5, 3.5), QPointF(8, 9), QPointF(14.5, 3.5)}));
     return pm;
 }
 
@@ -181,14 +181,22 @@ QImage webIcon()
 QImage Draw(Scenario scenario)
 {
     switch (scenario) {
-    case Group: return group();
-    case Person: return person();
-    case Face: return face();
-    case Details: return details();
-    case Plate: return plate();
-    case MailIcon: return mailIcon();
-    case PhoneIcon: return phoneIcon();
-    case WebIcon: return webIcon();
+    case Group:
+        return group();
+    case Person:
+        return person();
+    case Face:
+        return face();
+    case Details:
+        return details();
+    case Plate:
+        return plate();
+    case MailIcon:
+        return mailIcon();
+    case PhoneIcon:
+        return phoneIcon();
+    case WebIcon:
+        return webIcon();
     }
     return {};
 }

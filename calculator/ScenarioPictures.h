@@ -11,8 +11,17 @@
 // the start pays nothing for drawing them.
 namespace ScenarioPictures {
 
-enum Scenario { Group, Person, Face, Details, Plate, MailIcon, PhoneIcon, WebIcon };
-inline constexpr Scenario AllPictures[] = { Group, Person, Face, Details, Plate, MailIcon, PhoneIcon, WebIcon };
+enum Scenario {
+    Group,
+    Person,
+    Face,
+    Details,
+    Plate,
+    MailIcon,
+    PhoneIcon,
+    WebIcon
+};
+inline constexpr Scenario AllPictures[] = {Group, Person, Face, Details, Plate, MailIcon, PhoneIcon, WebIcon};
 
 // The baked pictures.
 QPixmap Picture(Scenario scenario);

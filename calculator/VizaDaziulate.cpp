@@ -8,31 +8,31 @@ namespace {
 
 struct ChipEntry {
     const char* name; // enumerator name; the display text derives from it
-    double factor;    // sensor width as a fraction of a 1-inch chip's
+    double factor; // sensor width as a fraction of a 1-inch chip's
 };
 
 // Exact reciprocals written out, never divided at run time.
 constexpr ChipEntry kChips[ChipSizeCount] = {
-    { "ccsNONE", 0.0 },
-    { "css1", 1.0 },
-    { "ccs2_3", 0.66666666666666666667 },
-    { "ccs1_1_7", 0.58823529411764705882 },
-    { "ccs1_1_8", 0.55555555555555555556 },
-    { "ccs1_2", 0.5 },
-    { "ccs1_2_3", 0.43478260869565217391 },
-    { "ccs1_2_5", 0.4 },
-    { "ccs1_2_7", 0.37037037037037037037 },
-    { "ccs1_3", 0.33333333333333333333 },
-    { "ccs1_3_2", 0.3125 },
-    { "ccs1_3_6", 0.27777777777777777778 },
-    { "ccs1_4", 0.25 },
-    { "ccs1_8", 0.125 },
-    { "ccs1_2_8", 0.35714285714285714286 },
-    { "ccs1_6", 0.16666666666666666667 },
+    {"ccsNONE", 0.0},
+    {"css1", 1.0},
+    {"ccs2_3", 0.66666666666666666667},
+    {"ccs1_1_7", 0.58823529411764705882},
+    {"ccs1_1_8", 0.55555555555555555556},
+    {"ccs1_2", 0.5},
+    {"ccs1_2_3", 0.43478260869565217391},
+    {"ccs1_2_5", 0.4},
+    {"ccs1_2_7", 0.37037037037037037037},
+    {"ccs1_3", 0.33333333333333333333},
+    {"ccs1_3_2", 0.3125},
+    {"ccs1_3_6", 0.27777777777777777778},
+    {"ccs1_4", 0.25},
+    {"ccs1_8", 0.125},
+    {"ccs1_2_8", 0.35714285714285714286},
+    {"ccs1_6", 0.16666666666666666667},
 };
 
 constexpr double kNarrow = 13.6; // 1-inch sensor width of 4:3 and 5:4 pictures, mm
-constexpr double kWide = 14.76;  // the same for the wide formats
+constexpr double kWide = 14.76; // the same for the wide formats
 
 struct ResolutionEntry {
     const char* name;
@@ -41,10 +41,10 @@ struct ResolutionEntry {
 };
 
 constexpr ResolutionEntry kResolutions[LensResolutionCount] = {
-    { "res320x240", 320, kNarrow },    { "res384x288", 384, kNarrow },   { "res640x480", 640, kNarrow },
-    { "res768x480", 768, kWide },      { "res768x576", 768, kNarrow },   { "res1024x576", 1024, kWide },
-    { "res1280x720", 1280, kWide },    { "res1280x1024", 1280, kNarrow }, { "res1600x900", 1600, kWide },
-    { "res1920x1080", 1920, kWide },   { "res2048x1152", 2048, kWide },  { "res2560x1440", 2560, kWide },
+    {"res320x240", 320, kNarrow},  {"res384x288", 384, kNarrow},    {"res640x480", 640, kNarrow},
+    {"res768x480", 768, kWide},    {"res768x576", 768, kNarrow},    {"res1024x576", 1024, kWide},
+    {"res1280x720", 1280, kWide},  {"res1280x1024", 1280, kNarrow}, {"res1600x900", 1600, kWide},
+    {"res1920x1080", 1920, kWide}, {"res2048x1152", 2048, kWide},   {"res2560x1440", 2560, kWide},
 };
 
 constexpr double kRadToDeg = 57.295779513082320877;
@@ -72,7 +72,7 @@ std::int32_t RoundHalfEven(double value)
 
 TVizaDaziulate::Sensor TVizaDaziulate::getSensor(TCameraChipSize ChipSize, TLensResolution Resolution)
 {
-    Sensor s { 0.0, 320 };
+    Sensor s{0.0, 320};
     double reference = kWide;
     if (Resolution < LensResolutionCount) {
         s.pixels = kResolutions[Resolution].pixels;

@@ -33,7 +33,7 @@ namespace {
 
 const QString kNoLiability = QStringLiteral("Information is supplied without liability");
 
-template <typename T>
+template<typename T>
 T* make(QWidget* parent, const char* name, int x, int y, int w, int h)
 {
     auto* c = new T(parent);
@@ -75,8 +75,7 @@ double fieldNumber(const QString& text)
 
 } // namespace
 
-TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent)
-    : TForm(parent)
+TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("VodiDivovavezoForm"));
     createControls();
@@ -144,7 +143,7 @@ void TVodiDivovavezoForm::createControls()
     LumTranslator1->SetDefaultForm(this);
     MyVars1 = new TMyVars(this);
     MyVars1->setObjectName(QStringLiteral("MyVars1"));
-    MyVars1->SetStrings({ kNoLiability });
+    MyVars1->SetStrings({kNoLiability});
     MyVars1->SetLineBreaks(true);
 
     connect(LabelEMAil, &TLabel::Click, this, &TVodiDivovavezoForm::LabelEMAilClick);
@@ -173,7 +172,7 @@ void TVodiDivovavezoForm::createObjectivePage()
     ComboBoxRes = make<TComboBox>(page, "ComboBoxRes", 112, 34, 104, 24);
     ComboBoxRes->SetStyle(TComboBox::csDropDownList);
     ComboBoxRes->setFont(pixelFont(base, 13));
-    ComboBoxRes->SetItems({ QStringLiteral("320x240"), QStringLiteral("384x288"), QStringLiteral("640x480") });
+    ComboBoxRes->SetItems({QStringLiteral("320x240"), QStringLiteral("384x288"), QStringLiteral("640x480")});
 
     LabelDistance = makeLabel(page, "LabelDistance", QStringLiteral("Distance to object"), 226, 18, 138, 14);
     SpinEditDistance = make<TSpinEdit>(page, "SpinEditDistance", 226, 34, 56, 24);
@@ -253,11 +252,15 @@ void TVodiDivovavezoForm::createObjectivePage()
         const char* shapeName;
     };
     const Column columns[] = {
-        { Image1, "Image1", ScenarioPictures::Group, LabelGroupOf, "LabelGroupOf", "Group of people", ShapeGroup, "ShapeGroup" },
-        { Image2, "Image2", ScenarioPictures::Person, LabelSinglePerson, "LabelSinglePerson", "Detect single person", ShapePerson, "ShapePerson" },
-        { Image3, "Image3", ScenarioPictures::Face, LabelFace, "LabelFace", "Recognize a face", ShapeFace, "ShapeFace" },
-        { Image5, "Image5", ScenarioPictures::Details, LabelHighDetails, "LabelHighDetails", "High details", ShapeDetails, "ShapeDetails" },
-        { Image4, "Image4", ScenarioPictures::Plate, LabelPlate, "LabelPlate", "Read a licence plate", ShapePlate, "ShapePlate" },
+        {Image1, "Image1", ScenarioPictures::Group, LabelGroupOf, "LabelGroupOf", "Group of people", ShapeGroup,
+         "ShapeGroup"},
+        {Image2, "Image2", ScenarioPictures::Person, LabelSinglePerson, "LabelSinglePerson", "Detect single person",
+         ShapePerson, "ShapePerson"},
+        {Image3, "Image3", ScenarioPictures::Face, LabelFace, "LabelFace", "Recognize a face", ShapeFace, "ShapeFace"},
+        {Image5, "Image5", ScenarioPictures::Details, LabelHighDetails, "LabelHighDetails", "High details",
+         ShapeDetails, "ShapeDetails"},
+        {Image4, "Image4", ScenarioPictures::Plate, LabelPlate, "LabelPlate", "Read a licence plate", ShapePlate,
+         "ShapePlate"},
     };
     int x = 2;
     for (const Column& c : columns) {
@@ -442,7 +445,7 @@ void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
     struct Guard {
         bool& flag;
         ~Guard() { flag = true; }
-    } guard { m_bChangeAllowed };
+    } guard{m_bChangeAllowed};
 
     const auto resolution = TLensResolution(std::max(0, ComboBoxRes->ItemIndex()));
     const int chipIndex = ComboBoxChipsize->ItemIndex();
@@ -470,7 +473,8 @@ void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
         break;
     case lmObjectiveSizeRange:
         if (Trigger == 5) {
-            const double f = (m_dFocalLengthMax - m_dFocalLengthMin) * ZoomTrackBar->Position() / 100 + m_dFocalLengthMin;
+            const double f = (m_dFocalLengthMax - m_dFocalLengthMin) * ZoomTrackBar->Position() / 100
+                + m_dFocalLengthMin;
             R = m_VizaDazi->getSceneWidth(chip, resolution, f, D);
             LabelResultTrackMM->SetCaption(FormatNumber(f, 1) + mm);
             LabelFocalMin->SetFontColor(Qt::black);
@@ -527,7 +531,9 @@ void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
 
 void TVodiDivovavezoForm::SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good)
 {
-    const QColor color = PixelPerMeter >= Good ? ScenarioGreen : PixelPerMeter >= Minimum ? ScenarioYellow : ScenarioRed;
+    const QColor color = PixelPerMeter >= Good ? ScenarioGreen :
+        PixelPerMeter >= Minimum               ? ScenarioYellow :
+                                                 ScenarioRed;
     Shape->SetBrushColor(color);
     Shape->SetPenColor(color);
 }

@@ -22,7 +22,7 @@ constexpr int kIndexEntrySize = 13;
 // itself cannot be formed (negative, overflowing).
 struct EntrySpan {
     bool positionValid = false; // 0 <= P <= file size
-    bool inside = false;        // P + Size within the file, Size >= 0
+    bool inside = false; // P + Size within the file, Size >= 0
     qsizetype position = 0;
     qsizetype size = 0;
 };
@@ -45,54 +45,90 @@ EntrySpan Locate(const TCustomIndex& entry, std::int64_t dataStart, qsizetype fi
 QString ReplacementFile(int code)
 {
     switch (code) {
-    case cvnCompanyLogo: return QStringLiteral("corporatelogo.jpg");
-    case cvnSmallBackground: return QStringLiteral("smalllogo.jpg");
-    case cvnCameraLost: return QStringLiteral("videolost.jpg");
-    case cvnCameraWait: return QStringLiteral("VideoWait.jpg");
-    case cvnCameraNoUrl: return QStringLiteral("VideoIPCam.jpg");
-    case cvnJPGSurfaceConfig: return QStringLiteral("background.jpg");
-    case cnvJPGHiddenLoss: return QStringLiteral("VideoLostHidden.jpg");
-    default: return QString(); // 67 has none
+    case cvnCompanyLogo:
+        return QStringLiteral("corporatelogo.jpg");
+    case cvnSmallBackground:
+        return QStringLiteral("smalllogo.jpg");
+    case cvnCameraLost:
+        return QStringLiteral("videolost.jpg");
+    case cvnCameraWait:
+        return QStringLiteral("VideoWait.jpg");
+    case cvnCameraNoUrl:
+        return QStringLiteral("VideoIPCam.jpg");
+    case cvnJPGSurfaceConfig:
+        return QStringLiteral("background.jpg");
+    case cnvJPGHiddenLoss:
+        return QStringLiteral("VideoLostHidden.jpg");
+    default:
+        return QString(); // 67 has none
     }
 }
 
 QImage* JpegTarget(TVexCustImages& images, int code)
 {
     switch (code) {
-    case cvnSmallBackground: return &images.JPGSmallBackground();
-    case cvnCameraLost: return &images.JPGCameraLost();
-    case cvnCameraWait: return &images.JPGCameraWait();
-    case cvnCameraNoUrl: return &images.JPGCameraNoUrl();
-    case cvnJPGSurfaceConfig: return &images.JPGSurfaceConfig();
-    case cvnJPGVideoOut: return &images.JPGVideoOut();
-    case cnvJPGHiddenLoss: return &images.JPGHiddenLoss();
-    default: return nullptr;
+    case cvnSmallBackground:
+        return &images.JPGSmallBackground();
+    case cvnCameraLost:
+        return &images.JPGCameraLost();
+    case cvnCameraWait:
+        return &images.JPGCameraWait();
+    case cvnCameraNoUrl:
+        return &images.JPGCameraNoUrl();
+    case cvnJPGSurfaceConfig:
+        return &images.JPGSurfaceConfig();
+    case cvnJPGVideoOut:
+        return &images.JPGVideoOut();
+    case cnvJPGHiddenLoss:
+        return &images.JPGHiddenLoss();
+    default:
+        return nullptr;
     }
 }
 
 QString* TextTarget(TLumCustom& c, int code)
 {
     switch (code) {
-    case cvnCompanyName: return &c.fCompanyName;
-    case cvnCompanyStreet: return &c.fCompanyStreet;
-    case cvnCompanyPLZCity: return &c.fCompanyPLZCity;
-    case cvnCompanyEMail: return &c.fCompanyEMail;
-    case cvnCompanyPhone: return &c.fCompanyPhone;
-    case cvnCompanyFax: return &c.fCompanyFax;
-    case cvnCompanyWebsite: return &c.fCompanyWebsite;
-    case cvnCopyRight: return &c.fCopyRight;
-    case cvnProgramName: return &c.fProgramName;
-    case cvnVideoFolder: return &c.fVideoFolder;
-    case cvnUpdateUrl: return &c.fUpdateUrl;
-    case cvnProgramNameShort: return &c.fProgramNameShort;
-    case cvnOLDProgram: return &c.fProgramNameOLD;
-    case cvnOLDCompany: return &c.fCompanyNameOLD;
-    case cvnOLDVideos: return &c.fVideoFolderOLD;
-    case cnvCamProfileWhitelist: return &c.fCamProfWhiteList;
-    case cvnSystemReportUrl: return &c.m_strReportUrl;
-    case cvnSystemReportReceiver: return &c.m_strReportReceiver;
-    case cvnVideoCenterAlternativeTitle: return &c.VideoCenter()->m_strAlternativeTitle;
-    default: return nullptr;
+    case cvnCompanyName:
+        return &c.fCompanyName;
+    case cvnCompanyStreet:
+        return &c.fCompanyStreet;
+    case cvnCompanyPLZCity:
+        return &c.fCompanyPLZCity;
+    case cvnCompanyEMail:
+        return &c.fCompanyEMail;
+    case cvnCompanyPhone:
+        return &c.fCompanyPhone;
+    case cvnCompanyFax:
+        return &c.fCompanyFax;
+    case cvnCompanyWebsite:
+        return &c.fCompanyWebsite;
+    case cvnCopyRight:
+        return &c.fCopyRight;
+    case cvnProgramName:
+        return &c.fProgramName;
+    case cvnVideoFolder:
+        return &c.fVideoFolder;
+    case cvnUpdateUrl:
+        return &c.fUpdateUrl;
+    case cvnProgramNameShort:
+        return &c.fProgramNameShort;
+    case cvnOLDProgram:
+        return &c.fProgramNameOLD;
+    case cvnOLDCompany:
+        return &c.fCompanyNameOLD;
+    case cvnOLDVideos:
+        return &c.fVideoFolderOLD;
+    case cnvCamProfileWhitelist:
+        return &c.fCamProfWhiteList;
+    case cvnSystemReportUrl:
+        return &c.m_strReportUrl;
+    case cvnSystemReportReceiver:
+        return &c.m_strReportReceiver;
+    case cvnVideoCenterAlternativeTitle:
+        return &c.VideoCenter()->m_strAlternativeTitle;
+    default:
+        return nullptr;
     }
 }
 
@@ -101,28 +137,50 @@ std::int32_t* ColorTarget(TLumCustom& c, int code)
     TVexColorSettings& col = *c.Colors();
     TVexVideoCenterSettings& vc = *c.VideoCenter();
     switch (code) {
-    case cvnColTitleBegin: return &col.fColorTitleBegin;
-    case cvnColTitleEnd: return &col.fColorTitleEnd;
-    case cvnColTitleTxt: return &col.fColorTitleText;
-    case cvnColSetupBGBegin: return &col.fColorSetupBGB;
-    case cvnColSetupBGEnd: return &col.fColorSetupBGE;
-    case cvnColSetupBG: return &col.fColorSetupBG;
-    case cvnColSetupTxt1: return &col.FColorSetupTxt1;
-    case cvnColSetupTxt2: return &col.fColorSetupTxt2;
-    case cvnColSetupTxtWarn: return &col.fColorSetupTxtWarn;
-    case cvnColSetupTxtHeader: return &col.fColorSetupTxtHeader;
-    case cvnColMSLayoutBlock: return &col.FColorMSLayoutBlock;
-    case cvnVideoCenterColorBackground: return &vc.m_colorBackground;
-    case cvnVideoCenterColorBlock: return &vc.m_colorBlock;
-    case cvnVideoCenterColorIdentText: return &vc.m_colorIdentText;
-    case cvnVideoCenterColorBlockBorder: return &vc.m_colorBlockBorder;
-    case cvnVideoCenterColorBackgroundController: return &vc.m_colorBackgroundController;
-    case cvnVideoCenterColorBlockHover: return &vc.m_colorBlockHover;
-    case cvnVideoCenterColorToolbarBegin: return &vc.m_colorToolbarBegin;
-    case cvnVideoCenterColorToolbarEnd: return &vc.m_colorToolbarEnd;
-    case cvnVideoCenterControllerRoot: return &vc.m_colorControllerRoot;
-    case cvnVideoCenterControllerText: return &vc.m_colorControllerText;
-    default: return nullptr;
+    case cvnColTitleBegin:
+        return &col.fColorTitleBegin;
+    case cvnColTitleEnd:
+        return &col.fColorTitleEnd;
+    case cvnColTitleTxt:
+        return &col.fColorTitleText;
+    case cvnColSetupBGBegin:
+        return &col.fColorSetupBGB;
+    case cvnColSetupBGEnd:
+        return &col.fColorSetupBGE;
+    case cvnColSetupBG:
+        return &col.fColorSetupBG;
+    case cvnColSetupTxt1:
+        return &col.FColorSetupTxt1;
+    case cvnColSetupTxt2:
+        return &col.fColorSetupTxt2;
+    case cvnColSetupTxtWarn:
+        return &col.fColorSetupTxtWarn;
+    case cvnColSetupTxtHeader:
+        return &col.fColorSetupTxtHeader;
+    case cvnColMSLayoutBlock:
+        return &col.FColorMSLayoutBlock;
+    case cvnVideoCenterColorBackground:
+        return &vc.m_colorBackground;
+    case cvnVideoCenterColorBlock:
+        return &vc.m_colorBlock;
+    case cvnVideoCenterColorIdentText:
+        return &vc.m_colorIdentText;
+    case cvnVideoCenterColorBlockBorder:
+        return &vc.m_colorBlockBorder;
+    case cvnVideoCenterColorBackgroundController:
+        return &vc.m_colorBackgroundController;
+    case cvnVideoCenterColorBlockHover:
+        return &vc.m_colorBlockHover;
+    case cvnVideoCenterColorToolbarBegin:
+        return &vc.m_colorToolbarBegin;
+    case cvnVideoCenterColorToolbarEnd:
+        return &vc.m_colorToolbarEnd;
+    case cvnVideoCenterControllerRoot:
+        return &vc.m_colorControllerRoot;
+    case cvnVideoCenterControllerText:
+        return &vc.m_colorControllerText;
+    default:
+        return nullptr;
     }
 }
 

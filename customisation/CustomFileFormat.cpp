@@ -139,8 +139,7 @@ std::optional<std::int32_t> ParseColor(const QString& text)
 
 } // namespace
 
-std::optional<QByteArray> BuildFromDescription(const QString& description, const QString& baseFolder,
-                                               QString* error)
+std::optional<QByteArray> BuildFromDescription(const QString& description, const QString& baseFolder, QString* error)
 {
     const QDir base(baseFolder);
     TCustomFileWriter writer;

@@ -61,8 +61,7 @@ private:
 // Texts, colours and pictures follow the code's kind; codes the program
 // keeps as data take a file. Returns the file's bytes, or nothing with a
 // message naming the line.
-std::optional<QByteArray> BuildFromDescription(const QString& description, const QString& baseFolder,
-                                               QString* error);
+std::optional<QByteArray> BuildFromDescription(const QString& description, const QString& baseFolder, QString* error);
 
 // The code a name in a description stands for, or -1.
 int CodeFromName(const QString& name);

@@ -131,20 +131,47 @@ TCustomEntryKind CustomEntryKind(int code)
     if (!IsKnownCustomVarName(code))
         return TCustomEntryKind::ckNone;
     switch (code) {
-    case cvnCompanyName: case cvnCompanyStreet: case cvnCompanyPLZCity: case cvnCompanyEMail:
-    case cvnCompanyPhone: case cvnCompanyFax: case cvnCompanyWebsite: case cvnCopyRight:
-    case cvnProgramName: case cvnVideoFolder: case cvnUpdateUrl: case cvnProgramNameShort:
-    case cvnOLDProgram: case cvnOLDCompany: case cvnOLDVideos: case cnvCamProfileWhitelist:
-    case cvnMaxCameras: case cvnSystemReportUrl: case cvnSystemReportReceiver:
+    case cvnCompanyName:
+    case cvnCompanyStreet:
+    case cvnCompanyPLZCity:
+    case cvnCompanyEMail:
+    case cvnCompanyPhone:
+    case cvnCompanyFax:
+    case cvnCompanyWebsite:
+    case cvnCopyRight:
+    case cvnProgramName:
+    case cvnVideoFolder:
+    case cvnUpdateUrl:
+    case cvnProgramNameShort:
+    case cvnOLDProgram:
+    case cvnOLDCompany:
+    case cvnOLDVideos:
+    case cnvCamProfileWhitelist:
+    case cvnMaxCameras:
+    case cvnSystemReportUrl:
+    case cvnSystemReportReceiver:
     case cvnVideoCenterAlternativeTitle:
         return TCustomEntryKind::ckText;
-    case cvnColTitleBegin: case cvnColTitleEnd: case cvnColTitleTxt:
-    case cvnColSetupBGBegin: case cvnColSetupBGEnd: case cvnColSetupBG: case cvnColSetupTxt1:
-    case cvnColSetupTxt2: case cvnColSetupTxtWarn: case cvnColSetupTxtHeader:
+    case cvnColTitleBegin:
+    case cvnColTitleEnd:
+    case cvnColTitleTxt:
+    case cvnColSetupBGBegin:
+    case cvnColSetupBGEnd:
+    case cvnColSetupBG:
+    case cvnColSetupTxt1:
+    case cvnColSetupTxt2:
+    case cvnColSetupTxtWarn:
+    case cvnColSetupTxtHeader:
     case cvnColMSLayoutBlock:
         return TCustomEntryKind::ckColor;
-    case cvnCompanyLogo: case cvnSmallBackground: case cvnCameraLost: case cvnCameraWait:
-    case cvnCameraNoUrl: case cvnJPGSurfaceConfig: case cvnJPGVideoOut: case cnvJPGHiddenLoss:
+    case cvnCompanyLogo:
+    case cvnSmallBackground:
+    case cvnCameraLost:
+    case cvnCameraWait:
+    case cvnCameraNoUrl:
+    case cvnJPGSurfaceConfig:
+    case cvnJPGVideoOut:
+    case cnvJPGHiddenLoss:
         return TCustomEntryKind::ckPicture;
     default:
         break;

@@ -109,5 +109,11 @@ QString EnumeratorName(int code);
 bool IsKnownCustomVarName(int code);
 
 // How a customisation file's entry of this code is read.
-enum class TCustomEntryKind { ckNone, ckText, ckColor, ckPicture, ckData };
+enum class TCustomEntryKind {
+    ckNone,
+    ckText,
+    ckColor,
+    ckPicture,
+    ckData
+};
 TCustomEntryKind CustomEntryKind(int code);

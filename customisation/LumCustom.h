@@ -31,7 +31,7 @@ struct TVexBitmap {
 
 class TVexColorSettings {
 public:
-    explicit TVexColorSettings(TLumCustom* owner = nullptr) : FOwner(owner) {}
+    explicit TVexColorSettings(TLumCustom* owner = nullptr) : FOwner(owner) { }
 
     TLumCustom* FOwner;
     std::int32_t fColorTitleBegin = 0xD68759;
@@ -70,26 +70,106 @@ public:
     explicit TVexCustImages(TLumCustom* owner = nullptr);
 
     TLumCustom* FOwner;
-    TVexBitmap& BMPTrashCan() { ensureDrawn(); return m_BMPTrashCan; }
-    const TVexBitmap& BMPTrashCan() const { ensureDrawn(); return m_BMPTrashCan; }
-    TVexBitmap& BMPTrashCanCover() { ensureDrawn(); return m_BMPTrashCanCover; }
-    const TVexBitmap& BMPTrashCanCover() const { ensureDrawn(); return m_BMPTrashCanCover; }
-    TVexBitmap& BMPCompanyLogo() { ensureDrawn(); return m_BMPCompanyLogo; }
-    const TVexBitmap& BMPCompanyLogo() const { ensureDrawn(); return m_BMPCompanyLogo; }
-    QImage& JPGSmallBackground() { ensureDrawn(); return m_JPGSmallBackground; }
-    const QImage& JPGSmallBackground() const { ensureDrawn(); return m_JPGSmallBackground; }
-    QImage& JPGCameraLost() { ensureDrawn(); return m_JPGCameraLost; }
-    const QImage& JPGCameraLost() const { ensureDrawn(); return m_JPGCameraLost; }
-    QImage& JPGCameraWait() { ensureDrawn(); return m_JPGCameraWait; }
-    const QImage& JPGCameraWait() const { ensureDrawn(); return m_JPGCameraWait; }
-    QImage& JPGCameraNoUrl() { ensureDrawn(); return m_JPGCameraNoUrl; }
-    const QImage& JPGCameraNoUrl() const { ensureDrawn(); return m_JPGCameraNoUrl; }
-    QImage& JPGSurfaceConfig() { ensureDrawn(); return m_JPGSurfaceConfig; }
-    const QImage& JPGSurfaceConfig() const { ensureDrawn(); return m_JPGSurfaceConfig; }
-    QImage& JPGVideoOut() { ensureDrawn(); return m_JPGVideoOut; }
-    const QImage& JPGVideoOut() const { ensureDrawn(); return m_JPGVideoOut; }
-    QImage& JPGHiddenLoss() { ensureDrawn(); return m_JPGHiddenLoss; }
-    const QImage& JPGHiddenLoss() const { ensureDrawn(); return m_JPGHiddenLoss; }
+    TVexBitmap& BMPTrashCan()
+    {
+        ensureDrawn();
+        return m_BMPTrashCan;
+    }
+    const TVexBitmap& BMPTrashCan() const
+    {
+        ensureDrawn();
+        return m_BMPTrashCan;
+    }
+    TVexBitmap& BMPTrashCanCover()
+    {
+        ensureDrawn();
+        return m_BMPTrashCanCover;
+    }
+    const TVexBitmap& BMPTrashCanCover() const
+    {
+        ensureDrawn();
+        return m_BMPTrashCanCover;
+    }
+    TVexBitmap& BMPCompanyLogo()
+    {
+        ensureDrawn();
+        return m_BMPCompanyLogo;
+    }
+    const TVexBitmap& BMPCompanyLogo() const
+    {
+        ensureDrawn();
+        return m_BMPCompanyLogo;
+    }
+    QImage& JPGSmallBackground()
+    {
+        ensureDrawn();
+        return m_JPGSmallBackground;
+    }
+    const QImage& JPGSmallBackground() const
+    {
+        ensureDrawn();
+        return m_JPGSmallBackground;
+    }
+    QImage& JPGCameraLost()
+    {
+        ensureDrawn();
+        return m_JPGCameraLost;
+    }
+    const QImage& JPGCameraLost() const
+    {
+        ensureDrawn();
+        return m_JPGCameraLost;
+    }
+    QImage& JPGCameraWait()
+    {
+        ensureDrawn();
+        return m_JPGCameraWait;
+    }
+    const QImage& JPGCameraWait() const
+    {
+        ensureDrawn();
+        return m_JPGCameraWait;
+    }
+    QImage& JPGCameraNoUrl()
+    {
+        ensureDrawn();
+        return m_JPGCameraNoUrl;
+    }
+    const QImage& JPGCameraNoUrl() const
+    {
+        ensureDrawn();
+        return m_JPGCameraNoUrl;
+    }
+    QImage& JPGSurfaceConfig()
+    {
+        ensureDrawn();
+        return m_JPGSurfaceConfig;
+    }
+    const QImage& JPGSurfaceConfig() const
+    {
+        ensureDrawn();
+        return m_JPGSurfaceConfig;
+    }
+    QImage& JPGVideoOut()
+    {
+        ensureDrawn();
+        return m_JPGVideoOut;
+    }
+    const QImage& JPGVideoOut() const
+    {
+        ensureDrawn();
+        return m_JPGVideoOut;
+    }
+    QImage& JPGHiddenLoss()
+    {
+        ensureDrawn();
+        return m_JPGHiddenLoss;
+    }
+    const QImage& JPGHiddenLoss() const
+    {
+        ensureDrawn();
+        return m_JPGHiddenLoss;
+    }
 
 private:
     void ensureDrawn() const;

@@ -18,10 +18,7 @@ QByteArray& codePage()
 // One iconv descriptor for one conversion, closed on leaving.
 class Converter {
 public:
-    Converter(const char* to, const char* from)
-        : m_cd(iconv_open(to, from))
-    {
-    }
+    Converter(const char* to, const char* from) : m_cd(iconv_open(to, from)) { }
     ~Converter()
     {
         if (ok())
@@ -75,7 +72,6 @@ QString latin1Fallback(QByteArrayView bytes)
     return QString::fromLatin1(bytes.data(), bytes.size());
 }
 
-
 // Single-byte code pages (Windows-1252 and its kin) are converted through a
 // table that iconv fills once per code page: a byte at a time through iconv
 // is far too slow for files of many thousand lines. Code pages with
@@ -112,7 +108,8 @@ const ByteTable& byteTable()
         } else if (r == std::size_t(-1) || produced != 2) {
             table.toUnicode[b] = b >= 0x80 && b <= 0x9F ? char16_t(b) : char16_t(0xFFFD);
         } else {
-            table.toUnicode[b] = char16_t(static_cast<unsigned char>(out[0]) | (static_cast<unsigned char>(out[1]) << 8));
+            table.toUnicode[b] = char16_t(static_cast<unsigned char>(out[0])
+                                          | (static_cast<unsigned char>(out[1]) << 8));
         }
     }
     iconv_close(cd);
@@ -129,8 +126,14 @@ const ByteTable& byteTable()
 
 } // namespace
 
-QByteArray CodePage() { return codePage(); }
-void SetCodePage(const QByteArray& iconvName) { codePage() = iconvName; }
+QByteArray CodePage()
+{
+    return codePage();
+}
+void SetCodePage(const QByteArray& iconvName)
+{
+    codePage() = iconvName;
+}
 
 QString ToUnicode(QByteArrayView bytes)
 {
@@ -152,7 +155,7 @@ QString ToUnicode(QByteArrayView bytes)
     while (!conv.run(in, left, out)) {
         const auto b = static_cast<unsigned char>(*in);
         const char16_t c = b >= 0x80 && b <= 0x9F ? char16_t(b) : char16_t(0xFFFD);
-        const char le[2] = { char(c & 0xFF), char(c >> 8) };
+        const char le[2] = {char(c & 0xFF), char(c >> 8)};
         conv.append(out, le, 2);
         ++in;
         --left;
@@ -202,7 +205,8 @@ QByteArray FromUnicode(QStringView text)
         const std::size_t pos = std::size_t(in - units.data()) / 2;
         const char16_t u = text[qsizetype(pos)].unicode();
         std::size_t skip = 2;
-        if (QChar::isHighSurrogate(u) && pos + 1 < std::size_t(text.size()) && QChar::isLowSurrogate(text[qsizetype(pos + 1)].unicode()))
+        if (QChar::isHighSurrogate(u) && pos + 1 < std::size_t(text.size())
+            && QChar::isLowSurrogate(text[qsizetype(pos + 1)].unicode()))
             skip = 4;
         if (left < skip)
             skip = left;

@@ -102,7 +102,7 @@ public:
         for (std::size_t k = 0; k + 2 < m_hashes.size(); ++k) {
             const std::uint64_t h = combine(m_hashes[k], m_hashes[k + 1], m_hashes[k + 2]);
             int& head = m_heads[h & (m_heads.size() - 1)];
-            m_entries.push_back({ h, index, head });
+            m_entries.push_back({h, index, head});
             head = int(m_entries.size() - 1);
         }
     }
@@ -137,27 +137,12 @@ struct CharsetRow {
     int number;
 };
 
-constexpr std::array<CharsetRow, CharsetCount> kCharsets{ {
-    { "Ansi", 0 },
-    { "Arabic", 178 },
-    { "Baltic", 186 },
-    { "Chinese Big5", 136 },
-    { "Default", 1 },
-    { "Easteurope", 238 },
-    { "GB 2312", 134 },
-    { "Greek", 161 },
-    { "Hangeul", 129 },
-    { "Hebrew", 177 },
-    { "Johab", 130 },
-    { "Mac", 77 },
-    { "OEM", 255 },
-    { "Russian", 204 },
-    { "Shift JIS", 128 },
-    { "Symbol", 2 },
-    { "Thai", 222 },
-    { "Turkish", 162 },
-    { "Vietnamese", 163 },
-} };
+constexpr std::array<CharsetRow, CharsetCount> kCharsets{{
+    {"Ansi", 0},         {"Arabic", 178},  {"Baltic", 186},  {"Chinese Big5", 136}, {"Default", 1},
+    {"Easteurope", 238}, {"GB 2312", 134}, {"Greek", 161},   {"Hangeul", 129},      {"Hebrew", 177},
+    {"Johab", 130},      {"Mac", 77},      {"OEM", 255},     {"Russian", 204},      {"Shift JIS", 128},
+    {"Symbol", 2},       {"Thai", 222},    {"Turkish", 162}, {"Vietnamese", 163},
+}};
 
 constexpr int kDefaultCharsetIndex = 4;
 
@@ -230,10 +215,10 @@ TItemHint SplitItemHint(QStringView item)
 {
     const qsizetype open = item.indexOf(u'{');
     if (open < 0)
-        return { item.toString(), QString() };
+        return {item.toString(), QString()};
     const QStringView after = item.sliced(open + 1);
     const qsizetype close = after.indexOf(u'}');
-    return { item.first(open).toString(), (close < 0 ? after : after.first(close)).toString() };
+    return {item.first(open).toString(), (close < 0 ? after : after.first(close)).toString()};
 }
 
 QString EntryIdent(const QString& programIdent, const QString& applicationTitle)
@@ -244,15 +229,15 @@ QString EntryIdent(const QString& programIdent, const QString& applicationTitle)
 QString FormatLine(const QString& ident, const TLangRow& row)
 {
     const QChar bar(u'|');
-    return ident + bar + row.FormID + bar + row.Class + bar + row.ID + bar + row.Caption + bar + row.Hint + bar + row.Items
-        + bar + row.CharSet + bar + row.HelpID;
+    return ident + bar + row.FormID + bar + row.Class + bar + row.ID + bar + row.Caption + bar + row.Hint + bar
+        + row.Items + bar + row.CharSet + bar + row.HelpID;
 }
 
 QString EntryKey(QStringView ident, QStringView formID, QStringView className, QStringView id)
 {
     QString key;
     key.reserve(ident.size() + formID.size() + className.size() + id.size() + 4);
-    for (QStringView part : { ident, formID, className, id }) {
+    for (QStringView part : {ident, formID, className, id}) {
         key.append(part);
         key.append(u'|');
     }
@@ -310,8 +295,9 @@ bool IsTranslated(const QStringList& lines, const QString& programIdent, const Q
 {
     const QString titleKey = EntryKey(applicationTitle, formName, className, componentName).toLower();
     // With no program ident the second key is one that no line can hold.
-    const QString identKey = programIdent.isEmpty() ? QStringLiteral("\n<no program ident>\n")
-                                                    : EntryKey(programIdent, formName, className, componentName).toLower();
+    const QString identKey = programIdent.isEmpty() ?
+        QStringLiteral("\n<no program ident>\n") :
+        EntryKey(programIdent, formName, className, componentName).toLower();
     for (const QString& line : lines) {
         const QString lower = line.toLower();
         qsizetype end = -1;
@@ -347,9 +333,10 @@ bool ItemInForm(const QString& line, const QString& programIdent, const TCleanTe
         }
     }
     const QString crlf = QStringLiteral("\r\n");
-    const QString question = texts.NotFoundTitle + crlf + crlf + QStringLiteral("Application:  ") + f.ProgramIdent.toString() + crlf
-        + QStringLiteral("         Form:  ") + f.FormID.toString() + crlf + QStringLiteral("         Class:  ")
-        + f.Class.toString() + crlf + QStringLiteral("        Name:  ") + f.ID.toString() + crlf + crlf + texts.RemoveQuestion;
+    const QString question = texts.NotFoundTitle + crlf + crlf + QStringLiteral("Application:  ")
+        + f.ProgramIdent.toString() + crlf + QStringLiteral("         Form:  ") + f.FormID.toString() + crlf
+        + QStringLiteral("         Class:  ") + f.Class.toString() + crlf + QStringLiteral("        Name:  ")
+        + f.ID.toString() + crlf + crlf + texts.RemoveQuestion;
     if (ask)
         return !ask(question);
     return QMessageBox::warning(nullptr, Application::Title(), question, QMessageBox::Yes | QMessageBox::No)

@@ -80,8 +80,7 @@ bool SaveEntries(const QString& fileName, const QList<TLangRow>& rows, const QSt
 // texts pass their number of texts as textCount (otherwise -1): the first
 // line found must then hold as many ";" after the key.
 bool IsTranslated(const QStringList& lines, const QString& programIdent, const QString& applicationTitle,
-                  const QString& formName, const QString& className, const QString& componentName,
-                  int textCount = -1);
+                  const QString& formName, const QString& className, const QString& componentName, int textCount = -1);
 
 // Clean-up of entries whose component no longer exists in the running
 // application. Ask gets the question text and returns true to remove; the

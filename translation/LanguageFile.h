@@ -7,7 +7,12 @@
 
 // A language database file as text: its lines and the encoding it was read
 // in, so that a rewrite keeps the encoding and byte-order mark.
-enum class TLdbEncoding { Ansi, Utf8, Utf16LE, Utf16BE };
+enum class TLdbEncoding {
+    Ansi,
+    Utf8,
+    Utf16LE,
+    Utf16BE
+};
 
 struct TLdbText {
     QStringList Lines;

@@ -19,19 +19,10 @@ struct LocaleRule {
 
 // In table order; a file matching a later row wins.
 constexpr LocaleRule kRules[] = {
-    { "germany", "german.ldb" },
-    { "german", "german.ldb" },
-    { "deutsch", "german.ldb" },
-    { "schweiz", "german.ldb" },
-    { "sterreich", "german.ldb" },
-    { "english", "english.ldb" },
-    { "dansk", "danish.ldb" },
-    { "swedish", "swedish.ldb" },
-    { "french", "french.ldb" },
-    { "france", "french.ldb" },
-    { "italy", "italian.ldb" },
-    { "italien", "italian.ldb" },
-    { "portug", "portugues.ldb" },
+    {"germany", "german.ldb"},   {"german", "german.ldb"},   {"deutsch", "german.ldb"}, {"schweiz", "german.ldb"},
+    {"sterreich", "german.ldb"}, {"english", "english.ldb"}, {"dansk", "danish.ldb"},   {"swedish", "swedish.ldb"},
+    {"french", "french.ldb"},    {"france", "french.ldb"},   {"italy", "italian.ldb"},  {"italien", "italian.ldb"},
+    {"portug", "portugues.ldb"},
 };
 
 QString withSlash(const QString& path)
@@ -58,8 +49,8 @@ QString LocaleLanguageNameLower()
 
 QString DefaultLanguageFileName()
 {
-    return LocaleLanguageNameLower().contains(QLatin1String("deutsch")) ? QStringLiteral("german.ldb")
-                                                                       : QStringLiteral("english.ldb");
+    return LocaleLanguageNameLower().contains(QLatin1String("deutsch")) ? QStringLiteral("german.ldb") :
+                                                                          QStringLiteral("english.ldb");
 }
 
 QString LocaleFileMatch(const QString& fileNameLower)
@@ -96,7 +87,7 @@ QString GetLanguageFile()
 QStringList ListLanguageFiles(const QString& folder)
 {
     QDir dir(folder);
-    dir.setNameFilters({ QStringLiteral("*.ldb") });
+    dir.setNameFilters({QStringLiteral("*.ldb")});
     dir.setFilter(QDir::Files | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     dir.setSorting(QDir::Unsorted);
     return dir.entryList();

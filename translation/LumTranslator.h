@@ -11,7 +11,11 @@ class QComboBox;
 class QWidget;
 class TLumTranslatorForm;
 
-enum TLangType { tlGerman, tlEnglish, tlAutoDetect };
+enum TLangType {
+    tlGerman,
+    tlEnglish,
+    tlAutoDetect
+};
 
 using TOnNewLanguage = std::function<void(QObject* Sender, const QString& Error)>;
 using TOnError = std::function<void(QObject* Sender, const QString& Text)>;

@@ -27,8 +27,8 @@
 #include <QSet>
 #include <QTabBar>
 #include <algorithm>
-#include <optional>
 #include <memory>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -92,7 +92,7 @@ void applyPanel(TPanel* panel, const Texts& t, bool ownHint)
 }
 
 // Entry i of a list is set for every i below both counts.
-template <typename Set>
+template<typename Set>
 void replaceItems(int count, const QStringList& items, Set set)
 {
     const int n = std::min(count, int(items.size()));
@@ -103,10 +103,11 @@ void replaceItems(int count, const QStringList& items, Set set)
 // The treatment of one entry, chosen by its class (lower case).
 void applyEntry(QObject* c, const QString& cls, const Texts& t)
 {
-    static const QSet<QString> standard = { QStringLiteral("tbutton"), QStringLiteral("tbitbtn"),
-        QStringLiteral("tcheckbox"), QStringLiteral("tedit"), QStringLiteral("tgroupbox"), QStringLiteral("tlabel"),
-        QStringLiteral("tradiobutton"), QStringLiteral("tspeedbutton"), QStringLiteral("txibutton"),
-        QStringLiteral("tstatictext") };
+    static const QSet<QString> standard = {QStringLiteral("tbutton"),      QStringLiteral("tbitbtn"),
+                                           QStringLiteral("tcheckbox"),    QStringLiteral("tedit"),
+                                           QStringLiteral("tgroupbox"),    QStringLiteral("tlabel"),
+                                           QStringLiteral("tradiobutton"), QStringLiteral("tspeedbutton"),
+                                           QStringLiteral("txibutton"),    QStringLiteral("tstatictext")};
     if (standard.contains(cls)) {
         applyStandard(c, t);
     } else if (cls == u"tradiogroup") {
@@ -160,7 +161,8 @@ void applyEntry(QObject* c, const QString& cls, const Texts& t)
         charsetAndHelp(c, t.CharSet, t.HelpID);
     } else if (cls == u"tlistview") {
         if (auto* view = qobject_cast<TListView*>(c))
-            replaceItems(view->ColumnCount(), t.Items, [view](int i, const QString& s) { view->SetColumnCaption(i, s); });
+            replaceItems(view->ColumnCount(), t.Items,
+                         [view](int i, const QString& s) { view->SetColumnCaption(i, s); });
         charsetAndHelp(c, t.CharSet, t.HelpID);
     } else if (cls == u"tvirtualstringtree") {
         if (auto* tree = qobject_cast<TVirtualStringTree*>(c)) {
@@ -253,7 +255,7 @@ public:
         const auto expanded = [&]() -> const Texts& {
             // Placeholders are expanded only for lines that reach a component.
             if (!texts)
-                texts = Texts { fill(f.Caption), fill(f.Hint), SplitItems(fill(f.Items)), f.CharSet, f.HelpID.toString() };
+                texts = Texts{fill(f.Caption), fill(f.Hint), SplitItems(fill(f.Items)), f.CharSet, f.HelpID.toString()};
             return *texts;
         };
 
@@ -287,10 +289,7 @@ public:
 
 private:
     struct FormIndex {
-        explicit FormIndex(TForm* f)
-            : form(f)
-        {
-        }
+        explicit FormIndex(TForm* f) : form(f) { }
         void build()
         {
             if (built)
@@ -330,8 +329,7 @@ private:
     QHash<QString, std::vector<FormIndex*>> m_byClass;
 };
 
-TLumTranslatorForm::TLumTranslatorForm(QWidget* parent)
-    : TForm(parent)
+TLumTranslatorForm::TLumTranslatorForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("LumTranslatorForm"));
 }

@@ -7,7 +7,6 @@
 #include <QStringList>
 #include <functional>
 
-
 // The translation editor window. The translator component keeps one hidden
 // instance for its whole life; this is the engine that applies language
 // database files to the running windows.

@@ -5,10 +5,7 @@
 
 #include <QFileInfo>
 
-TMyVars::TMyVars(QObject* owner)
-    : QObject(owner)
-{
-}
+TMyVars::TMyVars(QObject* owner) : QObject(owner) { }
 
 void TMyVars::SetString(int index, const QString& text)
 {

@@ -17,8 +17,8 @@ std::size_t CompressToBuffer(const void* source, std::size_t sourceLength, void*
         return 0;
     std::vector<Bytef> out(compressBound(uLong(sourceLength)));
     uLongf outLength = uLongf(out.size());
-    if (compress2(out.data(), &outLength, static_cast<const Bytef*>(source), uLong(sourceLength),
-                  Z_DEFAULT_COMPRESSION) != Z_OK
+    if (compress2(out.data(), &outLength, static_cast<const Bytef*>(source), uLong(sourceLength), Z_DEFAULT_COMPRESSION)
+            != Z_OK
         || outLength > capacity)
         return 0;
     std::memcpy(destination, out.data(), outLength);
@@ -73,7 +73,8 @@ void CompressInPlace(const void* source, void* destination, std::size_t& length)
     }
     uLongf outLength = compressBound(uLong(length));
     if (compress2(static_cast<Bytef*>(destination), &outLength, static_cast<const Bytef*>(source), uLong(length),
-                  Z_DEFAULT_COMPRESSION) != Z_OK)
+                  Z_DEFAULT_COMPRESSION)
+        != Z_OK)
         outLength = 0;
     length = outLength;
 }

@@ -8,8 +8,7 @@
 
 // The compressed length, or 0 when source or destination is missing or the
 // result would not fit into the capacity (nothing is copied then).
-std::size_t CompressToBuffer(const void* source, std::size_t sourceLength, void* destination,
-                             std::size_t capacity);
+std::size_t CompressToBuffer(const void* source, std::size_t sourceLength, void* destination, std::size_t capacity);
 
 // Inflates into a new buffer owned by the caller. A missing source gives no
 // buffer and length 0; damaged data, or more than maxLength bytes, length 0.

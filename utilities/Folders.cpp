@@ -28,25 +28,38 @@ std::optional<QString> folderOf(int kind)
     const int version = GetWindowsVersion();
     const bool shellService = version == 7 || version >= 9;
     switch (kind) {
-    case 0: return shellService ? special(36) : shell::FolderPath(shell::Folder::System);
-    case 1: return shellService ? special(41) : shell::FolderPath(shell::Folder::SystemLibraries);
-    case 2: return shellService ? special(38) : shell::FolderPath(shell::Folder::ProgramFiles);
-    case 3: return shellService ? special(43) : shell::FolderPath(shell::Folder::CommonFiles);
-    case 4: return join(*folderOf(0), QStringLiteral("Media"));
-    case 5: return special(16);
+    case 0:
+        return shellService ? special(36) : shell::FolderPath(shell::Folder::System);
+    case 1:
+        return shellService ? special(41) : shell::FolderPath(shell::Folder::SystemLibraries);
+    case 2:
+        return shellService ? special(38) : shell::FolderPath(shell::Folder::ProgramFiles);
+    case 3:
+        return shellService ? special(43) : shell::FolderPath(shell::Folder::CommonFiles);
+    case 4:
+        return join(*folderOf(0), QStringLiteral("Media"));
+    case 5:
+        return special(16);
     case 6: {
         if (!shellService)
             return join(*folderOf(3), cfgCompanyName);
         const bool oldSystem = version == 7 || version == 9 || version == 10;
         return join(special(oldSystem ? 43 : 35), cfgCompanyName);
     }
-    case 7: return join(*folderOf(1), QStringLiteral("drivers"));
-    case 8: return join(join(*folderOf(2), cfgCompanyName), cfgProgramName);
-    case 9: return shell::FolderPath(shell::Folder::Temp);
-    case 10: return shell::FolderPath(shell::Folder::Executable);
-    case 11: return shellService ? special(35) : QString();
-    case 12: return shellService ? special(26) : QString();
-    default: return std::nullopt;
+    case 7:
+        return join(*folderOf(1), QStringLiteral("drivers"));
+    case 8:
+        return join(join(*folderOf(2), cfgCompanyName), cfgProgramName);
+    case 9:
+        return shell::FolderPath(shell::Folder::Temp);
+    case 10:
+        return shell::FolderPath(shell::Folder::Executable);
+    case 11:
+        return shellService ? special(35) : QString();
+    case 12:
+        return shellService ? special(26) : QString();
+    default:
+        return std::nullopt;
     }
 }
 
@@ -67,8 +80,7 @@ QRegularExpression wildcard(const QString& pattern)
         else
             rx += QRegularExpression::escape(QString(c));
     }
-    return QRegularExpression(QRegularExpression::anchoredPattern(rx),
-                              QRegularExpression::DotMatchesEverythingOption);
+    return QRegularExpression(QRegularExpression::anchoredPattern(rx), QRegularExpression::DotMatchesEverythingOption);
 }
 
 bool searchFinds(const QString& pattern)
@@ -80,8 +92,8 @@ bool searchFinds(const QString& pattern)
     if (!hasWildcard(name))
         return info.exists() || info.isSymLink();
     const QRegularExpression rx = wildcard(name);
-    const QStringList entries =
-        QDir(info.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+    const QStringList entries = QDir(info.path())
+                                    .entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
     for (const QString& e : entries) {
         if (rx.match(e).hasMatch())
             return true;
@@ -140,8 +152,16 @@ QString CleanFileName(const QString& text)
     QString s = text;
     s.removeIf([](QChar c) {
         switch (c.unicode()) {
-        case u'"': case u'|': case u'>': case u'<': case u'\\':
-        case u'/': case u':': case u'*': case u'^': case u'?':
+        case u'"':
+        case u'|':
+        case u'>':
+        case u'<':
+        case u'\\':
+        case u'/':
+        case u':':
+        case u'*':
+        case u'^':
+        case u'?':
             return true;
         default:
             return false;

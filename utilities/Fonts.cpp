@@ -15,9 +15,10 @@ namespace {
 
 // The classes whose font is switched, in the order they are tried.
 constexpr const char* FontClasses[] = {
-    "TPageControl", "TMemo", "TTabSheet", "TButton", "TSpeedButton", "TForm", "TXiButton",
-    "TLabel", "TEdit", "TLabeledEdit", "TGroupBox", "TPanel", "TNotebook", "TCheckBox",
-    "TComboBox", "TToolBar", "TCoolBar", "TVirtualStringTree", "TStatusBar",
+    "TPageControl", "TMemo",     "TTabSheet", "TButton",      "TSpeedButton", "TForm",
+    "TXiButton",    "TLabel",    "TEdit",     "TLabeledEdit", "TGroupBox",    "TPanel",
+    "TNotebook",    "TCheckBox", "TComboBox", "TToolBar",     "TCoolBar",     "TVirtualStringTree",
+    "TStatusBar",
 };
 
 void setFamily(QWidget* w, const QString& family)

@@ -14,7 +14,7 @@ namespace {
 // so that every enciphered character stays two digits.
 class KeyCycle {
 public:
-    explicit KeyCycle(const QString& key) : m_key(key) {}
+    explicit KeyCycle(const QString& key) : m_key(key) { }
     int next()
     {
         if (m_key.isEmpty())

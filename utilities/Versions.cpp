@@ -11,8 +11,8 @@ TModuleVersion GetModuleVersion(const QString& fileName)
 {
     QString path = TrimBlanks(fileName);
     if (path.isEmpty())
-        path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath()
-                                            : QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
+        path = QCoreApplication::instance() ? QCoreApplication::applicationFilePath() :
+                                              QFile::symLinkTarget(QStringLiteral("/proc/self/exe"));
     TModuleVersion v;
     if (const auto rec = shell::ReadVersionNote(path)) {
         v.MajorVers = rec->major;

@@ -17,9 +17,9 @@ bool IsUACEnabled()
     // in the per-user one, as a user without administrative rights does.
     if (!registry::IsRootWritable(HKEY_LOCAL_MACHINE))
         return true;
-    const auto key = registry::Key::Open(HKEY_LOCAL_MACHINE,
-                                         QStringLiteral(R"(\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System\)"),
-                                         false, registry::Key::Access::Write);
+    const auto key = registry::Key::Open(
+        HKEY_LOCAL_MACHINE, QStringLiteral(R"(\SOFTWARE\Microsoft\Windows\CurrentVersion\Policies\System\)"), false,
+        registry::Key::Access::Write);
     if (!key)
         return false;
     const auto lua = key->ReadInteger(QStringLiteral("EnableLUA"));

@@ -38,9 +38,9 @@ enum ValueKind : std::uint32_t {
 
 struct Value {
     std::uint32_t kind = rkNone;
-    QString text;          // rkString, rkExpandString
+    QString text; // rkString, rkExpandString
     std::int32_t integer = 0; // rkInteger
-    QByteArray bytes;      // rkBinary and every other kind
+    QByteArray bytes; // rkBinary and every other kind
 
     static Value String(const QString& s, bool expandable = false);
     static Value Integer(std::int32_t i);
@@ -59,7 +59,10 @@ class Connection;
 // branch is moved and fails cleanly once the key is deleted.
 class Key {
 public:
-    enum class Access { Read, Write };
+    enum class Access {
+        Read,
+        Write
+    };
 
     ~Key();
     Key(const Key&) = delete;
@@ -68,8 +71,8 @@ public:
     // Opens root\path. With create, missing keys on the path are made (and
     // Write access is implied). Write access fails on a store this user may
     // not write. nullptr and the reason in *error on failure.
-    static std::unique_ptr<Key> Open(HKEY root, const QString& path, bool create,
-                                     Access access = Access::Read, QString* error = nullptr);
+    static std::unique_ptr<Key> Open(HKEY root, const QString& path, bool create, Access access = Access::Read,
+                                     QString* error = nullptr);
 
     static bool Exists(HKEY root, const QString& path);
 
@@ -83,8 +86,8 @@ public:
     static bool MoveKey(HKEY root, const QString& from, const QString& to, QString* error = nullptr);
 
     // Opens a key relative to this one.
-    std::unique_ptr<Key> OpenSubKey(const QString& relative, bool create,
-                                    Access access = Access::Read, QString* error = nullptr) const;
+    std::unique_ptr<Key> OpenSubKey(const QString& relative, bool create, Access access = Access::Read,
+                                    QString* error = nullptr) const;
 
     HKEY Root() const { return m_root; }
     // The path as it was opened, separators normalised, no leading "\".
@@ -102,7 +105,10 @@ public:
 
     bool WriteValue(const QString& name, const Value& value);
     bool WriteString(const QString& name, const QString& text) { return WriteValue(name, Value::String(text)); }
-    bool WriteExpandString(const QString& name, const QString& text) { return WriteValue(name, Value::String(text, true)); }
+    bool WriteExpandString(const QString& name, const QString& text)
+    {
+        return WriteValue(name, Value::String(text, true));
+    }
     bool WriteInteger(const QString& name, std::int32_t v) { return WriteValue(name, Value::Integer(v)); }
     bool WriteBinary(const QString& name, const QByteArray& b) { return WriteValue(name, Value::Binary(b)); }
 

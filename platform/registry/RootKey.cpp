@@ -5,11 +5,16 @@ namespace registry {
 QString RootKeyName(HKEY root)
 {
     switch (static_cast<std::uint32_t>(root)) {
-    case 0x80000000u: return QStringLiteral("HKEY_CLASSES_ROOT");
-    case 0x80000001u: return QStringLiteral("HKEY_CURRENT_USER");
-    case 0x80000002u: return QStringLiteral("HKEY_LOCAL_MACHINE");
-    case 0x80000003u: return QStringLiteral("HKEY_USERS");
-    default: return {};
+    case 0x80000000u:
+        return QStringLiteral("HKEY_CLASSES_ROOT");
+    case 0x80000001u:
+        return QStringLiteral("HKEY_CURRENT_USER");
+    case 0x80000002u:
+        return QStringLiteral("HKEY_LOCAL_MACHINE");
+    case 0x80000003u:
+        return QStringLiteral("HKEY_USERS");
+    default:
+        return {};
     }
 }
 

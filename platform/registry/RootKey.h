@@ -7,7 +7,8 @@
 // The predefined root keys of the settings store. The values are those the
 // system has always used for them, so that they can be compared, stored and
 // printed as before.
-enum class HKEY : std::uint32_t {};
+enum class HKEY : std::uint32_t {
+};
 
 inline constexpr HKEY HKEY_CLASSES_ROOT{0x80000000u};
 inline constexpr HKEY HKEY_CURRENT_USER{0x80000001u};

@@ -21,17 +21,35 @@ QPointer<TForm>& mainForm()
 }
 } // namespace
 
-QList<TForm*> Forms() { return forms(); }
-QString Title() { return QGuiApplication::applicationDisplayName(); }
-TForm* MainForm() { return mainForm(); }
-void SetMainForm(TForm* form) { mainForm() = form; }
+QList<TForm*> Forms()
+{
+    return forms();
+}
+QString Title()
+{
+    return QGuiApplication::applicationDisplayName();
+}
+TForm* MainForm()
+{
+    return mainForm();
+}
+void SetMainForm(TForm* form)
+{
+    mainForm() = form;
+}
 
 void ProcessMessages()
 {
     QCoreApplication::processEvents(QEventLoop::AllEvents);
 }
 
-void registerForm(TForm* form) { forms().append(form); }
-void unregisterForm(TForm* form) { forms().removeAll(form); }
+void registerForm(TForm* form)
+{
+    forms().append(form);
+}
+void unregisterForm(TForm* form)
+{
+    forms().removeAll(form);
+}
 
 } // namespace Application

@@ -1,7 +1,6 @@
 #include "platform/vcl/Bevel.h"
 
-TBevel::TBevel(QWidget* parent)
-    : QFrame(parent)
+TBevel::TBevel(QWidget* parent) : QFrame(parent)
 {
     SetShape(bsBox);
 }

@@ -6,7 +6,11 @@
 class TBevel : public QFrame {
     Q_OBJECT
 public:
-    enum TBevelShape { bsBox, bsTopLine, bsLeftLine };
+    enum TBevelShape {
+        bsBox,
+        bsTopLine,
+        bsLeftLine
+    };
 
     explicit TBevel(QWidget* parent = nullptr);
 

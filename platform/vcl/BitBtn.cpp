@@ -1,6 +1,3 @@
 #include "platform/vcl/BitBtn.h"
 
-TBitBtn::TBitBtn(QWidget* parent)
-    : TButton(parent)
-{
-}
+TBitBtn::TBitBtn(QWidget* parent) : TButton(parent) { }

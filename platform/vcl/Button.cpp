@@ -1,6 +1,3 @@
 #include "platform/vcl/Button.h"
 
-TButton::TButton(QWidget* parent)
-    : QPushButton(parent)
-{
-}
+TButton::TButton(QWidget* parent) : QPushButton(parent) { }

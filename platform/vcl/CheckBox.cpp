@@ -1,6 +1,3 @@
 #include "platform/vcl/CheckBox.h"
 
-TCheckBox::TCheckBox(QWidget* parent)
-    : QCheckBox(parent)
-{
-}
+TCheckBox::TCheckBox(QWidget* parent) : QCheckBox(parent) { }

@@ -1,9 +1,6 @@
 #include "platform/vcl/CheckListBox.h"
 
-TCheckListBox::TCheckListBox(QWidget* parent)
-    : TCustomListBox(parent)
-{
-}
+TCheckListBox::TCheckListBox(QWidget* parent) : TCustomListBox(parent) { }
 
 void TCheckListBox::SetItems(const QStringList& items)
 {

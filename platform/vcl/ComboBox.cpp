@@ -3,8 +3,7 @@
 #include <algorithm>
 #include <vector>
 
-TComboBox::TComboBox(QWidget* parent)
-    : QComboBox(parent)
+TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::activated, this, [this] { emit Click(); });
 }
@@ -27,7 +26,7 @@ void TComboBox::SetItems(const QStringList& items)
     setCurrentIndex(std::min(index, count() - 1));
 }
 
-int TComboBox::AddItem(const QString& text, qint64 data)
+int TComboBox::AddItem(const QString& text, qint64 itemData)
 {
     int at = count();
     if (m_sorted) {
@@ -36,7 +35,7 @@ int TComboBox::AddItem(const QString& text, qint64 data)
         while (at < count() && itemText(at).compare(text, Qt::CaseInsensitive) <= 0)
             ++at;
     }
-    insertItem(at, text, data);
+    insertItem(at, text, itemData);
     return at;
 }
 
@@ -58,12 +57,11 @@ void TComboBox::SetSorted(bool sorted)
     };
     std::vector<Entry> entries;
     for (int i = 0; i < count(); ++i)
-        entries.push_back({ itemText(i), itemData(i) });
+        entries.push_back({itemText(i), itemData(i)});
     const QVariant selected = currentIndex() >= 0 ? QVariant(currentIndex()) : QVariant();
     const QString selectedText = currentText();
-    std::stable_sort(entries.begin(), entries.end(), [](const Entry& a, const Entry& b) {
-        return a.text.compare(b.text, Qt::CaseInsensitive) < 0;
-    });
+    std::stable_sort(entries.begin(), entries.end(),
+                     [](const Entry& a, const Entry& b) { return a.text.compare(b.text, Qt::CaseInsensitive) < 0; });
     const bool blocked = blockSignals(true);
     clear();
     for (const Entry& e : entries)

@@ -10,7 +10,10 @@
 class TComboBox : public QComboBox {
     Q_OBJECT
 public:
-    enum TComboBoxStyle { csDropDown, csDropDownList };
+    enum TComboBoxStyle {
+        csDropDown,
+        csDropDownList
+    };
 
     explicit TComboBox(QWidget* parent = nullptr);
 

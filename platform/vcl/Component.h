@@ -53,7 +53,10 @@ int FontCharset(const QObject* component);
 void SetFontCharset(QObject* component, int charset);
 QString HelpKeyword(const QObject* component);
 void SetHelpKeyword(QObject* component, const QString& keyword);
-enum THelpType { htKeyword = 0, htContext = 1 };
+enum THelpType {
+    htKeyword = 0,
+    htContext = 1
+};
 THelpType HelpType(const QObject* component);
 void SetHelpType(QObject* component, THelpType type);
 

@@ -1,9 +1,6 @@
 #include "platform/vcl/CustomListBox.h"
 
-TCustomListBox::TCustomListBox(QWidget* parent)
-    : QListWidget(parent)
-{
-}
+TCustomListBox::TCustomListBox(QWidget* parent) : QListWidget(parent) { }
 
 QListWidgetItem* TCustomListBox::row(int index) const
 {

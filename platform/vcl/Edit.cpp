@@ -1,6 +1,3 @@
 #include "platform/vcl/Edit.h"
 
-TEdit::TEdit(QWidget* parent)
-    : QLineEdit(parent)
-{
-}
+TEdit::TEdit(QWidget* parent) : QLineEdit(parent) { }

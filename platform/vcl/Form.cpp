@@ -5,8 +5,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 
-TForm::TForm(QWidget* parent)
-    : QWidget(parent, Qt::Window)
+TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
     Application::registerForm(this);
 }

@@ -1,6 +1,3 @@
 #include "platform/vcl/GradientPanel.h"
 
-TgradientPanel::TgradientPanel(QWidget* parent)
-    : TPanel(parent)
-{
-}
+TgradientPanel::TgradientPanel(QWidget* parent) : TPanel(parent) { }

@@ -1,6 +1,3 @@
 #include "platform/vcl/GroupBox.h"
 
-TGroupBox::TGroupBox(QWidget* parent)
-    : QGroupBox(parent)
-{
-}
+TGroupBox::TGroupBox(QWidget* parent) : QGroupBox(parent) { }

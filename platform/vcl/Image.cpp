@@ -1,7 +1,6 @@
 #include "platform/vcl/Image.h"
 
-TImage::TImage(QWidget* parent)
-    : QLabel(parent)
+TImage::TImage(QWidget* parent) : QLabel(parent)
 {
     setAlignment(Qt::AlignCenter);
 }

@@ -3,8 +3,7 @@
 #include <QEvent>
 #include <algorithm>
 
-TLabeledEdit::TLabeledEdit(QWidget* parent)
-    : QLineEdit(parent)
+TLabeledEdit::TLabeledEdit(QWidget* parent) : QLineEdit(parent)
 {
     // Owned by the common parent when there is one, else by us (below).
     m_label = new QLabel(parent);

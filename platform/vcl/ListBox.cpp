@@ -1,6 +1,3 @@
 #include "platform/vcl/ListBox.h"
 
-TListBox::TListBox(QWidget* parent)
-    : TCustomListBox(parent)
-{
-}
+TListBox::TListBox(QWidget* parent) : TCustomListBox(parent) { }

@@ -1,7 +1,6 @@
 #include "platform/vcl/ListView.h"
 
-TListView::TListView(QWidget* parent)
-    : QTreeWidget(parent)
+TListView::TListView(QWidget* parent) : QTreeWidget(parent)
 {
     setRootIsDecorated(false);
     setColumnCount(0);

@@ -5,8 +5,7 @@
 #include <QMenuBar>
 #include <QWidget>
 
-TMainMenu::TMainMenu(QWidget* form)
-    : TMenu(form)
+TMainMenu::TMainMenu(QWidget* form) : TMenu(form)
 {
     if (form) {
         m_bar = new QMenuBar(form);

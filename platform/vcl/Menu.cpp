@@ -2,10 +2,7 @@
 
 #include "platform/vcl/MenuItem.h"
 
-TMenu::TMenu(QObject* parent)
-    : QObject(parent)
-{
-}
+TMenu::TMenu(QObject* parent) : QObject(parent) { }
 
 TMenuItem* TMenu::AddItem(const QString& name, const QString& caption)
 {

@@ -2,10 +2,7 @@
 
 #include <QMenu>
 
-TMenuItem::TMenuItem(QObject* parent)
-    : QAction(parent)
-{
-}
+TMenuItem::TMenuItem(QObject* parent) : QAction(parent) { }
 
 TMenuItem::~TMenuItem() = default;
 

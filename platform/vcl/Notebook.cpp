@@ -2,10 +2,7 @@
 
 #include <QStringList>
 
-TNotebook::TNotebook(QWidget* parent)
-    : QStackedWidget(parent)
-{
-}
+TNotebook::TNotebook(QWidget* parent) : QStackedWidget(parent) { }
 
 TPage* TNotebook::AddPage(const QString& caption)
 {
@@ -31,7 +28,4 @@ QStringList TNotebook::Pages() const
     return out;
 }
 
-TPage::TPage(QWidget* parent)
-    : QWidget(parent)
-{
-}
+TPage::TPage(QWidget* parent) : QWidget(parent) { }

@@ -22,8 +22,7 @@ protected:
 };
 } // namespace
 
-TPageControl::TPageControl(QWidget* parent)
-    : QTabWidget(parent)
+TPageControl::TPageControl(QWidget* parent) : QTabWidget(parent)
 {
     setTabBar(new FixedWidthTabBar(this));
 }
@@ -54,10 +53,7 @@ int TPageControl::TabWidth() const
     return static_cast<const FixedWidthTabBar*>(tabBar())->tabWidth;
 }
 
-TTabSheet::TTabSheet(QWidget* parent)
-    : QWidget(parent)
-{
-}
+TTabSheet::TTabSheet(QWidget* parent) : QWidget(parent) { }
 
 QString TTabSheet::Caption() const
 {

@@ -2,8 +2,7 @@
 
 #include <QPainter>
 
-TPanel::TPanel(QWidget* parent)
-    : QFrame(parent)
+TPanel::TPanel(QWidget* parent) : QFrame(parent)
 {
     setFrameStyle(QFrame::Panel | QFrame::Raised);
 }

@@ -4,11 +4,7 @@
 
 #include <QMenu>
 
-TPopupMenu::TPopupMenu(QObject* parent)
-    : TMenu(parent)
-    , m_menu(std::make_unique<QMenu>())
-{
-}
+TPopupMenu::TPopupMenu(QObject* parent) : TMenu(parent), m_menu(std::make_unique<QMenu>()) { }
 
 TPopupMenu::~TPopupMenu() = default;
 

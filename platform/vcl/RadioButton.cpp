@@ -1,6 +1,3 @@
 #include "platform/vcl/RadioButton.h"
 
-TRadioButton::TRadioButton(QWidget* parent)
-    : QRadioButton(parent)
-{
-}
+TRadioButton::TRadioButton(QWidget* parent) : QRadioButton(parent) { }

@@ -2,16 +2,9 @@
 
 #include <QVBoxLayout>
 
-TGroupButton::TGroupButton(QWidget* parent)
-    : QRadioButton(parent)
-{
-}
+TGroupButton::TGroupButton(QWidget* parent) : QRadioButton(parent) { }
 
-TRadioGroup::TRadioGroup(QWidget* parent)
-    : QGroupBox(parent)
-    , m_layout(new QVBoxLayout(this))
-{
-}
+TRadioGroup::TRadioGroup(QWidget* parent) : QGroupBox(parent), m_layout(new QVBoxLayout(this)) { }
 
 QStringList TRadioGroup::Items() const
 {

@@ -3,10 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
-TShape::TShape(QWidget* parent)
-    : QWidget(parent)
-{
-}
+TShape::TShape(QWidget* parent) : QWidget(parent) { }
 
 void TShape::SetBrushColor(const QColor& color)
 {

@@ -1,7 +1,6 @@
 #include "platform/vcl/SpeedButton.h"
 
-TSpeedButton::TSpeedButton(QWidget* parent)
-    : QToolButton(parent)
+TSpeedButton::TSpeedButton(QWidget* parent) : QToolButton(parent)
 {
     setFocusPolicy(Qt::NoFocus);
     setAutoRaise(true);

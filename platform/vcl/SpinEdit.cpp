@@ -7,8 +7,7 @@
 #include <QLocale>
 #include <algorithm>
 
-TSpinEdit::TSpinEdit(QWidget* parent)
-    : QAbstractSpinBox(parent)
+TSpinEdit::TSpinEdit(QWidget* parent) : QAbstractSpinBox(parent)
 {
     lineEdit()->setText(QStringLiteral("0"));
     setButtonSymbols(QAbstractSpinBox::UpDownArrows);

@@ -1,7 +1,6 @@
 #include "platform/vcl/StaticText.h"
 
-TStaticText::TStaticText(QWidget* parent)
-    : QLabel(parent)
+TStaticText::TStaticText(QWidget* parent) : QLabel(parent)
 {
     setTextFormat(Qt::PlainText);
 }

@@ -1,6 +1,3 @@
 #include "platform/vcl/TabControl.h"
 
-TTabControl::TTabControl(QWidget* parent)
-    : TabStrip(parent)
-{
-}
+TTabControl::TTabControl(QWidget* parent) : TabStrip(parent) { }

@@ -1,6 +1,3 @@
 #include "platform/vcl/TabSet.h"
 
-TTabSet::TTabSet(QWidget* parent)
-    : TabStrip(parent)
-{
-}
+TTabSet::TTabSet(QWidget* parent) : TabStrip(parent) { }

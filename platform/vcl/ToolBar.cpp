@@ -1,15 +1,11 @@
 #include "platform/vcl/ToolBar.h"
 
-TToolButton::TToolButton(QWidget* parent)
-    : QToolButton(parent)
+TToolButton::TToolButton(QWidget* parent) : QToolButton(parent)
 {
     setToolButtonStyle(Qt::ToolButtonTextOnly);
 }
 
-TToolBar::TToolBar(QWidget* parent)
-    : QToolBar(parent)
-{
-}
+TToolBar::TToolBar(QWidget* parent) : QToolBar(parent) { }
 
 TToolButton* TToolBar::AddButton(const QString& name, const QString& caption, const QString& hint)
 {

@@ -3,8 +3,7 @@
 #include <QEvent>
 #include <QHeaderView>
 
-TVirtualStringTree::TVirtualStringTree(QWidget* parent)
-    : QTreeWidget(parent)
+TVirtualStringTree::TVirtualStringTree(QWidget* parent) : QTreeWidget(parent)
 {
     setColumnCount(0);
     header()->viewport()->installEventFilter(this);

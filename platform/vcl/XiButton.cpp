@@ -1,6 +1,3 @@
 #include "platform/vcl/XiButton.h"
 
-TXiButton::TXiButton(QWidget* parent)
-    : QPushButton(parent)
-{
-}
+TXiButton::TXiButton(QWidget* parent) : QPushButton(parent) { }

@@ -58,12 +58,13 @@ protected:
     QString bars() const
     {
         QString out;
-        for (TShape* s : { form->ShapeGroup, form->ShapePerson, form->ShapeFace, form->ShapeDetails, form->ShapePlate }) {
+        for (TShape* s : {form->ShapeGroup, form->ShapePerson, form->ShapeFace, form->ShapeDetails, form->ShapePlate}) {
             const QColor c = s->BrushColor();
             EXPECT_EQ(s->PenColor(), c);
-            out += c == TVodiDivovavezoForm::ScenarioGreen ? u'G' : c == TVodiDivovavezoForm::ScenarioYellow ? u'Y'
-                : c == TVodiDivovavezoForm::ScenarioRed                                            ? u'R'
-                                                                                                   : u'?';
+            out += c == TVodiDivovavezoForm::ScenarioGreen ? u'G' :
+                c == TVodiDivovavezoForm::ScenarioYellow   ? u'Y' :
+                c == TVodiDivovavezoForm::ScenarioRed      ? u'R' :
+                                                             u'?';
         }
         return out;
     }
@@ -82,13 +83,13 @@ TEST_F(CalculatorWindow, FirstShowComputesTheDefaultsWithTheInputsDisabled)
     EXPECT_EQ(ppm(), "320 pix/m");
     EXPECT_EQ(angle(), "53.1" + kDeg);
     EXPECT_EQ(bars(), "GGGGG");
-    for (QWidget* w : std::initializer_list<QWidget*> { form->SpinEditDistance, form->SpinEditWidth, form->ZoomTrackBar,
-                                                         form->LabelDistance, form->LabelWidth, form->LabelResultObjective,
-                                                         form->LabelObjective, form->LabelResultAngle,
-                                                         form->LabelViewAngle, form->LabelResultTrackMM })
+    for (QWidget* w : std::initializer_list<QWidget*>{form->SpinEditDistance, form->SpinEditWidth, form->ZoomTrackBar,
+                                                      form->LabelDistance, form->LabelWidth, form->LabelResultObjective,
+                                                      form->LabelObjective, form->LabelResultAngle,
+                                                      form->LabelViewAngle, form->LabelResultTrackMM})
         EXPECT_FALSE(w->isEnabled()) << w->objectName().toStdString();
-    for (QWidget* w : std::initializer_list<QWidget*> { form->ComboBoxChipsize, form->LabelChipsize, form->ComboBoxRes,
-                                                         form->LabelResolution, form->LabelResultPPM, form->LabelPPM })
+    for (QWidget* w : std::initializer_list<QWidget*>{form->ComboBoxChipsize, form->LabelChipsize, form->ComboBoxRes,
+                                                      form->LabelResolution, form->LabelResultPPM, form->LabelPPM})
         EXPECT_TRUE(w->isEnabled()) << w->objectName().toStdString();
     EXPECT_TRUE(form->ChangeAllowed());
 }
@@ -96,8 +97,8 @@ TEST_F(CalculatorWindow, FirstShowComputesTheDefaultsWithTheInputsDisabled)
 TEST_F(CalculatorWindow, ListsHoldEveryChipSizeSortedAndEveryResolutionInOrder)
 {
     QStringList chips;
-    for (const char* t : { "---", "1", "1/1.7", "1/1.8", "1/2", "1/2.3", "1/2.5", "1/2.7", "1/2.8", "1/3", "1/3.2",
-                           "1/3.6", "1/4", "1/6", "1/8", "2/3" })
+    for (const char* t : {"---", "1", "1/1.7", "1/1.8", "1/2", "1/2.3", "1/2.5", "1/2.7", "1/2.8", "1/3", "1/3.2",
+                          "1/3.6", "1/4", "1/6", "1/8", "2/3"})
         chips << (QString::fromLatin1(t) + (t[0] == '-' ? QString() : kInch));
     EXPECT_EQ(form->ComboBoxChipsize->Items(), chips);
     // Each entry still carries its own chip size.
@@ -140,15 +141,13 @@ TEST_F(CalculatorWindow, BarsChangeColourExactlyAtTheirThresholds)
         const char* ppm;
         const char* bars;
     } cases[] = {
-        { "640x480", "4", "160 pix/m", "GGGYR" },   // face good at exactly 160
-        { "2048x1152", "13", "158 pix/m", "GGYYR" }, // 157.5 rounds to even
-        { "1920x1080", "16", "120 pix/m", "GGYRR" }, // face minimum at exactly 120
-        { "1280x1024", "11", "116 pix/m", "GGRRR" },
-        { "1600x900", "8", "200 pix/m", "GGGGY" },
-        { "2560x1440", "128", "20 pix/m", "GRRRR" }, // typed beyond the field's maximum
-        { "320x240", "16", "20 pix/m", "GRRRR" },
-        { "320x240", "22", "15 pix/m", "YRRRR" },
-        { "320x240", "23", "14 pix/m", "RRRRR" },
+        {"640x480", "4", "160 pix/m", "GGGYR"}, // face good at exactly 160
+        {"2048x1152", "13", "158 pix/m", "GGYYR"}, // 157.5 rounds to even
+        {"1920x1080", "16", "120 pix/m", "GGYRR"}, // face minimum at exactly 120
+        {"1280x1024", "11", "116 pix/m", "GGRRR"}, {"1600x900", "8", "200 pix/m", "GGGGY"},
+        {"2560x1440", "128", "20 pix/m", "GRRRR"}, // typed beyond the field's maximum
+        {"320x240", "16", "20 pix/m", "GRRRR"},    {"320x240", "22", "15 pix/m", "YRRRR"},
+        {"320x240", "23", "14 pix/m", "RRRRR"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.width);
@@ -170,7 +169,7 @@ TEST_F(CalculatorWindow, FieldsTakeOnlyDigitsAndBeepAtLetters)
     BeepCounter beeps;
     QTest::keyClick(form->SpinEditWidth, 'a');
     EXPECT_EQ(beeps.count(), 1);
-    for (char c : { '.', '+', '-' })
+    for (char c : {'.', '+', '-'})
         QTest::keyClick(form->SpinEditWidth, c);
     QTest::keyClick(form->SpinEditWidth, Qt::Key_C, Qt::ControlModifier);
     EXPECT_EQ(beeps.count(), 1) << "signs, separator and control keys are dropped silently";

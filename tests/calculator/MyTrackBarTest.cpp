@@ -8,8 +8,12 @@ namespace {
 
 struct TrackBarTest : ::testing::Test {
     TMyTrackBar bar;
-    QSignalSpy changes { &bar, &TMyTrackBar::Change };
-    void SetUp() override { bar.SetMax(100); changes.clear(); }
+    QSignalSpy changes{&bar, &TMyTrackBar::Change};
+    void SetUp() override
+    {
+        bar.SetMax(100);
+        changes.clear();
+    }
 };
 
 TEST_F(TrackBarTest, PositionIsClampedAndFiresOnlyOnChange)
@@ -79,13 +83,13 @@ TEST(TrackBar, AutomaticTicksStopAboveTheLimitAndStyleChangesRebuild)
     TMyTrackBar bar;
     bar.SetMax(20);
     bar.SetFrequency(5);
-    EXPECT_EQ(bar.VisibleTicks(), QList<int>({ 0, 5, 10, 15, 20 }));
+    EXPECT_EQ(bar.VisibleTicks(), QList<int>({0, 5, 10, 15, 20}));
     const int rebuilds = bar.RebuildCount();
     bar.SetMax(20000);
     EXPECT_EQ(bar.RebuildCount(), rebuilds + 1);
     EXPECT_TRUE(bar.VisibleTicks().isEmpty());
     bar.SetTick(7);
-    EXPECT_EQ(bar.VisibleTicks(), QList<int>({ 7 }));
+    EXPECT_EQ(bar.VisibleTicks(), QList<int>({7}));
     bar.SetTickStyle(TMyTrackBar::tsNone);
     EXPECT_EQ(bar.RebuildCount(), rebuilds + 2);
     EXPECT_TRUE(bar.VisibleTicks().isEmpty());

@@ -8,7 +8,8 @@ namespace {
 TEST(ScenarioPictures, BakedPicturesAreTheDrawnOnes)
 {
     for (ScenarioPictures::Scenario s : ScenarioPictures::AllPictures) {
-        const QImage baked = ScenarioPictures::Picture(s).toImage().convertToFormat(QImage::Format_ARGB32_Premultiplied);
+        const QImage baked = ScenarioPictures::Picture(s).toImage().convertToFormat(
+            QImage::Format_ARGB32_Premultiplied);
         EXPECT_EQ(baked, ScenarioPictures::Draw(s)) << int(s);
     }
     EXPECT_EQ(ScenarioPictures::Picture(ScenarioPictures::Group).size(), QSize(80, 65));

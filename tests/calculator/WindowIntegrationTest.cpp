@@ -23,12 +23,12 @@ class LinkCatcher : public QObject {
 public:
     LinkCatcher()
     {
-        for (const char* scheme : { "mailto", "http", "https" })
+        for (const char* scheme : {"mailto", "http", "https"})
             QDesktopServices::setUrlHandler(QString::fromLatin1(scheme), this, "open");
     }
     ~LinkCatcher() override
     {
-        for (const char* scheme : { "mailto", "http", "https" })
+        for (const char* scheme : {"mailto", "http", "https"})
             QDesktopServices::unsetUrlHandler(QString::fromLatin1(scheme));
     }
     QStringList opened;
@@ -110,7 +110,7 @@ TEST_F(WindowIntegration, LanguageFileBesideTheProgramWinsOverTheUsersChoice)
     struct Remove {
         QString path;
         ~Remove() { QFile::remove(path); }
-    } cleanup { local };
+    } cleanup{local};
     {
         QFile f(local);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
@@ -137,7 +137,7 @@ TEST_F(WindowIntegration, ContactLabelsOpenMailAndWebLinks)
     QTest::mouseClick(form->LabelUrl, Qt::LeftButton);
     QTest::mouseClick(form->LabelPhone, Qt::LeftButton);
     EXPECT_EQ(links.opened,
-              QStringList({ "mailto:" + form->LumCustom1->fCompanyEMail, form->LumCustom1->fCompanyWebsite }));
+              QStringList({"mailto:" + form->LumCustom1->fCompanyEMail, form->LumCustom1->fCompanyWebsite}));
 }
 
 TEST_F(WindowIntegration, AnEmptyCompanyMailStillOpensAMailLink)
@@ -147,7 +147,7 @@ TEST_F(WindowIntegration, AnEmptyCompanyMailStillOpensAMailLink)
     form->LumCustom1->fCompanyEMail.clear();
     form->PageControl1->SetActivePageIndex(1);
     QTest::mouseClick(form->LabelEMAil, Qt::LeftButton, {}, QPoint(2, 2));
-    EXPECT_EQ(links.opened, QStringList({ "mailto:" }));
+    EXPECT_EQ(links.opened, QStringList({"mailto:"}));
 }
 
 TEST_F(WindowIntegration, DraggingTheTopBarLeavesTheCursorAsItWas)

@@ -20,25 +20,45 @@ struct NamedKey {
 std::vector<NamedKey> AllStrings()
 {
     return {
-        {"cfgLogFile", &cfgLogFile}, {"cfgLogTextFile", &cfgLogTextFile},
-        {"cfgProgramTitle", &cfgProgramTitle}, {"cfgVideoFolder", &cfgVideoFolder},
-        {"cfgCompanyName", &cfgCompanyName}, {"cfgProgramName", &cfgProgramName},
-        {"cfgAppDataName", &cfgAppDataName}, {"cfgKeyCompany", &cfgKeyCompany},
-        {"cfgKeyGlobal", &cfgKeyGlobal}, {"cfgKeyConfig", &cfgKeyConfig}, {"cfgKeyShell", &cfgKeyShell},
-        {"cfgKeyDataLogging", &cfgKeyDataLogging}, {"cfgKeyImageServer", &cfgKeyImageServer},
-        {"cfgKeyJPGImageServer", &cfgKeyJPGImageServer}, {"cfgKeyIPCameraModule", &cfgKeyIPCameraModule},
-        {"cfgKeyPlayer", &cfgKeyPlayer}, {"cfgKeyMultiScreen", &cfgKeyMultiScreen},
-        {"cfgKeyModuleIDs", &cfgKeyModuleIDs}, {"cfgKeyKernel", &cfgKeyKernel},
-        {"cfgKeyModuleGroup", &cfgKeyModuleGroup}, {"cfgKeyLiveViewer", &cfgKeyLiveViewer},
-        {"cfgKeyBackupServer", &cfgKeyBackupServer}, {"cfgKeyVideoWriter", &cfgKeyVideoWriter},
-        {"cfgKeyRadarData", &cfgKeyRadarData}, {"cfgKeyPellin", &cfgKeyPellin},
-        {"cfgKeyAudioSource", &cfgKeyAudioSource}, {"cfgKeyVideoWriterFlag", &cfgKeyVideoWriterFlag},
-        {"cfgKeyMessenger", &cfgKeyMessenger}, {"cfgKeyVideoSource", &cfgKeyVideoSource},
-        {"cfgKeyDBFileSys", &cfgKeyDBFileSys}, {"cfgKeyMotionDetect", &cfgKeyMotionDetect},
-        {"cfgKeyRemoteServer", &cfgKeyRemoteServer}, {"cfgKeyRemoteClient", &cfgKeyRemoteClient},
-        {"cfgKeyDesktopLogger", &cfgKeyDesktopLogger}, {"cfgKeyServerWatch", &cfgKeyServerWatch},
-        {"cfgKeyPeopleCounter", &cfgKeyPeopleCounter}, {"cfgKeyCrosslineDetection", &cfgKeyCrosslineDetection},
-        {"cfgPathVideoDay", &cfgPathVideoDay}, {"cfgPathVideoCamera", &cfgPathVideoCamera},
+        {"cfgLogFile", &cfgLogFile},
+        {"cfgLogTextFile", &cfgLogTextFile},
+        {"cfgProgramTitle", &cfgProgramTitle},
+        {"cfgVideoFolder", &cfgVideoFolder},
+        {"cfgCompanyName", &cfgCompanyName},
+        {"cfgProgramName", &cfgProgramName},
+        {"cfgAppDataName", &cfgAppDataName},
+        {"cfgKeyCompany", &cfgKeyCompany},
+        {"cfgKeyGlobal", &cfgKeyGlobal},
+        {"cfgKeyConfig", &cfgKeyConfig},
+        {"cfgKeyShell", &cfgKeyShell},
+        {"cfgKeyDataLogging", &cfgKeyDataLogging},
+        {"cfgKeyImageServer", &cfgKeyImageServer},
+        {"cfgKeyJPGImageServer", &cfgKeyJPGImageServer},
+        {"cfgKeyIPCameraModule", &cfgKeyIPCameraModule},
+        {"cfgKeyPlayer", &cfgKeyPlayer},
+        {"cfgKeyMultiScreen", &cfgKeyMultiScreen},
+        {"cfgKeyModuleIDs", &cfgKeyModuleIDs},
+        {"cfgKeyKernel", &cfgKeyKernel},
+        {"cfgKeyModuleGroup", &cfgKeyModuleGroup},
+        {"cfgKeyLiveViewer", &cfgKeyLiveViewer},
+        {"cfgKeyBackupServer", &cfgKeyBackupServer},
+        {"cfgKeyVideoWriter", &cfgKeyVideoWriter},
+        {"cfgKeyRadarData", &cfgKeyRadarData},
+        {"cfgKeyPellin", &cfgKeyPellin},
+        {"cfgKeyAudioSource", &cfgKeyAudioSource},
+        {"cfgKeyVideoWriterFlag", &cfgKeyVideoWriterFlag},
+        {"cfgKeyMessenger", &cfgKeyMessenger},
+        {"cfgKeyVideoSource", &cfgKeyVideoSource},
+        {"cfgKeyDBFileSys", &cfgKeyDBFileSys},
+        {"cfgKeyMotionDetect", &cfgKeyMotionDetect},
+        {"cfgKeyRemoteServer", &cfgKeyRemoteServer},
+        {"cfgKeyRemoteClient", &cfgKeyRemoteClient},
+        {"cfgKeyDesktopLogger", &cfgKeyDesktopLogger},
+        {"cfgKeyServerWatch", &cfgKeyServerWatch},
+        {"cfgKeyPeopleCounter", &cfgKeyPeopleCounter},
+        {"cfgKeyCrosslineDetection", &cfgKeyCrosslineDetection},
+        {"cfgPathVideoDay", &cfgPathVideoDay},
+        {"cfgPathVideoCamera", &cfgPathVideoCamera},
     };
 }
 
@@ -220,8 +240,8 @@ TEST_F(ConfigConstants, ToolMakesAFileTheStartUpReads)
 
     // A broken description gives an error and no file.
     QTemporaryDir out;
-    tool.start(QStringLiteral(MAKECUSTOMFILE_PATH), {testsupport::FixturePath("customisation/missing.txt"),
-                                                     out.filePath("x.dat")});
+    tool.start(QStringLiteral(MAKECUSTOMFILE_PATH),
+               {testsupport::FixturePath("customisation/missing.txt"), out.filePath("x.dat")});
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_NE(tool.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(out.filePath("x.dat")));

@@ -17,30 +17,44 @@ namespace {
 QStringList Snapshot(const TLumCustom& c)
 {
     QStringList s;
-    for (const QString* f : std::initializer_list<const QString*>{&c.fCompanyName, &c.fCompanyStreet, &c.fCompanyPLZCity, &c.fCompanyEMail,
-                             &c.fCompanyPhone, &c.fCompanyFax, &c.fCompanyWebsite, &c.fCopyRight,
-                             &c.fVideoFolder, &c.fProgramName, &c.fProgramNameShort, &c.fUpdateUrl,
-                             &c.fCamProfWhiteList, &c.fProgramNameOLD, &c.fVideoFolderOLD, &c.fCompanyNameOLD,
-                             &c.m_strReportUrl, &c.m_strReportReceiver, &c.VideoCenter()->m_strAlternativeTitle})
+    for (const QString* f : std::initializer_list<const QString*>{
+             &c.fCompanyName, &c.fCompanyStreet, &c.fCompanyPLZCity, &c.fCompanyEMail, &c.fCompanyPhone, &c.fCompanyFax,
+             &c.fCompanyWebsite, &c.fCopyRight, &c.fVideoFolder, &c.fProgramName, &c.fProgramNameShort, &c.fUpdateUrl,
+             &c.fCamProfWhiteList, &c.fProgramNameOLD, &c.fVideoFolderOLD, &c.fCompanyNameOLD, &c.m_strReportUrl,
+             &c.m_strReportReceiver, &c.VideoCenter()->m_strAlternativeTitle})
         s << *f;
     s << QString::number(c.fMaxCameras);
     const TVexColorSettings& k = *c.Colors();
     const TVexVideoCenterSettings& v = *c.VideoCenter();
-    for (std::int32_t col : {k.fColorTitleBegin, k.fColorTitleEnd, k.fColorTitleText, k.fColorSetupBGB,
-                             k.fColorSetupBGE, k.fColorSetupBG, k.FColorSetupTxt1, k.fColorSetupTxt2,
-                             k.fColorSetupTxtWarn, k.fColorSetupTxtHeader, k.FColorMSLayoutBlock,
-                             v.m_colorBackground, v.m_colorBackgroundController, v.m_colorBlock,
-                             v.m_colorIdentText, v.m_colorBlockBorder, v.m_colorBlockHover,
-                             v.m_colorToolbarBegin, v.m_colorToolbarEnd, v.m_colorControllerRoot,
+    for (std::int32_t col : {k.fColorTitleBegin,
+                             k.fColorTitleEnd,
+                             k.fColorTitleText,
+                             k.fColorSetupBGB,
+                             k.fColorSetupBGE,
+                             k.fColorSetupBG,
+                             k.FColorSetupTxt1,
+                             k.fColorSetupTxt2,
+                             k.fColorSetupTxtWarn,
+                             k.fColorSetupTxtHeader,
+                             k.FColorMSLayoutBlock,
+                             v.m_colorBackground,
+                             v.m_colorBackgroundController,
+                             v.m_colorBlock,
+                             v.m_colorIdentText,
+                             v.m_colorBlockBorder,
+                             v.m_colorBlockHover,
+                             v.m_colorToolbarBegin,
+                             v.m_colorToolbarEnd,
+                             v.m_colorControllerRoot,
                              v.m_colorControllerText})
         s << QString::number(col, 16);
     const TVexCustImages& im = *c.Images();
     for (const QImage* p : {&im.BMPCompanyLogo().Picture, &im.JPGSmallBackground(), &im.JPGCameraLost(),
                             &im.JPGCameraWait(), &im.JPGCameraNoUrl(), &im.JPGSurfaceConfig(), &im.JPGVideoOut(),
                             &im.JPGHiddenLoss(), &im.BMPTrashCan().Picture, &im.BMPTrashCanCover().Picture})
-        s << (p->isNull() ? QStringLiteral("none")
-                          : QString::number(p->width()) + "x" + QString::number(p->height()) + ":"
-                                + p->pixelColor(p->width() / 2, p->height() / 2).name());
+        s << (p->isNull() ? QStringLiteral("none") :
+                            QString::number(p->width()) + "x" + QString::number(p->height()) + ":"
+                      + p->pixelColor(p->width() / 2, p->height() / 2).name());
     return s;
 }
 
@@ -79,15 +93,24 @@ TEST_F(CustomFile, CountOnlyFileIsValidAndChangesNothing)
 TEST_F(CustomFile, EveryTextAndColourCodeReachesItsField)
 {
     const std::vector<std::pair<int, std::function<QString(const TLumCustom&)>>> texts = {
-        {0, [](auto& c) { return c.fCompanyName; }},       {1, [](auto& c) { return c.fCompanyStreet; }},
-        {2, [](auto& c) { return c.fCompanyPLZCity; }},    {3, [](auto& c) { return c.fCompanyEMail; }},
-        {4, [](auto& c) { return c.fCompanyPhone; }},      {5, [](auto& c) { return c.fCompanyFax; }},
-        {6, [](auto& c) { return c.fCompanyWebsite; }},    {7, [](auto& c) { return c.fCopyRight; }},
-        {8, [](auto& c) { return c.fProgramName; }},       {9, [](auto& c) { return c.fVideoFolder; }},
-        {18, [](auto& c) { return c.fUpdateUrl; }},        {64, [](auto& c) { return c.fProgramNameShort; }},
-        {68, [](auto& c) { return c.fProgramNameOLD; }},   {69, [](auto& c) { return c.fCompanyNameOLD; }},
-        {70, [](auto& c) { return c.fVideoFolderOLD; }},   {74, [](auto& c) { return c.fCamProfWhiteList; }},
-        {77, [](auto& c) { return c.m_strReportUrl; }},    {78, [](auto& c) { return c.m_strReportReceiver; }},
+        {0, [](auto& c) { return c.fCompanyName; }},
+        {1, [](auto& c) { return c.fCompanyStreet; }},
+        {2, [](auto& c) { return c.fCompanyPLZCity; }},
+        {3, [](auto& c) { return c.fCompanyEMail; }},
+        {4, [](auto& c) { return c.fCompanyPhone; }},
+        {5, [](auto& c) { return c.fCompanyFax; }},
+        {6, [](auto& c) { return c.fCompanyWebsite; }},
+        {7, [](auto& c) { return c.fCopyRight; }},
+        {8, [](auto& c) { return c.fProgramName; }},
+        {9, [](auto& c) { return c.fVideoFolder; }},
+        {18, [](auto& c) { return c.fUpdateUrl; }},
+        {64, [](auto& c) { return c.fProgramNameShort; }},
+        {68, [](auto& c) { return c.fProgramNameOLD; }},
+        {69, [](auto& c) { return c.fCompanyNameOLD; }},
+        {70, [](auto& c) { return c.fVideoFolderOLD; }},
+        {74, [](auto& c) { return c.fCamProfWhiteList; }},
+        {77, [](auto& c) { return c.m_strReportUrl; }},
+        {78, [](auto& c) { return c.m_strReportReceiver; }},
         {79, [](auto& c) { return c.VideoCenter()->m_strAlternativeTitle; }},
     };
     const std::vector<std::pair<int, std::function<std::int32_t(const TLumCustom&)>>> colors = {
@@ -301,14 +324,14 @@ TEST_F(CustomFile, EntriesOutsideTheFileEmptyTextsZeroColoursKeepPictures)
     constexpr auto kMax64 = std::numeric_limits<std::int64_t>::max();
     constexpr auto kMax32 = std::numeric_limits<std::int32_t>::max();
     const QVector<RawEntry> entries = {
-        {cvnCompanyName, kMax64, 4},          // offset overflows the position
-        {cvnCompanyStreet, 0, kMax32},        // size far past the end
-        {cvnCompanyPLZCity, -1000, 2},        // before the start of the file
-        {cvnCompanyEMail, 0, -4},             // negative size
-        {cvnColTitleBegin, 1 << 20, 4},       // colour past the end
-        {cvnColTitleEnd, 0, -1},              // colour of negative size
+        {cvnCompanyName, kMax64, 4}, // offset overflows the position
+        {cvnCompanyStreet, 0, kMax32}, // size far past the end
+        {cvnCompanyPLZCity, -1000, 2}, // before the start of the file
+        {cvnCompanyEMail, 0, -4}, // negative size
+        {cvnColTitleBegin, 1 << 20, 4}, // colour past the end
+        {cvnColTitleEnd, 0, -1}, // colour of negative size
         {cvnSmallBackground, kMax64 - 1, 10}, // picture past the end
-        {cvnCompanyPhone, 0, 2},              // the one valid text: "41" -> deciphered
+        {cvnCompanyPhone, 0, 2}, // the one valid text: "41" -> deciphered
     };
     ASSERT_TRUE(Load(customtest::RawFile(std::int16_t(entries.size()), entries, "4142")));
     EXPECT_EQ(custom.fCompanyName, "");

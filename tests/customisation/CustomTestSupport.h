@@ -4,10 +4,10 @@
 
 #include <QByteArray>
 #include <QColor>
-#include <QImage>
-#include <QString>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
+#include <QString>
 #include <QTemporaryDir>
 #include <QVector>
 #include <cstdint>

@@ -3,8 +3,8 @@
 
 #include <QCoreApplication>
 #include <QDesktopServices>
-#include <QUrl>
 #include <QPointer>
+#include <QUrl>
 #include <gtest/gtest.h>
 
 // Takes the links the desktop would open.

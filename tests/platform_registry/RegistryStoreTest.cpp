@@ -9,7 +9,6 @@ using Access = registry::Key::Access;
 
 namespace {
 
-
 TEST_F(StoreTest, ValuesKeepTheirKindAndContent)
 {
     auto key = create(R"(SOFTWARE\corvane\Test)");

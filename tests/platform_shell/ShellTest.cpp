@@ -1,4 +1,5 @@
 #include "platform/shell/Shell.h"
+#include "platform/shell/Links.h"
 #include "platform/shell/VersionNote.h"
 
 #include <QCoreApplication>
@@ -101,7 +102,8 @@ TEST(VersionNoteTest, FilesWithoutTheNoteGiveNothing)
     QTemporaryDir dir;
     QFile text(dir.filePath("plain.txt"));
     ASSERT_TRUE(text.open(QIODevice::WriteOnly));
-    text.write("\x7f" "ELF not really");
+    text.write("\x7f"
+               "ELF not really");
     text.close();
     EXPECT_FALSE(shell::ReadVersionNote(text.fileName()));
     EXPECT_FALSE(shell::ReadVersionNote(dir.filePath("missing")));
@@ -122,7 +124,9 @@ QByteArray elfWithNote(bool is64, bool big, const QByteArray& notes)
     const int ehsize = is64 ? 64 : 52;
     const int shentsize = is64 ? 64 : 40;
     QByteArray b(ehsize, '\0');
-    b.replace(0, 4, "\x7f" "ELF");
+    b.replace(0, 4,
+              "\x7f"
+              "ELF");
     b[4] = char(is64 ? 2 : 1);
     b[5] = char(big ? 2 : 1);
     const qsizetype notesAt = b.size();
@@ -165,8 +169,8 @@ TEST(VersionNoteTest, ParsesEveryElfKindAndSkipsForeignNotes)
     for (bool is64 : {false, true}) {
         for (bool big : {false, true}) {
             const QByteArray notes = note(big, "GNU", 3, {1, 2, 3, 4, 5})
-                                     + note(big, "Focimo", 1, version) // wrong type
-                                     + note(big, "Focimo", shell::VersionNoteType, version);
+                + note(big, "Focimo", 1, version) // wrong type
+                + note(big, "Focimo", shell::VersionNoteType, version);
             const auto rec = shell::ParseVersionNote(elfWithNote(is64, big, notes));
             ASSERT_TRUE(rec) << is64 << big;
             EXPECT_EQ(*rec, (shell::VersionRecord{2, 0, 5, 17, 36}));

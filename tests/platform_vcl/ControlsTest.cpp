@@ -39,7 +39,7 @@
 
 namespace {
 
-template <typename T>
+template<typename T>
 T* add(QObject* parent, const char* name)
 {
     T* c = nullptr;
@@ -55,18 +55,30 @@ TEST(ControlsTest, EveryClassReportsItsStoredName)
 {
     TForm form;
     const std::pair<QObject*, const char*> cases[] = {
-        { add<TButton>(&form, "a"), "TButton" }, { add<TBitBtn>(&form, "b"), "TBitBtn" },
-        { add<TSpeedButton>(&form, "c"), "TSpeedButton" }, { add<TXiButton>(&form, "d"), "TXiButton" },
-        { add<TCheckBox>(&form, "e"), "TCheckBox" }, { add<TRadioButton>(&form, "f"), "TRadioButton" },
-        { add<TGroupBox>(&form, "g"), "TGroupBox" }, { add<TEdit>(&form, "h"), "TEdit" },
-        { add<TStaticText>(&form, "i"), "TStaticText" }, { add<TLabeledEdit>(&form, "j"), "TLabeledEdit" },
-        { add<TPanel>(&form, "k"), "TPanel" }, { add<TgradientPanel>(&form, "l"), "TgradientPanel" },
-        { add<TRadioGroup>(&form, "m"), "TRadioGroup" }, { add<TListBox>(&form, "n"), "TListBox" },
-        { add<TCheckListBox>(&form, "o"), "TCheckListBox" }, { add<TTabSet>(&form, "p"), "TTabSet" },
-        { add<TTabControl>(&form, "q"), "TTabControl" }, { add<TListView>(&form, "r"), "TListView" },
-        { add<TVirtualStringTree>(&form, "s"), "TVirtualStringTree" }, { add<TToolBar>(&form, "t"), "TToolBar" },
-        { add<TMainMenu>(&form, "u"), "TMainMenu" }, { add<TPopupMenu>(&form, "v"), "TPopupMenu" },
-        { add<TMenuItem>(&form, "w"), "TMenuItem" }, { add<TToolButton>(&form, "x"), "TToolButton" },
+        {add<TButton>(&form, "a"), "TButton"},
+        {add<TBitBtn>(&form, "b"), "TBitBtn"},
+        {add<TSpeedButton>(&form, "c"), "TSpeedButton"},
+        {add<TXiButton>(&form, "d"), "TXiButton"},
+        {add<TCheckBox>(&form, "e"), "TCheckBox"},
+        {add<TRadioButton>(&form, "f"), "TRadioButton"},
+        {add<TGroupBox>(&form, "g"), "TGroupBox"},
+        {add<TEdit>(&form, "h"), "TEdit"},
+        {add<TStaticText>(&form, "i"), "TStaticText"},
+        {add<TLabeledEdit>(&form, "j"), "TLabeledEdit"},
+        {add<TPanel>(&form, "k"), "TPanel"},
+        {add<TgradientPanel>(&form, "l"), "TgradientPanel"},
+        {add<TRadioGroup>(&form, "m"), "TRadioGroup"},
+        {add<TListBox>(&form, "n"), "TListBox"},
+        {add<TCheckListBox>(&form, "o"), "TCheckListBox"},
+        {add<TTabSet>(&form, "p"), "TTabSet"},
+        {add<TTabControl>(&form, "q"), "TTabControl"},
+        {add<TListView>(&form, "r"), "TListView"},
+        {add<TVirtualStringTree>(&form, "s"), "TVirtualStringTree"},
+        {add<TToolBar>(&form, "t"), "TToolBar"},
+        {add<TMainMenu>(&form, "u"), "TMainMenu"},
+        {add<TPopupMenu>(&form, "v"), "TPopupMenu"},
+        {add<TMenuItem>(&form, "w"), "TMenuItem"},
+        {add<TToolButton>(&form, "x"), "TToolButton"},
     };
     for (const auto& [component, name] : cases) {
         EXPECT_EQ(vcl::ClassName(component), QLatin1String(name));
@@ -95,7 +107,7 @@ TEST(ControlsTest, AFormListsSubItemsInOrderButNotTheEditLabel)
     QStringList names;
     for (QObject* c : vcl::OwnedComponents(&form))
         names << c->objectName();
-    EXPECT_EQ(names, (QStringList { "Edit", "Bar", "B1", "B2", "Menu", "File", "Open", "Help" }));
+    EXPECT_EQ(names, (QStringList{"Edit", "Bar", "B1", "B2", "Menu", "File", "Open", "Help"}));
     EXPECT_EQ(edit->EditLabel()->parentWidget(), &form);
 }
 
@@ -121,7 +133,7 @@ TEST(ControlsTest, RadioGroupChecksOneItem)
 {
     TForm form;
     auto* group = add<TRadioGroup>(&form, "Group");
-    group->SetItems({ QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c") });
+    group->SetItems({QStringLiteral("a"), QStringLiteral("b"), QStringLiteral("c")});
     EXPECT_EQ(group->ItemIndex(), -1);
     group->SetItemIndex(2);
     EXPECT_EQ(group->ItemIndex(), 2);
@@ -130,7 +142,7 @@ TEST(ControlsTest, RadioGroupChecksOneItem)
     EXPECT_EQ(group->ItemIndex(), 0);
     group->SetItem(1, QStringLiteral("B"));
     group->SetItem(7, QStringLiteral("ignored"));
-    EXPECT_EQ(group->Items(), (QStringList { "a", "B", "c" }));
+    EXPECT_EQ(group->Items(), (QStringList{"a", "B", "c"}));
     group->SetItemIndex(-1);
     EXPECT_EQ(group->ItemIndex(), -1);
 }

@@ -41,7 +41,7 @@ protected:
     static QString line(const QString& cls, const QString& id, const QString& caption, const QString& hint = {},
                         const QString& items = {}, const QString& tail = QStringLiteral("1|"))
     {
-        return QStringList { kIdent, QStringLiteral("FixtureForm"), cls, id, caption, hint, items, tail }.join(u'|');
+        return QStringList{kIdent, QStringLiteral("FixtureForm"), cls, id, caption, hint, items, tail}.join(u'|');
     }
 
     QTemporaryDir dir;
@@ -69,14 +69,16 @@ QString captionOf(QObject* c)
 
 TEST_F(ApplyTest, StandardTextsReachEverySimpleClass)
 {
-    const SimpleCase cases[] = { { "TLabel", "Label1" }, { "TButton", "Button1" }, { "TBitBtn", "BitBtn1" },
-        { "TCheckBox", "CheckBox1" }, { "TRadioButton", "RadioButton1" }, { "TGroupBox", "GroupBox1" },
-        { "TEdit", "Edit1" }, { "TStaticText", "StaticText1" }, { "TSpeedButton", "SpeedButton1" },
-        { "TXiButton", "XiButton1" } };
+    const SimpleCase cases[] = {
+        {"TLabel", "Label1"},       {"TButton", "Button1"},           {"TBitBtn", "BitBtn1"},
+        {"TCheckBox", "CheckBox1"}, {"TRadioButton", "RadioButton1"}, {"TGroupBox", "GroupBox1"},
+        {"TEdit", "Edit1"},         {"TStaticText", "StaticText1"},   {"TSpeedButton", "SpeedButton1"},
+        {"TXiButton", "XiButton1"}};
     QStringList lines;
     for (const SimpleCase& c : cases)
-        lines << line(QString::fromLatin1(c.cls), QString::fromLatin1(c.id), QStringLiteral("New ") + QLatin1String(c.id),
-                      QStringLiteral("Tip"), {}, QStringLiteral("204|topic|x"));
+        lines << line(QString::fromLatin1(c.cls), QString::fromLatin1(c.id),
+                      QStringLiteral("New ") + QLatin1String(c.id), QStringLiteral("Tip"), {},
+                      QStringLiteral("204|topic|x"));
     ASSERT_TRUE(apply(lines));
     for (const SimpleCase& c : cases) {
         SCOPED_TRACE(c.id);
@@ -96,11 +98,11 @@ TEST_F(ApplyTest, BlankCaptionKeepsTextButClearsHintWhilePanelsTakeIt)
 {
     form->Label1->setToolTip(QStringLiteral("old tip"));
     vcl::SetShowHint(form->Label1, true);
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral(" \t ")),
-        line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("\u00A0")),
-        line(QStringLiteral("TPanel"), QStringLiteral("Panel1"), QString(), QStringLiteral("panel tip")),
-        line(QStringLiteral("TgradientPanel"), QStringLiteral("GradientPanel1"), QStringLiteral("Title"),
-             QStringLiteral("own tip")) }));
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral(" \t ")),
+                       line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("\u00A0")),
+                       line(QStringLiteral("TPanel"), QStringLiteral("Panel1"), QString(), QStringLiteral("panel tip")),
+                       line(QStringLiteral("TgradientPanel"), QStringLiteral("GradientPanel1"), QStringLiteral("Title"),
+                            QStringLiteral("own tip"))}));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("orig"));
     EXPECT_EQ(form->Label1->toolTip(), QString());
     EXPECT_FALSE(vcl::ShowHint(form->Label1));
@@ -117,29 +119,32 @@ TEST_F(ApplyTest, BlankCaptionKeepsTextButClearsHintWhilePanelsTakeIt)
 
 TEST_F(ApplyTest, ListsAreReplacedItemByItemKeepingCountAndSelection)
 {
-    ASSERT_TRUE(apply({ line(QStringLiteral("TComboBox"), QStringLiteral("ComboBox1"), {}, {}, QStringLiteral("A;B;C;")),
-        line(QStringLiteral("TListBox"), QStringLiteral("ListBox1"), {}, {}, QStringLiteral("A;B;C;D;E;F;G;")),
-        line(QStringLiteral("TCheckListBox"), QStringLiteral("CheckListBox1"), {}, {}, QStringLiteral("A;B;C;D;E;F;G;"), QStringLiteral("161|")),
-        line(QStringLiteral("TRadioGroup"), QStringLiteral("RadioGroup1"), QStringLiteral("Mode"), {}, QStringLiteral("X;Y;")),
-        line(QStringLiteral("TTabSet"), QStringLiteral("TabSet1"), {}, {}, QStringLiteral("S0;S1;S2;")),
-        line(QStringLiteral("TTabControl"), QStringLiteral("TabControl1"), {}, {}, QStringLiteral("C0;")),
-        line(QStringLiteral("TPageControl"), QStringLiteral("PageControl1"), {}, {}, QStringLiteral("First;Second;")),
-        line(QStringLiteral("TListView"), QStringLiteral("ListView1"), {}, {}, QStringLiteral("Name;")) }));
+    ASSERT_TRUE(apply(
+        {line(QStringLiteral("TComboBox"), QStringLiteral("ComboBox1"), {}, {}, QStringLiteral("A;B;C;")),
+         line(QStringLiteral("TListBox"), QStringLiteral("ListBox1"), {}, {}, QStringLiteral("A;B;C;D;E;F;G;")),
+         line(QStringLiteral("TCheckListBox"), QStringLiteral("CheckListBox1"), {}, {},
+              QStringLiteral("A;B;C;D;E;F;G;"), QStringLiteral("161|")),
+         line(QStringLiteral("TRadioGroup"), QStringLiteral("RadioGroup1"), QStringLiteral("Mode"), {},
+              QStringLiteral("X;Y;")),
+         line(QStringLiteral("TTabSet"), QStringLiteral("TabSet1"), {}, {}, QStringLiteral("S0;S1;S2;")),
+         line(QStringLiteral("TTabControl"), QStringLiteral("TabControl1"), {}, {}, QStringLiteral("C0;")),
+         line(QStringLiteral("TPageControl"), QStringLiteral("PageControl1"), {}, {}, QStringLiteral("First;Second;")),
+         line(QStringLiteral("TListView"), QStringLiteral("ListView1"), {}, {}, QStringLiteral("Name;"))}));
 
-    EXPECT_EQ(form->ComboBox1->Items(), (QStringList { "A", "B", "C", "i3", "i4" }));
+    EXPECT_EQ(form->ComboBox1->Items(), (QStringList{"A", "B", "C", "i3", "i4"}));
     EXPECT_EQ(form->ComboBox1->ItemIndex(), 3);
     EXPECT_EQ(form->ComboBox1->currentText(), QStringLiteral("i3"));
-    EXPECT_EQ(form->ListBox1->Items(), (QStringList { "A", "B", "C", "D", "E" }));
+    EXPECT_EQ(form->ListBox1->Items(), (QStringList{"A", "B", "C", "D", "E"}));
     EXPECT_EQ(form->ListBox1->ItemIndex(), 2);
     EXPECT_EQ(form->CheckListBox1->count(), 5);
     EXPECT_EQ(form->CheckListBox1->ItemIndex(), 4);
     EXPECT_EQ(vcl::FontCharset(form->CheckListBox1), 161);
     EXPECT_EQ(form->RadioGroup1->Caption(), QStringLiteral("Mode"));
-    EXPECT_EQ(form->RadioGroup1->Items(), (QStringList { "X", "Y", "r2" }));
+    EXPECT_EQ(form->RadioGroup1->Items(), (QStringList{"X", "Y", "r2"}));
     EXPECT_EQ(form->RadioGroup1->ItemIndex(), 1);
-    EXPECT_EQ(form->TabSet1->Tabs(), (QStringList { "S0", "S1" }));
+    EXPECT_EQ(form->TabSet1->Tabs(), (QStringList{"S0", "S1"}));
     EXPECT_EQ(form->TabSet1->TabIndex(), 1);
-    EXPECT_EQ(form->TabControl1->Tabs(), (QStringList { "C0", "t1" }));
+    EXPECT_EQ(form->TabControl1->Tabs(), (QStringList{"C0", "t1"}));
     EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("First"));
     EXPECT_EQ(form->PageControl1->Pages(1)->Caption(), QStringLiteral("Second"));
     EXPECT_EQ(form->ListView1->ColumnCaption(0), QStringLiteral("Name"));
@@ -149,8 +154,10 @@ TEST_F(ApplyTest, ListsAreReplacedItemByItemKeepingCountAndSelection)
 TEST_F(ApplyTest, ColumnsAndToolButtonsTakeHintsFromBraces)
 {
     EXPECT_FALSE(form->Tree1->HeaderShowHint());
-    ASSERT_TRUE(apply({ line(QStringLiteral("TVirtualStringTree"), QStringLiteral("Tree1"), {}, {}, QStringLiteral("Name;Size{Bytes};")),
-        line(QStringLiteral("TToolBar"), QStringLiteral("ToolBar1"), {}, {}, QStringLiteral("Open{Open a file};Save;")) }));
+    ASSERT_TRUE(apply({line(QStringLiteral("TVirtualStringTree"), QStringLiteral("Tree1"), {}, {},
+                            QStringLiteral("Name;Size{Bytes};")),
+                       line(QStringLiteral("TToolBar"), QStringLiteral("ToolBar1"), {}, {},
+                            QStringLiteral("Open{Open a file};Save;"))}));
     EXPECT_EQ(form->Tree1->ColumnText(0), QStringLiteral("Name"));
     EXPECT_EQ(form->Tree1->ColumnHint(0), QStringLiteral("Name"));
     EXPECT_EQ(form->Tree1->ColumnText(1), QStringLiteral("Size"));
@@ -167,8 +174,8 @@ TEST_F(ApplyTest, ColumnsAndToolButtonsTakeHintsFromBraces)
 
 TEST_F(ApplyTest, LabeledEditTextsGoToItsLabel)
 {
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabeledEdit"), QStringLiteral("LabeledEdit1"), QStringLiteral("Name:"),
-        QStringLiteral("Your name"), {}, QStringLiteral("238|kw")) }));
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabeledEdit"), QStringLiteral("LabeledEdit1"), QStringLiteral("Name:"),
+                            QStringLiteral("Your name"), {}, QStringLiteral("238|kw"))}));
     QLabel* label = form->LabeledEdit1->EditLabel();
     EXPECT_EQ(label->text(), QStringLiteral("Name:"));
     EXPECT_EQ(label->toolTip(), QStringLiteral("Your name"));
@@ -181,28 +188,30 @@ TEST_F(ApplyTest, LabeledEditTextsGoToItsLabel)
 
 TEST_F(ApplyTest, MenusAndVariableTexts)
 {
-    ASSERT_TRUE(apply({ line(QStringLiteral("TMenuItem"), QStringLiteral("FileItem"), QStringLiteral("&Datei"), QStringLiteral("ignored")),
-        line(QStringLiteral("TMenuItem"), QStringLiteral("CopyItem"), QString()),
-        line(QStringLiteral("TMyVars"), QStringLiteral("MyVars1"), {}, {}, QStringLiteral("Erste;")) }));
+    ASSERT_TRUE(apply({line(QStringLiteral("TMenuItem"), QStringLiteral("FileItem"), QStringLiteral("&Datei"),
+                            QStringLiteral("ignored")),
+                       line(QStringLiteral("TMenuItem"), QStringLiteral("CopyItem"), QString()),
+                       line(QStringLiteral("TMyVars"), QStringLiteral("MyVars1"), {}, {}, QStringLiteral("Erste;"))}));
     EXPECT_EQ(form->FileItem->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(form->MainMenu1->MenuBar()->actions().value(0)->text(), QStringLiteral("&Datei"));
     EXPECT_EQ(form->CopyItem->text(), QString()) << "a menu caption is set even when empty";
     EXPECT_EQ(form->OpenItem->text(), QStringLiteral("&Open"));
-    EXPECT_EQ(form->MyVars1->Strings(), (QStringList { "Erste", "v1" }));
+    EXPECT_EQ(form->MyVars1->Strings(), (QStringList{"Erste", "v1"}));
 }
 
 TEST_F(ApplyTest, WhichLinesApply)
 {
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Fixture App"));
-    const bool ok = apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label_ro1"), QStringLiteral("no")),
-        QStringLiteral("<OTHER>|FixtureForm|TButton|Button1|other program|||1|"),
-        QStringLiteral("fixture APP|FixtureForm|TBitBtn|BitBtn1|by title|||1|"),
-        line(QStringLiteral("TLabel"), QStringLiteral("StaticText1"), QStringLiteral("class must match")),
-        line(QStringLiteral("TLabel"), QStringLiteral("Missing"), QStringLiteral("nobody")),
-        QStringLiteral("garbage without separators"),
-        QStringLiteral("<focimo>|fixtureform|tlabel|LABEL1|first|||1|"),
-        line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("second")),
-        line(QStringLiteral("TSpeedButton"), QStringLiteral("XiButton1"), QStringLiteral("via speed button"), QStringLiteral("t")) });
+    const bool ok = apply(
+        {line(QStringLiteral("TLabel"), QStringLiteral("Label_ro1"), QStringLiteral("no")),
+         QStringLiteral("<OTHER>|FixtureForm|TButton|Button1|other program|||1|"),
+         QStringLiteral("fixture APP|FixtureForm|TBitBtn|BitBtn1|by title|||1|"),
+         line(QStringLiteral("TLabel"), QStringLiteral("StaticText1"), QStringLiteral("class must match")),
+         line(QStringLiteral("TLabel"), QStringLiteral("Missing"), QStringLiteral("nobody")),
+         QStringLiteral("garbage without separators"), QStringLiteral("<focimo>|fixtureform|tlabel|LABEL1|first|||1|"),
+         line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("second")),
+         line(QStringLiteral("TSpeedButton"), QStringLiteral("XiButton1"), QStringLiteral("via speed button"),
+              QStringLiteral("t"))});
     QGuiApplication::setApplicationDisplayName(QString());
     ASSERT_TRUE(ok);
     EXPECT_EQ(form->LabelRo->text(), QStringLiteral("orig"));
@@ -220,8 +229,8 @@ TEST_F(ApplyTest, OnlyTheFirstFormOwningTheComponentIsTranslated)
     TFixtureForm third;
     delete form->Edit1; // the first window lacks the edit field
     form->Edit1 = nullptr;
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("one")),
-        line(QStringLiteral("TEdit"), QStringLiteral("Edit1"), QStringLiteral("two")) }));
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("one")),
+                       line(QStringLiteral("TEdit"), QStringLiteral("Edit1"), QStringLiteral("two"))}));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("one"));
     EXPECT_EQ(second.Label1->text(), QStringLiteral("orig"));
     EXPECT_EQ(second.Edit1->text(), QStringLiteral("two"));
@@ -233,9 +242,10 @@ TEST_F(ApplyTest, PlaceholdersAreFilledFromTheCustomisation)
     TLumCustom custom;
     custom.fCompanyName = QStringLiteral("Acme Optics");
     translator->SetLumCustom(&custom);
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("By <companyname>"),
-                             QStringLiteral("<COMPANYNAME> hint")),
-        line(QStringLiteral("TComboBox"), QStringLiteral("ComboBox1"), {}, {}, QStringLiteral("<CompanyName>;")) }));
+    ASSERT_TRUE(apply(
+        {line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("By <companyname>"),
+              QStringLiteral("<COMPANYNAME> hint")),
+         line(QStringLiteral("TComboBox"), QStringLiteral("ComboBox1"), {}, {}, QStringLiteral("<CompanyName>;"))}));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("By Acme Optics"));
     EXPECT_EQ(form->Label1->toolTip(), QStringLiteral("Acme Optics hint"));
     EXPECT_EQ(form->ComboBox1->itemText(0), QStringLiteral("Acme Optics"));
@@ -248,7 +258,7 @@ TEST_F(ApplyTest, ThePlaceholderSourceMayGoAway)
         translator->SetLumCustom(&custom);
     }
     EXPECT_EQ(translator->LumCustom(), nullptr);
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("<COMPANYNAME>")) }));
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("<COMPANYNAME>"))}));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("<COMPANYNAME>"));
 }
 
@@ -264,8 +274,8 @@ TEST_F(ApplyTest, NewLanguageEventAndFailures)
     EXPECT_FALSE(translator->SetLanguage(dir.filePath(QStringLiteral("missing.ldb"))));
     EXPECT_TRUE(events.isEmpty());
 
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("x")) }));
-    ASSERT_EQ(events, QStringList { dir.filePath(QStringLiteral("test.ldb")) });
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("x"))}));
+    ASSERT_EQ(events, QStringList{dir.filePath(QStringLiteral("test.ldb"))});
 
     // A folder is no language file: nothing happens.
     const QString folder = dir.filePath(QStringLiteral("folder.ldb"));
@@ -282,10 +292,11 @@ TEST_F(ApplyTest, NewLanguageEventAndFailures)
 
 TEST_F(ApplyTest, SecondFileChangesOnlyWhatItNames)
 {
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("one")),
-                        line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("ten")) },
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("one")),
+                       line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("ten"))},
                       QStringLiteral("a.ldb")));
-    ASSERT_TRUE(apply({ line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("zehn")) }, QStringLiteral("b.ldb")));
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Label10"), QStringLiteral("zehn"))},
+                      QStringLiteral("b.ldb")));
     EXPECT_EQ(form->Label1->text(), QStringLiteral("one"));
     EXPECT_EQ(form->Label10->text(), QStringLiteral("zehn"));
 }

@@ -34,8 +34,7 @@
 class TFixtureForm : public TForm {
     Q_OBJECT
 public:
-    explicit TFixtureForm(QWidget* parent = nullptr)
-        : TForm(parent)
+    explicit TFixtureForm(QWidget* parent = nullptr) : TForm(parent)
     {
         setObjectName(QStringLiteral("FixtureForm"));
         resize(600, 600);
@@ -51,9 +50,10 @@ public:
         StaticText1 = named<TStaticText>("StaticText1");
         SpeedButton1 = named<TSpeedButton>("SpeedButton1");
         XiButton1 = named<TXiButton>("XiButton1");
-        for (QWidget* w : QList<QWidget*> { Label1, Label10, LabelRo, StaticText1 })
+        for (QWidget* w : QList<QWidget*>{Label1, Label10, LabelRo, StaticText1})
             static_cast<QLabel*>(w)->setText(QStringLiteral("orig"));
-        for (QAbstractButton* b : QList<QAbstractButton*> { Button1, BitBtn1, CheckBox1, RadioButton1, SpeedButton1, XiButton1 })
+        for (QAbstractButton* b :
+             QList<QAbstractButton*>{Button1, BitBtn1, CheckBox1, RadioButton1, SpeedButton1, XiButton1})
             b->setText(QStringLiteral("orig"));
         GroupBox1->setTitle(QStringLiteral("orig"));
         Edit1->setText(QStringLiteral("orig"));
@@ -68,7 +68,7 @@ public:
 
         RadioGroup1 = named<TRadioGroup>("RadioGroup1");
         RadioGroup1->SetCaption(QStringLiteral("orig"));
-        RadioGroup1->SetItems({ QStringLiteral("r0"), QStringLiteral("r1"), QStringLiteral("r2") });
+        RadioGroup1->SetItems({QStringLiteral("r0"), QStringLiteral("r1"), QStringLiteral("r2")});
         RadioGroup1->SetItemIndex(1);
         ComboBox1 = named<TComboBox>("ComboBox1");
         ComboBox1->SetItems(five());
@@ -80,10 +80,10 @@ public:
         CheckListBox1->SetItems(five());
         CheckListBox1->SetItemIndex(4);
         TabSet1 = named<TTabSet>("TabSet1");
-        TabSet1->SetTabs({ QStringLiteral("t0"), QStringLiteral("t1") });
+        TabSet1->SetTabs({QStringLiteral("t0"), QStringLiteral("t1")});
         TabSet1->SetTabIndex(1);
         TabControl1 = named<TTabControl>("TabControl1");
-        TabControl1->SetTabs({ QStringLiteral("t0"), QStringLiteral("t1") });
+        TabControl1->SetTabs({QStringLiteral("t0"), QStringLiteral("t1")});
         PageControl1 = named<TPageControl>("PageControl1");
         PageControl1->AddPage(QStringLiteral("TabSheet1"), QStringLiteral("p0"));
         PageControl1->AddPage(QStringLiteral("TabSheet2"), QStringLiteral("p1"));
@@ -107,7 +107,7 @@ public:
 
         MyVars1 = new TMyVars(this);
         MyVars1->setObjectName(QStringLiteral("MyVars1"));
-        MyVars1->SetStrings({ QStringLiteral("v0"), QStringLiteral("v1") });
+        MyVars1->SetStrings({QStringLiteral("v0"), QStringLiteral("v1")});
     }
 
     TLabel* Label1;
@@ -147,10 +147,11 @@ public:
 private:
     static QStringList five()
     {
-        return { QStringLiteral("i0"), QStringLiteral("i1"), QStringLiteral("i2"), QStringLiteral("i3"), QStringLiteral("i4") };
+        return {QStringLiteral("i0"), QStringLiteral("i1"), QStringLiteral("i2"), QStringLiteral("i3"),
+                QStringLiteral("i4")};
     }
 
-    template <typename T>
+    template<typename T>
     T* named(const char* name)
     {
         auto* c = new T(this);

@@ -37,15 +37,22 @@ TEST(LanguageFileTest, DecodesEveryEncodingAndLineEnd)
     };
     const QString umlauts = QStringLiteral("Gr\u00F6\u00DFe \u20AC");
     const Case cases[] = {
-        { "ANSI, mixed line ends", QByteArray("a\r\nb\nc\rd"), TLdbEncoding::Ansi, { "a", "b", "c", "d" } },
-        { "trailing CR LF adds no line", QByteArray("a\r\n"), TLdbEncoding::Ansi, { "a" } },
-        { "empty lines kept", QByteArray("\r\n\r\nx\n\r"), TLdbEncoding::Ansi, { "", "", "x", "" } },
-        { "Windows-1252", QByteArray("Gr\xF6\xDF" "e \x80"), TLdbEncoding::Ansi, { umlauts } },
-        { "UTF-8 mark", QByteArray("\xEF\xBB\xBF") + umlauts.toUtf8() + "\r\n", TLdbEncoding::Utf8, { umlauts } },
-        { "UTF-16 LE mark", QByteArray("\xFF\xFE", 2) + QByteArray("a\0\r\0\n\0b\0", 8), TLdbEncoding::Utf16LE, { "a", "b" } },
-        { "UTF-16 BE mark", QByteArray("\xFE\xFF", 2) + QByteArray("\0a\0\n\0b", 6), TLdbEncoding::Utf16BE, { "a", "b" } },
-        { "empty file", QByteArray(), TLdbEncoding::Ansi, {} },
-        { "NUL bytes stay characters", QByteArray("a\0b|c", 5), TLdbEncoding::Ansi, { QString::fromUtf16(u"a\0b|c", 5) } },
+        {"ANSI, mixed line ends", QByteArray("a\r\nb\nc\rd"), TLdbEncoding::Ansi, {"a", "b", "c", "d"}},
+        {"trailing CR LF adds no line", QByteArray("a\r\n"), TLdbEncoding::Ansi, {"a"}},
+        {"empty lines kept", QByteArray("\r\n\r\nx\n\r"), TLdbEncoding::Ansi, {"", "", "x", ""}},
+        {"Windows-1252",
+         QByteArray("Gr\xF6\xDF"
+                    "e \x80"),
+         TLdbEncoding::Ansi,
+         {umlauts}},
+        {"UTF-8 mark", QByteArray("\xEF\xBB\xBF") + umlauts.toUtf8() + "\r\n", TLdbEncoding::Utf8, {umlauts}},
+        {"UTF-16 LE mark",
+         QByteArray("\xFF\xFE", 2) + QByteArray("a\0\r\0\n\0b\0", 8),
+         TLdbEncoding::Utf16LE,
+         {"a", "b"}},
+        {"UTF-16 BE mark", QByteArray("\xFE\xFF", 2) + QByteArray("\0a\0\n\0b", 6), TLdbEncoding::Utf16BE, {"a", "b"}},
+        {"empty file", QByteArray(), TLdbEncoding::Ansi, {}},
+        {"NUL bytes stay characters", QByteArray("a\0b|c", 5), TLdbEncoding::Ansi, {QString::fromUtf16(u"a\0b|c", 5)}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -57,14 +64,22 @@ TEST(LanguageFileTest, DecodesEveryEncodingAndLineEnd)
 
 TEST(LanguageFileTest, DamagedInputGivesReplacementCharacters)
 {
-    EXPECT_EQ(DecodeLdbText(QByteArray("\xEF\xBB\xBF" "a\xC3(", 6)).Lines, QStringList { QStringLiteral("a\uFFFD(") });
-    EXPECT_EQ(DecodeLdbText(QByteArray("\xFF\xFE" "a\0b", 5)).Lines, QStringList { QStringLiteral("a\uFFFD") });
+    EXPECT_EQ(DecodeLdbText(QByteArray("\xEF\xBB\xBF"
+                                       "a\xC3(",
+                                       6))
+                  .Lines,
+              QStringList{QStringLiteral("a\uFFFD(")});
+    EXPECT_EQ(DecodeLdbText(QByteArray("\xFF\xFE"
+                                       "a\0b",
+                                       5))
+                  .Lines,
+              QStringList{QStringLiteral("a\uFFFD")});
 }
 
 TEST(LanguageFileTest, WritesEachLineWithCrLfInTheReadEncoding)
 {
     TLdbText text;
-    text.Lines = { QStringLiteral("\u00E4|\u20AC|\u4E2D"), QString() };
+    text.Lines = {QStringLiteral("\u00E4|\u20AC|\u4E2D"), QString()};
     EXPECT_EQ(EncodeLdbText(text), QByteArray("\xE4|\x80|?\r\n\r\n")) << "ANSI: unknown characters become ?";
     text.Encoding = TLdbEncoding::Utf8;
     EXPECT_EQ(EncodeLdbText(text), QByteArray("\xEF\xBB\xBF") + text.Lines[0].toUtf8() + "\r\n\r\n");
@@ -101,20 +116,20 @@ struct ParseCase {
 TEST(ParseLineTest, FieldsItemsCharsetAndHelp)
 {
     const ParseCase cases[] = {
-        { "P|F|TLabel|L|Cap|Hint|||", true, "Cap", {}, 1, "" },
-        { "P|F|TLabel|L|Cap|Hint||", true, "Cap", {}, 1, "" },
-        { "P|F|TLabel|L|||A;B|204|", true, "", { "A" }, 204, "" },
-        { "P|F|TLabel|L|||A;B;|204", true, "", { "A", "B" }, 204, "" },
-        { "P|F|TLabel|L||||x|", true, "", {}, 1, "" },
-        { "P|F|TLabel|L||||x", true, "", {}, 1, "" },
-        { "P|F|TLabel|L||||204|help|with|bars", true, "", {}, 204, "help|with|bars" },
-        { "P|F|TLabel|L||||300|", true, "", {}, 44, "" },
-        { "P|F|TLabel|L||||-1|", true, "", {}, 255, "" },
-        { "P|F|TLabel|L|Cap", true, "", {}, 1, "" }, // four separators: shifted fields
-        { " Cap with blanks |", true, "", {}, 1, "" },
-        { "", false, "", {}, 1, "" },
-        { "   \t ", false, "", {}, 1, "" },
-        { "no separator at all", false, "", {}, 1, "" },
+        {"P|F|TLabel|L|Cap|Hint|||", true, "Cap", {}, 1, ""},
+        {"P|F|TLabel|L|Cap|Hint||", true, "Cap", {}, 1, ""},
+        {"P|F|TLabel|L|||A;B|204|", true, "", {"A"}, 204, ""},
+        {"P|F|TLabel|L|||A;B;|204", true, "", {"A", "B"}, 204, ""},
+        {"P|F|TLabel|L||||x|", true, "", {}, 1, ""},
+        {"P|F|TLabel|L||||x", true, "", {}, 1, ""},
+        {"P|F|TLabel|L||||204|help|with|bars", true, "", {}, 204, "help|with|bars"},
+        {"P|F|TLabel|L||||300|", true, "", {}, 44, ""},
+        {"P|F|TLabel|L||||-1|", true, "", {}, 255, ""},
+        {"P|F|TLabel|L|Cap", true, "", {}, 1, ""}, // four separators: shifted fields
+        {" Cap with blanks |", true, "", {}, 1, ""},
+        {"", false, "", {}, 1, ""},
+        {"   \t ", false, "", {}, 1, ""},
+        {"no separator at all", false, "", {}, 1, ""},
     };
     for (const ParseCase& c : cases) {
         SCOPED_TRACE(c.line);
@@ -143,8 +158,9 @@ TEST(ParseLineTest, ItemHints)
         const char* item;
         const char* text;
         const char* hint;
-    } cases[] = { { "Name", "Name", "" }, { "Name{}", "Name", "" }, { "Name{Tip", "Name", "Tip" },
-        { "Size{Bytes}", "Size", "Bytes" }, { "A{b}c}", "A", "b" }, { "{only}", "", "only" } };
+    } cases[] = {{"Name", "Name", ""},        {"Name{}", "Name", ""},
+                 {"Name{Tip", "Name", "Tip"}, {"Size{Bytes}", "Size", "Bytes"},
+                 {"A{b}c}", "A", "b"},        {"{only}", "", "only"}};
     for (const auto& c : cases) {
         const TItemHint part = SplitItemHint(QString::fromLatin1(c.item));
         EXPECT_EQ(part.Text, QLatin1String(c.text)) << c.item;
@@ -154,8 +170,14 @@ TEST(ParseLineTest, ItemHints)
 
 TEST(ParseLineTest, FormatLineWritesNineFields)
 {
-    TLangRow row { QStringLiteral("VodiDivovavezoForm"), QStringLiteral("TLabel"), QStringLiteral("LabelDistance"),
-        QStringLiteral("Distance to object"), {}, {}, QStringLiteral("1"), {} };
+    TLangRow row{QStringLiteral("VodiDivovavezoForm"),
+                 QStringLiteral("TLabel"),
+                 QStringLiteral("LabelDistance"),
+                 QStringLiteral("Distance to object"),
+                 {},
+                 {},
+                 QStringLiteral("1"),
+                 {}};
     EXPECT_EQ(FormatLine(QStringLiteral("<FOCIMO>"), row),
               QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Distance to object|||1|"));
     EXPECT_EQ(EntryIdent(QStringLiteral("  "), QStringLiteral("Title")), QStringLiteral("Title"));
@@ -174,25 +196,28 @@ TLangRow row(const QString& form, const QString& cls, const QString& id, const Q
 
 TEST(MergeTest, ReplacesTheFirstLineHoldingTheKeyAndAppendsTheRest)
 {
-    QStringList lines = { QStringLiteral("not an entry"), QStringLiteral("<OTHER>|F|TLabel|Label1|other app|||1|"),
-        QStringLiteral("<p>|f|tlabel|label1|first|||1|"), QStringLiteral("<P>|F|TLabel|Label10|ten|||1|"),
-        QStringLiteral("<P>|F|TLabel|Label1|duplicate|||1|"), QStringLiteral("x<P>|F|TButton|B|inside a line|||1|") };
+    QStringList lines = {QStringLiteral("not an entry"),
+                         QStringLiteral("<OTHER>|F|TLabel|Label1|other app|||1|"),
+                         QStringLiteral("<p>|f|tlabel|label1|first|||1|"),
+                         QStringLiteral("<P>|F|TLabel|Label10|ten|||1|"),
+                         QStringLiteral("<P>|F|TLabel|Label1|duplicate|||1|"),
+                         QStringLiteral("x<P>|F|TButton|B|inside a line|||1|")};
     MergeEntries(lines,
-                 { row(QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("new")),
-                     row(QStringLiteral("F"), QStringLiteral("TButton"), QStringLiteral("B"), QStringLiteral("btn")),
-                     row(QStringLiteral("F"), QStringLiteral("TEdit"), QStringLiteral("E"), QStringLiteral("one")),
-                     row(QStringLiteral("F"), QStringLiteral("TEdit"), QStringLiteral("e"), QStringLiteral("two")) },
+                 {row(QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("new")),
+                  row(QStringLiteral("F"), QStringLiteral("TButton"), QStringLiteral("B"), QStringLiteral("btn")),
+                  row(QStringLiteral("F"), QStringLiteral("TEdit"), QStringLiteral("E"), QStringLiteral("one")),
+                  row(QStringLiteral("F"), QStringLiteral("TEdit"), QStringLiteral("e"), QStringLiteral("two"))},
                  QStringLiteral("<P>"));
     EXPECT_EQ(lines,
-              (QStringList { "not an entry", "<OTHER>|F|TLabel|Label1|other app|||1|", "<P>|F|TLabel|Label1|new|||1|",
-                  "<P>|F|TLabel|Label10|ten|||1|", "<P>|F|TLabel|Label1|duplicate|||1|", "<P>|F|TButton|B|btn|||1|",
-                  "<P>|F|TEdit|e|two|||1|" }));
+              (QStringList{"not an entry", "<OTHER>|F|TLabel|Label1|other app|||1|", "<P>|F|TLabel|Label1|new|||1|",
+                           "<P>|F|TLabel|Label10|ten|||1|", "<P>|F|TLabel|Label1|duplicate|||1|",
+                           "<P>|F|TButton|B|btn|||1|", "<P>|F|TEdit|e|two|||1|"}));
 }
 
 // The index must find exactly what a scan of every line finds.
 TEST(MergeTest, IndexedMergeAgreesWithAPlainScan)
 {
-    const QStringList names = { "a", "A", "b", "\u00DF", "SS", "ss", "x|y", "" };
+    const QStringList names = {"a", "A", "b", "\u00DF", "SS", "ss", "x|y", ""};
     auto* rng = QRandomGenerator::global();
     auto pick = [&] { return names[rng->bounded(int(names.size()))]; };
     for (int round = 0; round < 200; ++round) {
@@ -235,20 +260,31 @@ protected:
 
 TEST_F(SaveTest, KeepsTheFileEncodingAndWritesNewFilesInAnsi)
 {
-    const QList<TLangRow> rows = { row(QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("L"), QStringLiteral("Gr\u00F6\u00DFe")) };
+    const QList<TLangRow> rows = {
+        row(QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("L"), QStringLiteral("Gr\u00F6\u00DFe"))};
     ASSERT_TRUE(SaveEntries(path("new.ldb"), rows, QStringLiteral("<P>")));
-    EXPECT_EQ(readAll(path("new.ldb")), QByteArray("<P>|F|TLabel|L|Gr\xF6\xDF" "e|||1|\r\n"));
+    EXPECT_EQ(readAll(path("new.ldb")),
+              QByteArray("<P>|F|TLabel|L|Gr\xF6\xDF"
+                         "e|||1|\r\n"));
 
-    writeAll(path("utf8.ldb"), QByteArray("\xEF\xBB\xBF" "keep me\n<P>|F|TLabel|L|old|||1|"));
+    writeAll(path("utf8.ldb"),
+             QByteArray("\xEF\xBB\xBF"
+                        "keep me\n<P>|F|TLabel|L|old|||1|"));
     ASSERT_TRUE(SaveEntries(path("utf8.ldb"), rows, QStringLiteral("<P>")));
-    EXPECT_EQ(readAll(path("utf8.ldb")), QByteArray("\xEF\xBB\xBF" "keep me\r\n<P>|F|TLabel|L|") + QStringLiteral("Gr\u00F6\u00DFe").toUtf8() + "|||1|\r\n");
+    EXPECT_EQ(readAll(path("utf8.ldb")),
+              QByteArray("\xEF\xBB\xBF"
+                         "keep me\r\n<P>|F|TLabel|L|")
+                  + QStringLiteral("Gr\u00F6\u00DFe").toUtf8() + "|||1|\r\n");
 
-    writeAll(path("utf16.ldb"), QByteArray("\xFF\xFE" "x\0", 4));
+    writeAll(path("utf16.ldb"),
+             QByteArray("\xFF\xFE"
+                        "x\0",
+                        4));
     ASSERT_TRUE(SaveEntries(path("utf16.ldb"), rows, QStringLiteral("<P>")));
     TLdbText back;
     ASSERT_TRUE(ReadLdbFile(path("utf16.ldb"), back));
     EXPECT_EQ(back.Encoding, TLdbEncoding::Utf16LE);
-    EXPECT_EQ(back.Lines, (QStringList { "x", QStringLiteral("<P>|F|TLabel|L|Gr\u00F6\u00DFe|||1|") }));
+    EXPECT_EQ(back.Lines, (QStringList{"x", QStringLiteral("<P>|F|TLabel|L|Gr\u00F6\u00DFe|||1|")}));
 }
 
 TEST_F(SaveTest, ReplacesTheFileInsteadOfWritingIntoIt)
@@ -256,8 +292,12 @@ TEST_F(SaveTest, ReplacesTheFileInsteadOfWritingIntoIt)
     writeAll(path("lang.ldb"), "<P>|F|TLabel|L|old|||1|\r\n");
     // A second name for the old file still shows the old bytes afterwards:
     // the new text went to a new file that took the name over.
-    ASSERT_EQ(::link(QFile::encodeName(path("lang.ldb")).constData(), QFile::encodeName(path("old.ldb")).constData()), 0);
-    ASSERT_TRUE(SaveEntries(path("lang.ldb"), { row(QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("L"), QStringLiteral("new")) }, QStringLiteral("<P>")));
+    ASSERT_EQ(::link(QFile::encodeName(path("lang.ldb")).constData(), QFile::encodeName(path("old.ldb")).constData()),
+              0);
+    ASSERT_TRUE(
+        SaveEntries(path("lang.ldb"),
+                    {row(QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("L"), QStringLiteral("new"))},
+                    QStringLiteral("<P>")));
     EXPECT_EQ(readAll(path("lang.ldb")), QByteArray("<P>|F|TLabel|L|new|||1|\r\n"));
     EXPECT_EQ(readAll(path("old.ldb")), QByteArray("<P>|F|TLabel|L|old|||1|\r\n"));
 }
@@ -265,23 +305,31 @@ TEST_F(SaveTest, ReplacesTheFileInsteadOfWritingIntoIt)
 TEST_F(SaveTest, AFailedSaveReportsAndLeavesNothingBehind)
 {
     QString error;
-    EXPECT_FALSE(SaveEntries(path("no/such/folder/x.ldb"), { row(QStringLiteral("F"), QStringLiteral("C"), QStringLiteral("I"), {}) }, QStringLiteral("<P>"), &error));
+    EXPECT_FALSE(SaveEntries(path("no/such/folder/x.ldb"),
+                             {row(QStringLiteral("F"), QStringLiteral("C"), QStringLiteral("I"), {})},
+                             QStringLiteral("<P>"), &error));
     EXPECT_FALSE(error.isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST(IsTranslatedTest, FindsEntriesByTitleOrIdentAndCountsListTexts)
 {
-    const QStringList lines = { QStringLiteral("title|F|TLabel|Label10|x|||1|"), QStringLiteral("<p>|f|TMyVars|Vars|||a;b;|1|"),
-        QStringLiteral("TITLE|F|TButton|B|x|||1|") };
+    const QStringList lines = {QStringLiteral("title|F|TLabel|Label10|x|||1|"),
+                               QStringLiteral("<p>|f|TMyVars|Vars|||a;b;|1|"),
+                               QStringLiteral("TITLE|F|TButton|B|x|||1|")};
     const QString ident = QStringLiteral("<P>");
     const QString title = QStringLiteral("Title");
-    EXPECT_FALSE(IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("Label1")));
-    EXPECT_TRUE(IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("Label10")));
+    EXPECT_FALSE(
+        IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("Label1")));
+    EXPECT_TRUE(
+        IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TLabel"), QStringLiteral("Label10")));
     EXPECT_TRUE(IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TButton"), QStringLiteral("B")));
-    EXPECT_TRUE(IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TMyVars"), QStringLiteral("Vars"), 2));
-    EXPECT_FALSE(IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TMyVars"), QStringLiteral("Vars"), 3));
-    EXPECT_FALSE(IsTranslated(lines, QString(), title, QStringLiteral("F"), QStringLiteral("TMyVars"), QStringLiteral("Vars"), 2));
+    EXPECT_TRUE(
+        IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TMyVars"), QStringLiteral("Vars"), 2));
+    EXPECT_FALSE(
+        IsTranslated(lines, ident, title, QStringLiteral("F"), QStringLiteral("TMyVars"), QStringLiteral("Vars"), 3));
+    EXPECT_FALSE(IsTranslated(lines, QString(), title, QStringLiteral("F"), QStringLiteral("TMyVars"),
+                              QStringLiteral("Vars"), 2));
 }
 
 TEST(CharsetTest, TableBothWays)
@@ -290,7 +338,7 @@ TEST(CharsetTest, TableBothWays)
     EXPECT_EQ(CharsetName(13), QStringLiteral("Russian"));
     const struct {
         int index, number;
-    } pairs[] = { { 0, 0 }, { 1, 178 }, { 4, 1 }, { 11, 77 }, { 12, 255 }, { 13, 204 }, { 15, 2 }, { 18, 163 } };
+    } pairs[] = {{0, 0}, {1, 178}, {4, 1}, {11, 77}, {12, 255}, {13, 204}, {15, 2}, {18, 163}};
     for (const auto& p : pairs) {
         EXPECT_EQ(CharsetFromIndex(p.index), p.number);
         EXPECT_EQ(IndexFromCharset(p.number), p.index);
@@ -320,9 +368,10 @@ TEST(CleanUnusedTest, AsksForEachMissingComponentOfThisProgram)
     };
     EXPECT_EQ(CleanUnused(file, QStringLiteral("<P>"), {}, ask), 2);
     ASSERT_EQ(asked.size(), 3);
-    EXPECT_EQ(asked[0],
-              QStringLiteral("Unable to find component in form\r\n\r\nApplication:  <P>\r\n         Form:  FixtureForm\r\n"
-                             "         Class:  TButton\r\n        Name:  Label1\r\n\r\nRemove entry from database"))
+    EXPECT_EQ(
+        asked[0],
+        QStringLiteral("Unable to find component in form\r\n\r\nApplication:  <P>\r\n         Form:  FixtureForm\r\n"
+                       "         Class:  TButton\r\n        Name:  Label1\r\n\r\nRemove entry from database"))
         << "lines are visited from the last";
     EXPECT_EQ(readAll(file),
               QByteArray("<P>|FixtureForm|TLabel|Label1|kept, exists|||1|\r\n"

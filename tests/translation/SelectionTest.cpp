@@ -47,7 +47,7 @@ protected:
     {
         const QString path = dir.filePath(name);
         TLdbText text;
-        text.Lines = { QStringLiteral("<P>|FixtureForm|TLabel|Label1|%1|||1|").arg(caption) };
+        text.Lines = {QStringLiteral("<P>|FixtureForm|TLabel|Label1|%1|||1|").arg(caption)};
         EXPECT_TRUE(WriteLdbFile(path, text));
         return path;
     }
@@ -132,7 +132,7 @@ TEST_F(SelectionTest, FillLanguageComboListsAndSelects)
     translator->FillLanguageCombo(&combo, dir.path(), QStringLiteral("/elsewhere/GERMAN.ldb"), false);
     QStringList items = combo.Items();
     items.sort();
-    EXPECT_EQ(items, (QStringList { "German", "english" })) << "names as listed, without .ldb; no folders";
+    EXPECT_EQ(items, (QStringList{"German", "english"})) << "names as listed, without .ldb; no folders";
     EXPECT_TRUE(combo.isEnabled());
     EXPECT_EQ(combo.currentText(), QStringLiteral("German"));
 

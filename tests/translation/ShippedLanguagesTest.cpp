@@ -48,7 +48,9 @@ TEST(ShippedLanguagesTest, BothFilesNameTheSameComponentsOfTheWindow)
     QFile raw(GetLanguageFolder() + QStringLiteral("german.ldb"));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
-    EXPECT_TRUE(bytes.contains("|Chipgr\xF6\xDF" "e|")) << "Windows-1252 bytes";
+    EXPECT_TRUE(bytes.contains("|Chipgr\xF6\xDF"
+                               "e|"))
+        << "Windows-1252 bytes";
     EXPECT_TRUE(bytes.endsWith("\r\n"));
     EXPECT_EQ(bytes.count("\r\n"), german.Lines.size());
 }

@@ -1,5 +1,5 @@
-#include "utilities/ConfigConstants.h"
 #include "utilities/Folders.h"
+#include "utilities/ConfigConstants.h"
 
 #include <QCoreApplication>
 #include <QDir>
