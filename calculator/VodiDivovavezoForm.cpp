@@ -85,6 +85,11 @@ TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 TVodiDivovavezoForm::~TVodiDivovavezoForm()
 {
     FormDestroy();
+    // The controls are torn down by the widget base, after this class is
+    // gone; a field that loses the focus then still reports a change, which
+    // must not reach this class's handlers.
+    for (QObject* child : findChildren<QObject*>())
+        child->disconnect(this);
 }
 
 QString TVodiDivovavezoForm::FormatNumber(double value, int decimals)
@@ -354,7 +359,8 @@ void TVodiDivovavezoForm::FormShow()
     // language is applied before the calculation, so that the results end up
     // with computed texts whatever the file holds for them.
     const QString local = GetProgramFolder() + QStringLiteral("language.ldb");
-    LumTranslator1->SetLanguage(QFileInfo::exists(local) ? local : GetLanguageFile());
+    m_appliedLanguageFile = QFileInfo::exists(local) ? local : GetLanguageFile();
+    LumTranslator1->SetLanguage(m_appliedLanguageFile);
 
     StatusBar1->SetPanelText(0, QStringLiteral(" ") + MyVars1->GetVar(0, kNoLiability));
 
@@ -519,11 +525,11 @@ void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
     LabelResultTrackMM->setEnabled(ZoomTrackBar->isEnabled());
 
     const int p = R.PixelPerMeter;
-    SetScenarioBar(ShapeGroup, p, 15, 20);
-    SetScenarioBar(ShapePerson, p, 30, 50);
-    SetScenarioBar(ShapeFace, p, 120, 160);
-    SetScenarioBar(ShapeDetails, p, 150, 200);
-    SetScenarioBar(ShapePlate, p, 200, 300);
+    SetScenarioBar(ShapeGroup, p, ScenarioThresholds[scGroup].Minimum, ScenarioThresholds[scGroup].Good);
+    SetScenarioBar(ShapePerson, p, ScenarioThresholds[scPerson].Minimum, ScenarioThresholds[scPerson].Good);
+    SetScenarioBar(ShapeFace, p, ScenarioThresholds[scFace].Minimum, ScenarioThresholds[scFace].Good);
+    SetScenarioBar(ShapeDetails, p, ScenarioThresholds[scDetails].Minimum, ScenarioThresholds[scDetails].Good);
+    SetScenarioBar(ShapePlate, p, ScenarioThresholds[scPlate].Minimum, ScenarioThresholds[scPlate].Good);
 
     LabelResultPPM->SetCaption(FormatNumber(p, 0) + QStringLiteral(" pix/m"));
     LabelResultAngle->SetCaption(FormatNumber(R.Angle, 1) + QStringLiteral(" \u00B0"));

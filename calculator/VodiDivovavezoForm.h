@@ -43,6 +43,8 @@ public:
 
     TVizaDaziMode CalcMode() const { return m_CalcMode; }
     bool ChangeAllowed() const { return m_bChangeAllowed; }
+    // The language file applied when the window was shown.
+    QString AppliedLanguageFile() const { return m_appliedLanguageFile; }
 
     // Controls, named as in the window definition.
     TShape* ShapeTopBar = nullptr;
@@ -144,6 +146,7 @@ private:
     static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
 
     bool m_bChangeAllowed = true;
+    QString m_appliedLanguageFile;
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
     TVizaDaziMode m_CalcMode = lmObjectiveSize;
 };
