@@ -34,7 +34,7 @@ QString withSlash(const QString& path)
 
 QString GetProgramFolder()
 {
-    return withSlash(shell::FolderPath(shell::Folder::Executable));
+    return withSlash(shell::FolderPath(shell::Folder::ProgramData));
 }
 
 QString GetLanguageFolder()

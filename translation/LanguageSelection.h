@@ -6,7 +6,9 @@
 // Which language database file to use: the user's stored choice, else the
 // default file of the locale's language in the program's language folder.
 
-// The folder of the executable, with a trailing "/".
+// The folder of what the program keeps beside itself (languages,
+// language.ldb): the executable's, or <prefix>/share/focimo when installed;
+// with a trailing "/".
 QString GetProgramFolder();
 // GetProgramFolder + "Languages/".
 QString GetLanguageFolder();
