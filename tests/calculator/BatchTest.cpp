@@ -96,6 +96,34 @@ TEST(Batch, EachKindOfInputGivesTheModelsDigits)
     EXPECT_EQ(rc[7], "3.50");
 }
 
+TEST(Batch, ReferenceFiguresOfTheLensModel)
+{
+    // The model's reference figures, as the batch writes them: lengths with
+    // two decimals, the angle with one, the density whole.
+    const struct {
+        const char* header;
+        const char* row;
+        const char* results; // focal,distance,width,angle,density
+    } cases[] = {
+        {"chip,resolution,distance,width", "1/3,1920x1080,10,5", "9.84,10.00,5.00,28.1,384"},
+        {"chip,resolution,distance,width", "1/2.7,640x480,20,4", "25.19,20.00,4.00,11.4,160"},
+        {"chip,resolution,focal,distance", "1/3,1920x1080,8,10", "8.00,10.00,6.15,34.2,312"},
+        {"chip,resolution,focal,width", "1/3,1920x1080,12,3", "12.00,7.32,3.00,23.2,640"},
+        {"chip,resolution,distance,width", "1/2,640x480,1,1", "6.80,1.00,1.00,53.1,640"},
+        {"chip,resolution,distance,width", "1/2,640x480,1,100", "0.07,1.00,100.00,177.7,6"},
+        {"chip,resolution,distance,width", "1,768x480,1,1", "14.76,1.00,1.00,53.1,768"},
+        {"chip,resolution,distance,width", "1,768x576,1,1", "13.60,1.00,1.00,53.1,768"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun r = batch(std::string(c.header) + "\n" + c.row + "\n");
+        ASSERT_EQ(r.rows.size(), 2u) << c.row;
+        std::string got;
+        for (std::size_t i = 4; i < 9; ++i)
+            got += (i > 4 ? "," : "") + r.rows[1][i];
+        EXPECT_EQ(got, c.results) << c.row;
+    }
+}
+
 TEST(Batch, RatingsFollowTheWindowsThresholdsAtEquality)
 {
     // Density exactly at each threshold: Minimum is yellow, Good green.
