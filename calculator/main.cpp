@@ -1,6 +1,7 @@
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
+#include "dialogs/MessageDialogs.h"
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
@@ -15,6 +16,9 @@ int main(int argc, char* argv[])
     // reads them; it needs the application object for the program folder.
     ConfigurationStartup();
     QApplication::setApplicationName(QStringLiteral("Focimo"));
+    // What the Qt-Core libraries must tell the user appears in the suite's
+    // message dialog.
+    InstallMessageDialogHook();
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
 
     TVodiDivovavezoForm form;
