@@ -84,6 +84,13 @@ TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 
 TVodiDivovavezoForm::~TVodiDivovavezoForm()
 {
+    // While the window is taken apart its fields still report changes (a
+    // field that loses the focus clamps its text); by then there is no
+    // calculator window left to answer them.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    SpinEditDistance->OnKeyPress = nullptr;
+    SpinEditWidth->OnKeyPress = nullptr;
     FormDestroy();
 }
 
