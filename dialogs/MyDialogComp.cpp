@@ -84,6 +84,9 @@ TMyDialogComp::~TMyDialogComp()
 {
     if (fTimer)
         fTimer->stop();
+    // The window goes first; it must not report to a dialog half gone.
+    fMsgDlg->removeEventFilter(this);
+    fMsgDlg.reset();
 }
 
 void TMyDialogComp::layout()
