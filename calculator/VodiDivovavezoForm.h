@@ -128,6 +128,7 @@ private:
     void createControls();
     void createObjectivePage();
     void createCopyrightPage();
+    void layoutFocalRange();
 
     void FormCreate();
     void FormShow();
@@ -143,6 +144,7 @@ private:
     void LabelUrlClick();
 
     void Calculate(std::uint8_t Trigger);
+    bool m_bPlaced = false;
     static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
 
     bool m_bChangeAllowed = true;

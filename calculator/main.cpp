@@ -2,6 +2,7 @@
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
+#include "dialogs/MessageDialogs.h"
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
@@ -28,6 +29,9 @@ int main(int argc, char* argv[])
     ConfigurationStartup();
     QApplication::setApplicationName(QStringLiteral("Focimo"));
     QApplication::setDesktopFileName(QStringLiteral("org.focimo.Focimo"));
+    // What the Qt-Core libraries must tell the user appears in the suite's
+    // message dialog.
+    InstallMessageDialogHook();
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
 
     TVodiDivovavezoForm form;
