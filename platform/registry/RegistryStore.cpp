@@ -622,7 +622,8 @@ Opened openConnection(HKEY root, bool forWrite)
     if (tables < 0)
         return fail(conn->damaged ? conn->damage : QStringLiteral("Cannot read %1: %2").arg(path, conn->error()));
     if (tables < 2) {
-        if (!writable)
+        // A store without its tables holds nothing; only a writer makes them.
+        if (!writable || !forWrite)
             return fail(QStringLiteral("Key not found"), ReadStatus::NotFound);
         Tx tx(*conn);
         if (!tx.ok() || conn->note(sqlite3_exec(conn->db, SchemaSql, nullptr, nullptr, nullptr)) != SQLITE_OK

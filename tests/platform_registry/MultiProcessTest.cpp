@@ -5,6 +5,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -112,6 +113,26 @@ FOCIMO_CHILD_ROLE(burst)
         ASSERT_TRUE(key->WriteInteger("value", i));
         ASSERT_TRUE(registry::Flush(HKEY_CURRENT_USER));
     }
+}
+
+// Writes and stays until killed, so that its commits are left in the log.
+FOCIMO_CHILD_ROLE(writeandstay)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Logged", true);
+    ASSERT_TRUE(key);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(key->WriteInteger(QStringLiteral("v%1").arg(i), i));
+    std::printf("written\n");
+    std::fflush(stdout);
+    QThread::sleep(120);
+}
+
+// Reads one value and exits.
+FOCIMO_CHILD_ROLE(reader)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Logged", false);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->ReadInteger("v19"), 19);
 }
 
 class MultiProcessTest : public StoreTest {
@@ -249,6 +270,32 @@ TEST_F(MultiProcessTest, EightBusyWritersAllGetTheirTurn)
         EXPECT_EQ(key->ReadInteger("done"), Writes);
     }
     EXPECT_EQ(integrity(), "ok");
+}
+
+// A process that only read writes nothing back when it ends, even when it
+// is the last one to close the store.
+TEST_F(MultiProcessTest, ExitAfterReadingFlushesNothing)
+{
+    ASSERT_TRUE(create("Logged"));
+    registry::CloseAll();
+    auto writer = testsupport::StartChild("writeandstay");
+    ASSERT_TRUE(writer->waitForReadyRead(60000));
+    writer->kill();
+    ASSERT_TRUE(writer->waitForFinished(10000));
+
+    const QString db = registry::DatabasePath(HKEY_CURRENT_USER);
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    const QByteArray before = contents(db);
+    const QByteArray logBefore = contents(db + "-wal");
+    auto reader = testsupport::StartChild("reader");
+    ASSERT_TRUE(reader->waitForFinished(60000));
+    ASSERT_EQ(reader->exitCode(), 0);
+    EXPECT_TRUE(contents(db) == before) << "the database file was written";
+    EXPECT_TRUE(contents(db + "-wal") == logBefore) << "the log was written back or cut";
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Logged", false)->ReadInteger("v19"), 19);
 }
 
 TEST_F(MultiProcessTest, KilledWriterLeavesTheStoreWhole)
