@@ -19,7 +19,8 @@
 // Files and rights: the user's store (database, -wal, -shm and the writers'
 // -lock file) is 0600 in a 0700 folder, set on every open for writing
 // whatever existed before, since it holds the cipher key. The machine store
-// is 0644 in a 0755 folder: everyone reads it, only its owner writes it.
+// is 0644 (set on every open for writing) in a 0755 folder (set when made
+// here): everyone reads it, only its owner writes it.
 //
 // Damage: a store SQLite finds damaged (a broken header, garbage in its
 // pages) is never read as "not there". The call that meets it fails with
