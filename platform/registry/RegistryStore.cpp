@@ -32,10 +32,12 @@ constexpr std::int64_t RootId = 1;
 constexpr int MaxKeyNameLength = 255;
 constexpr int MaxValueNameLength = 16383;
 constexpr int BusyTimeoutMs = 10000;
-// The log is written back after about this many pages and then reused from
-// its start; what grew beyond the limit is cut off again.
-constexpr int AutoCheckpointPages = 1000;
-constexpr std::int64_t LogSizeLimit = 4 * 1024 * 1024;
+// The log is written back after about this many pages (1 MiB) and then
+// rewritten from its start: overwriting blocks it already has makes a
+// commit's flush cheaper than appending, which must also flush the file's
+// size. What grew beyond the limit is cut off again.
+constexpr int AutoCheckpointPages = 256;
+constexpr std::int64_t LogSizeLimit = 2 * 1024 * 1024;
 
 std::atomic<bool> g_userReadOnly{false};
 std::atomic<bool> g_machineReadOnly{false};
