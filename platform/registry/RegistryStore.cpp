@@ -311,7 +311,17 @@ int Connection::note(int rc)
     damage = QStringLiteral("The settings store %1 is damaged (%2)").arg(path, QString::fromUtf8(sqlite3_errstr(rc)));
     if (canWrite())
         setAside(*this);
-    std::fprintf(stderr, "%s\n", damage.toLocal8Bit().constData());
+    // Once per file and process: a store that cannot be set aside (read
+    // only) is met again by every later call.
+    static std::mutex reportedMutex;
+    static std::set<std::pair<dev_t, ino_t>> reported;
+    bool first;
+    {
+        std::lock_guard lock(reportedMutex);
+        first = reported.emplace(device, inode).second;
+    }
+    if (first)
+        std::fprintf(stderr, "%s\n", damage.toLocal8Bit().constData());
     damaged = true;
     return rc;
 }

@@ -196,6 +196,25 @@ TEST_F(StoreFilesTest, DamagedStoreIsReportedSetAsideAndStartedAfresh)
     }
 }
 
+// A store this process may not write is left where it is: every call fails,
+// the damage is told once.
+TEST_F(StoreFilesTest, DamagedReadOnlyStoreStaysAndIsToldOnce)
+{
+    fillAndSettle();
+    overwrite(0, 100);
+    registry::SetRootReadOnly(HKEY_CURRENT_USER, true);
+    const QString stderrText = capturedStandardError([] {
+        for (int i = 0; i < 3; ++i) {
+            const Key::Found found = Key::Find(HKEY_CURRENT_USER, "Data");
+            EXPECT_EQ(found.status, ReadStatus::Failed);
+            EXPECT_TRUE(found.error.contains("damaged")) << found.error.toStdString();
+        }
+    });
+    EXPECT_EQ(stderrText.count("is damaged"), 1) << stderrText.toStdString();
+    EXPECT_TRUE(setAside().isEmpty());
+    EXPECT_TRUE(QFileInfo::exists(path()));
+}
+
 TEST_F(StoreFilesTest, UnopenableStoreFailsRatherThanReadsEmpty)
 {
     // A folder where the database should be: fails for root too.
