@@ -49,7 +49,8 @@ TIPCTracer::TIPCTracer(const QString& sBufferName, const QString& sMutexName, co
     FMutex = std::make_unique<TMutex>(sMutexName, false);
     if (FMutex->Handle() == 0 && m_openError.isEmpty())
         m_openError = QStringLiteral("Error Mutex(%1)").arg(sMutexName);
-    if (!m_openError.isEmpty())
+    // A viewer reports for itself; a module's list has nobody else to tell.
+    if (!m_openError.isEmpty() && !readOnly)
         shell::OutputDebugString(QStringLiteral("TIPCTracer(%1): %2").arg(sBufferName, m_openError));
 }
 
