@@ -67,7 +67,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const QString path = folder().path() + "/LumFuzz.log";
     auto ring = std::make_unique<TTraceEntrys>();
     const std::size_t head = std::min(size, sizeof(TTraceEntrys));
-    std::memcpy(ring.get(), data, head);
+    if (head > 0) // an empty input may come without a buffer
+        std::memcpy(ring.get(), data, head);
     constexpr std::size_t FirstSlots = 3016 + 4 * sizeof(TEntry);
     if (size > FirstSlots) {
         const std::size_t tail = std::min(size - FirstSlots, sizeof(TTraceEntrys) - FirstSlots);
