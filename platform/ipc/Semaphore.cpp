@@ -46,7 +46,7 @@ std::unique_ptr<Semaphore> Semaphore::Open(const QString& name, int initialCount
 bool Semaphore::Acquire(std::uint32_t timeoutMs)
 {
     State& s = stateOf(*m_object);
-    const Deadline deadline = DeadlineAfter(timeoutMs == 0 ? 0 : timeoutMs);
+    const Deadline deadline = DeadlineAfter(timeoutMs);
     for (;;) {
         const std::uint32_t sequence = s.sequence.load(std::memory_order_acquire);
         std::uint32_t count = s.count.load(std::memory_order_acquire);
