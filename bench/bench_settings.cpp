@@ -2,10 +2,16 @@
 // an INI file (synced after every write for the durable case).
 #include "platform/registry/RegistryStore.h"
 
+#include <QFile>
+#include <QFileInfo>
 #include <QSettings>
 #include <QTemporaryDir>
 
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <vector>
 
 namespace {
 
@@ -84,6 +90,46 @@ void Write_Store_Committed(benchmark::State& state)
     }
 }
 BENCHMARK(Write_Store_Committed)->UseRealTime();
+
+// Several values written together: one transaction, one flush.
+void Write_Store_Batch10(benchmark::State& state)
+{
+    fixture();
+    auto key = registry::Key::Open(HKEY_CURRENT_USER, KeyPath, true);
+    int i = 0;
+    for (auto _ : state) {
+        registry::WriteBatch batch(HKEY_CURRENT_USER);
+        ++i;
+        for (int v = 0; v < 10; ++v)
+            key->WriteInteger(QStringLiteral("Value%1").arg(v), i);
+        if (!batch.Commit())
+            state.SkipWithError("commit failed");
+    }
+}
+BENCHMARK(Write_Store_Batch10)->UseRealTime();
+
+// The floor of a durable commit on this file system: one 4 KiB page of a
+// preallocated file in the store's folder overwritten, then flushed.
+void Write_Floor_PageAndFdatasync(benchmark::State& state)
+{
+    const QString path = QFileInfo(registry::DatabasePath(HKEY_CURRENT_USER)).path() + QStringLiteral("/floor.bin");
+    fixture();
+    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    std::vector<char> page(4096, 'x');
+    if (fd < 0 || ::posix_fallocate(fd, 0, 1 << 20) != 0 || ::fdatasync(fd) != 0) {
+        state.SkipWithError("cannot prepare the file");
+        return;
+    }
+    int i = 0;
+    for (auto _ : state) {
+        page[0] = char(++i);
+        if (::pwrite(fd, page.data(), page.size(), 0) != ssize_t(page.size()) || ::fdatasync(fd) != 0)
+            state.SkipWithError("write failed");
+    }
+    ::close(fd);
+    QFile::remove(path);
+}
+BENCHMARK(Write_Floor_PageAndFdatasync)->UseRealTime();
 
 void Write_QSettings_Synced(benchmark::State& state)
 {

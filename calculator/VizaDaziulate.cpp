@@ -150,3 +150,11 @@ std::string ResolutionName(TLensResolution Resolution)
         return {};
     return std::string(kResolutions[Resolution].name).substr(3);
 }
+
+TScenarioRating RateScenario(TScenario Scenario, std::int32_t PixelPerMeter)
+{
+    if (Scenario >= ScenarioCount)
+        return srRed;
+    const TScenarioThreshold& t = ScenarioThresholds[Scenario];
+    return PixelPerMeter >= t.Good ? srGreen : PixelPerMeter >= t.Minimum ? srYellow : srRed;
+}

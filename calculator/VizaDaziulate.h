@@ -61,6 +61,38 @@ private:
     static double getViewAngle(double SceneWidth, double Distance);
 };
 
+// The five surveillance tasks whose bars the window colours, in its order,
+// with the pixel densities (pix/m) at which a task is just possible
+// (Minimum) and done well (Good).
+enum TScenario : std::uint8_t {
+    scGroup = 0,
+    scPerson,
+    scFace,
+    scDetails,
+    scPlate,
+};
+inline constexpr int ScenarioCount = 5;
+
+struct TScenarioThreshold {
+    std::int32_t Minimum;
+    std::int32_t Good;
+};
+inline constexpr TScenarioThreshold ScenarioThresholds[ScenarioCount] = {
+    {15, 20}, // group of people
+    {30, 50}, // single person
+    {120, 160}, // face
+    {150, 200}, // high details
+    {200, 300}, // licence plate
+};
+
+// A bar's colour: red below Minimum, yellow from Minimum, green from Good.
+enum TScenarioRating : std::uint8_t {
+    srRed = 0,
+    srYellow,
+    srGreen,
+};
+TScenarioRating RateScenario(TScenario Scenario, std::int32_t PixelPerMeter);
+
 // The display text of a chip size: "---" for none, else e.g. 1/2.7 followed
 // by the inch sign.
 std::string ChipSizeName(TCameraChipSize ChipSize);

@@ -84,6 +84,13 @@ TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 
 TVodiDivovavezoForm::~TVodiDivovavezoForm()
 {
+    // While the window is taken apart its fields still report changes (a
+    // field that loses the focus clamps its text); by then there is no
+    // calculator window left to answer them.
+    for (QObject* child : findChildren<QObject*>())
+        disconnect(child, nullptr, this, nullptr);
+    SpinEditDistance->OnKeyPress = nullptr;
+    SpinEditWidth->OnKeyPress = nullptr;
     FormDestroy();
 }
 
@@ -333,6 +340,12 @@ void TVodiDivovavezoForm::FormDestroy()
 
 void TVodiDivovavezoForm::showEvent(QShowEvent* event)
 {
+    // Centred on the screen when it first opens; where the user moves it
+    // afterwards is the user's business.
+    if (!m_bPlaced && !event->spontaneous()) {
+        m_bPlaced = true;
+        CenterOnScreen();
+    }
     TForm::showEvent(event);
     if (!event->spontaneous())
         FormShow();
@@ -354,7 +367,8 @@ void TVodiDivovavezoForm::FormShow()
     // language is applied before the calculation, so that the results end up
     // with computed texts whatever the file holds for them.
     const QString local = GetProgramFolder() + QStringLiteral("language.ldb");
-    LumTranslator1->SetLanguage(QFileInfo::exists(local) ? local : GetLanguageFile());
+    m_appliedLanguageFile = QFileInfo::exists(local) ? local : GetLanguageFile();
+    LumTranslator1->SetLanguage(m_appliedLanguageFile);
 
     StatusBar1->SetPanelText(0, QStringLiteral(" ") + MyVars1->GetVar(0, kNoLiability));
 
@@ -376,10 +390,37 @@ void TVodiDivovavezoForm::FormShow()
     } else {
         LabelFocalMin->SetCaption(FormatNumber(m_dFocalLengthMin, 1));
         LabelFocalMax->SetCaption(FormatNumber(m_dFocalLengthMax, 1));
+        layoutFocalRange();
         NotebookObjective->SetPageIndex(1);
         m_CalcMode = lmObjectiveSizeRange;
     }
     Calculate(0);
+}
+
+void TVodiDivovavezoForm::layoutFocalRange()
+{
+    // The designed places hold focal lengths of up to three digits; longer
+    // ones ("1,000.0") widen their label and the slider gives way, so that
+    // no digit is cut off.
+    constexpr int Gap = 3;
+    constexpr int MinSliderWidth = 30;
+    // The page takes the notebook's width once it is shown; before that the
+    // notebook's own width is the one to go by.
+    const int pageWidth = NotebookObjective->width();
+    LabelFocalMin->setGeometry(2, 19, 36, 18);
+    ZoomTrackBar->setGeometry(41, 18, 78, 21);
+    LabelFocalMax->setGeometry(122, 19, 40, 18);
+    const int minText = LabelFocalMin->fontMetrics().horizontalAdvance(LabelFocalMin->Caption()) + 2;
+    const int maxText = LabelFocalMax->fontMetrics().horizontalAdvance(LabelFocalMax->Caption()) + 2;
+    if (minText <= LabelFocalMin->width() && maxText <= LabelFocalMax->width())
+        return;
+    const int minWidth = std::max(36, minText);
+    const int maxWidth = std::max(40, maxText);
+    const int sliderLeft = 2 + minWidth + Gap;
+    const int maxLeft = std::max(sliderLeft + MinSliderWidth + Gap, pageWidth - 1 - maxWidth);
+    LabelFocalMin->setGeometry(2, 19, minWidth, 18);
+    ZoomTrackBar->setGeometry(sliderLeft, 18, maxLeft - Gap - sliderLeft, 21);
+    LabelFocalMax->setGeometry(maxLeft, 19, maxWidth, 18);
 }
 
 void TVodiDivovavezoForm::ComboBoxChipsizeClick()
@@ -519,11 +560,11 @@ void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
     LabelResultTrackMM->setEnabled(ZoomTrackBar->isEnabled());
 
     const int p = R.PixelPerMeter;
-    SetScenarioBar(ShapeGroup, p, 15, 20);
-    SetScenarioBar(ShapePerson, p, 30, 50);
-    SetScenarioBar(ShapeFace, p, 120, 160);
-    SetScenarioBar(ShapeDetails, p, 150, 200);
-    SetScenarioBar(ShapePlate, p, 200, 300);
+    SetScenarioBar(ShapeGroup, p, ScenarioThresholds[scGroup].Minimum, ScenarioThresholds[scGroup].Good);
+    SetScenarioBar(ShapePerson, p, ScenarioThresholds[scPerson].Minimum, ScenarioThresholds[scPerson].Good);
+    SetScenarioBar(ShapeFace, p, ScenarioThresholds[scFace].Minimum, ScenarioThresholds[scFace].Good);
+    SetScenarioBar(ShapeDetails, p, ScenarioThresholds[scDetails].Minimum, ScenarioThresholds[scDetails].Good);
+    SetScenarioBar(ShapePlate, p, ScenarioThresholds[scPlate].Minimum, ScenarioThresholds[scPlate].Good);
 
     LabelResultPPM->SetCaption(FormatNumber(p, 0) + QStringLiteral(" pix/m"));
     LabelResultAngle->SetCaption(FormatNumber(R.Angle, 1) + QStringLiteral(" \u00B0"));

@@ -43,6 +43,8 @@ public:
 
     TVizaDaziMode CalcMode() const { return m_CalcMode; }
     bool ChangeAllowed() const { return m_bChangeAllowed; }
+    // The language file applied when the window was shown.
+    QString AppliedLanguageFile() const { return m_appliedLanguageFile; }
 
     // Controls, named as in the window definition.
     TShape* ShapeTopBar = nullptr;
@@ -126,6 +128,7 @@ private:
     void createControls();
     void createObjectivePage();
     void createCopyrightPage();
+    void layoutFocalRange();
 
     void FormCreate();
     void FormShow();
@@ -141,9 +144,11 @@ private:
     void LabelUrlClick();
 
     void Calculate(std::uint8_t Trigger);
+    bool m_bPlaced = false;
     static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
 
     bool m_bChangeAllowed = true;
+    QString m_appliedLanguageFile;
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
     TVizaDaziMode m_CalcMode = lmObjectiveSize;
 };

@@ -1,6 +1,8 @@
+#include "calculator/CommandLine.h"
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
+#include "dialogs/MessageDialogs.h"
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
@@ -10,22 +12,37 @@
 
 int main(int argc, char* argv[])
 {
+    // --help, --version and --batch answer without a window, so that they
+    // work without a display.
+    QStringList arguments;
+    for (int i = 1; i < argc; ++i)
+        arguments << QString::fromLocal8Bit(argv[i]);
+    const lens::CommandLine command = lens::ParseCommandLine(arguments);
+    if (command.action != lens::CommandLine::Window) {
+        QCoreApplication core(argc, argv);
+        return lens::RunCommandLine(command, QCoreApplication::applicationFilePath());
+    }
+
     QApplication app(argc, argv);
     // The branding's configuration roots and key paths, before any window
     // reads them; it needs the application object for the program folder.
     ConfigurationStartup();
     QApplication::setApplicationName(QStringLiteral("Focimo"));
+    QApplication::setDesktopFileName(QStringLiteral("org.focimo.Focimo"));
+    // What the Qt-Core libraries must tell the user appears in the suite's
+    // message dialog.
+    InstallMessageDialogHook();
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
 
     TVodiDivovavezoForm form;
     Application::SetMainForm(&form);
     form.show();
 
-    // For start-up measurements: say so and leave as soon as the first
-    // window is up.
+    // For start-up measurements and the installation test: name the
+    // language file applied, say that the window is up, and leave.
     if (qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN")) {
-        QTimer::singleShot(0, &app, [] {
-            std::fputs("shown\n", stdout);
+        QTimer::singleShot(0, &app, [&form] {
+            std::printf("language %s\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData());
             std::fflush(stdout);
             QApplication::quit();
         });

@@ -17,6 +17,8 @@
 #include <memory>
 #include <optional>
 
+class TForm;
+class TgradientPanel;
 class TLumCustom;
 
 // Colours are kept as the system stores them: $00BBGGRR.
@@ -243,6 +245,13 @@ public:
     bool GetData(TCustomVarName Typ, QByteArray* Daten) const;
     // The first entry of code Typ decoded as a bitmap file.
     bool GetBitmap(TCustomVarName Typ, TVexBitmap* BMP, bool Transparent) const;
+
+    // Control styling: the pack's buttons and panels of a window (of every
+    // window of the application when OwnerForm is none) get colour schemes
+    // derived from two colours; a gradient panel gets the title colours.
+    void StyleXIButtons(TForm* OwnerForm, int Rounded, const QColor& ColorLight, const QColor& ColorDark);
+    void StyleXIPanel(TForm* OwnerForm, const QColor& ColorFace, const QColor& ColorGrad);
+    void ChangeGradientPanel(TgradientPanel* Panel) const;
 
     // The root that holds the configuration (account control decides).
     HKEY ConfigHKEY() const;

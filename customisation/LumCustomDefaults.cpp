@@ -1,14 +1,13 @@
 #include "customisation/LumCustomDefaults.h"
 
+#include "platform/shell/Shell.h"
 #include "utilities/ConfigConstants.h"
-
-#include <QCoreApplication>
 
 namespace lumdefaults {
 
 QString ProgramFolder()
 {
-    QString path = QCoreApplication::applicationDirPath();
+    QString path = shell::FolderPath(shell::Folder::ProgramData);
     if (!path.endsWith(QLatin1Char('/')))
         path += QLatin1Char('/');
     return path;

@@ -20,7 +20,8 @@ inline constexpr const char* UpdateUrl = "https://www.corvane.example/updates/";
 inline constexpr const char* ReportUrl = "https://www.corvane.example/report/upload";
 inline constexpr const char* ReportReceiver = "support@corvane.example";
 
-// The folder of the running program, with a trailing separator.
+// The folder of what the program keeps beside itself (shell::Folder::
+// ProgramData), with a trailing separator.
 QString ProgramFolder();
 
 // The video folder of the current branding (the configuration constant).

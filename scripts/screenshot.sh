@@ -1,15 +1,29 @@
 #!/usr/bin/env bash
-# Renders the calculator under a headless X server into docs/focimo.png.
+# Renders the README's pictures under a headless X server into docs/:
+# the calculator (focimo.png), the own file dialog (filedialog.png), a
+# message dialog with reason entry and time-out (messagedialog.png) and the
+# styled controls (controls.png).
+#   scripts/screenshot.sh                      all four
+#   scripts/screenshot.sh <out.png> [kind]     one (calculator, filedialog, message, controls)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh screenshot
 bash scripts/build.sh --target focimo_screenshot
-out=${1:-docs/focimo.png}
-mkdir -p "$(dirname "$out")"
-# A fresh settings store and an English desktop, so the picture shows the
+if [ $# -gt 0 ]; then
+  shots=("$1=${2:-calculator}")
+else
+  shots=(docs/focimo.png=calculator docs/filedialog.png=filedialog docs/messagedialog.png=message
+         docs/controls.png=controls)
+fi
+# A fresh settings store and an English desktop, so the pictures show the
 # program as a new user sees it.
 settings=$(mktemp -d)
 trap 'rm -rf "$settings"' EXIT
-xvfb-run -a -s "-screen 0 800x600x24" env QT_QPA_PLATFORM=xcb LANG=en_US.UTF-8 FOCIMO_SETTINGS_DIR="$settings" \
-  "${BUILD_DIR:-build}/bin/focimo_screenshot" "$out"
-echo "wrote $out"
+for shot in "${shots[@]}"; do
+  out=${shot%%=*}
+  kind=${shot#*=}
+  mkdir -p "$(dirname "$out")"
+  xvfb-run -a -s "-screen 0 1024x768x24" env QT_QPA_PLATFORM=xcb LANG=en_US.UTF-8 FOCIMO_SETTINGS_DIR="$settings" \
+    "${BUILD_DIR:-build}/bin/focimo_screenshot" "$out" "$kind"
+  echo "wrote $out"
+done

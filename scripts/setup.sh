@@ -11,6 +11,7 @@ packages=(
   libsqlite3-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core clang-format
+  file desktop-file-utils appstream lintian
 )
 for extra in "$@"; do
   case "$extra" in

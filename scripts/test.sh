@@ -27,7 +27,8 @@ if [ "${1:-}" = "--quick" ]; then
 fi
 
 # The sanitized build needs no benchmarks; the house checks (include
-# direction, formatting) do not change with it and are not run twice.
+# direction, formatting) and the package do not change with it and are not
+# run twice.
 BUILD_DIR=build-sanitize \
   FOCIMO_CONFIGURE="-DFOCIMO_WERROR=ON -DFOCIMO_SANITIZE=ON -DFOCIMO_BUILD_BENCH=OFF" \
   bash scripts/build.sh
@@ -35,5 +36,5 @@ phase "sanitized build"
 (cd build-sanitize && QT_QPA_PLATFORM=offscreen \
   ASAN_OPTIONS=detect_leaks=1:abort_on_error=0:strict_string_checks=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  ctest --output-on-failure -j"$jobs" -LE house)
+  ctest --output-on-failure -j"$jobs" -LE "house|package")
 phase "sanitized tests"

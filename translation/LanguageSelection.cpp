@@ -34,7 +34,7 @@ QString withSlash(const QString& path)
 
 QString GetProgramFolder()
 {
-    return withSlash(shell::FolderPath(shell::Folder::Executable));
+    return withSlash(shell::FolderPath(shell::Folder::ProgramData));
 }
 
 QString GetLanguageFolder()
@@ -64,23 +64,47 @@ QString LocaleFileMatch(const QString& fileNameLower)
     return result;
 }
 
-bool SetLanguageFile(const QString& fileName)
+bool SetLanguageFile(const QString& fileName, QString* error)
 {
-    auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, true, registry::Key::Access::Write);
-    return key && key->WriteString(kValueName, fileName);
+    QString why;
+    auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, true, registry::Key::Access::Write, &why);
+    if (key && key->WriteString(kValueName, fileName))
+        return true;
+    if (key)
+        why = key->LastError();
+    if (error)
+        *error = QStringLiteral("The language choice could not be stored: %1").arg(why);
+    return false;
 }
 
-QString GetLanguageFile()
+QString GetLanguageFile(QString* error)
 {
     QString stored;
-    if (auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, false))
-        stored = key->ReadString(kValueName).value_or(QString());
+    registry::ReadStatus status = registry::ReadStatus::NotFound;
+    QString why;
+    const registry::Key::Found found = registry::Key::Find(HKEY_CURRENT_USER, cfgKeyMultiScreen);
+    status = found.status;
+    why = found.error;
+    if (found.key) {
+        const registry::ReadResult<registry::Value> value = found.key->Read(kValueName);
+        status = value.status;
+        why = value.error;
+        if (value.found() && (value.value.kind == registry::rkString || value.value.kind == registry::rkExpandString))
+            stored = value.value.text;
+    }
     if (!IsBlankText(stored) && QFileInfo(stored).isFile())
         return stored;
     const QString fallback = GetLanguageFolder() + DefaultLanguageFileName();
+    if (status == registry::ReadStatus::Failed) {
+        // The choice may well be stored: this run uses the default, and the
+        // choice is left as it is for the next.
+        if (error)
+            *error = QStringLiteral("The language choice could not be read: %1").arg(why);
+        return QFileInfo(fallback).isFile() ? fallback : QString();
+    }
     if (!QFileInfo(fallback).isFile())
         return QString();
-    SetLanguageFile(fallback);
+    SetLanguageFile(fallback, error);
     return fallback;
 }
 

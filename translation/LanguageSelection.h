@@ -6,7 +6,9 @@
 // Which language database file to use: the user's stored choice, else the
 // default file of the locale's language in the program's language folder.
 
-// The folder of the executable, with a trailing "/".
+// The folder of what the program keeps beside itself (languages,
+// language.ldb): the executable's, or <prefix>/share/focimo when installed;
+// with a trailing "/".
 QString GetProgramFolder();
 // GetProgramFolder + "Languages/".
 QString GetLanguageFolder();
@@ -24,12 +26,15 @@ QString DefaultLanguageFileName();
 QString LocaleFileMatch(const QString& fileNameLower);
 
 // Stores the chosen file (full path) as "Language" below the MultiScreen
-// key of the current user. False when it cannot be stored.
-bool SetLanguageFile(const QString& fileName);
+// key of the current user. False when it cannot be stored, with the reason,
+// for the person who chose, in *error.
+bool SetLanguageFile(const QString& fileName, QString* error = nullptr);
 
 // The stored choice when that file exists, else the default file of the
-// language folder (then stored) when it exists, else empty.
-QString GetLanguageFile();
+// language folder (then stored) when it exists, else empty. When the choice
+// cannot be read (a damaged or unreadable store), the default file is used
+// for this run and nothing is stored over the choice; *error says why.
+QString GetLanguageFile(QString* error = nullptr);
 
 // The "*.ldb" entries of a folder (name only, letter case ignored), in
 // directory order.

@@ -120,17 +120,32 @@ bool GetSettingInfo(int number, HKEY& root, QString& keyPath, const QString& suf
     return true;
 }
 
-bool ReadSettingBool(int number, bool defaultValue, const QString& valueName)
+registry::ReadResult<bool> LookUpSettingBool(int number, const QString& valueName)
 {
+    registry::ReadResult<bool> result;
     HKEY root{};
     QString keyPath;
     QString name;
     if (!GetSettingInfo(number, root, keyPath, QString(), name))
-        return defaultValue;
-    const auto key = registry::Key::Open(root, keyPath, false);
-    if (!key)
-        return defaultValue;
+        return result;
+    const registry::Key::Found found = registry::Key::Find(root, keyPath);
+    if (!found.key) {
+        result.status = found.status;
+        result.error = found.error;
+        return result;
+    }
     const QString given = TrimBlanks(valueName);
-    const auto value = key->ReadInteger(given.isEmpty() ? name : given);
-    return value ? *value != 0 : defaultValue;
+    const registry::ReadResult<registry::Value> value = found.key->Read(given.isEmpty() ? name : given);
+    result.error = value.error;
+    // A value of another kind is no Boolean setting: as good as not stored.
+    if (value.failed() || (value.found() && value.value.kind == registry::rkInteger))
+        result.status = value.status;
+    result.value = value.found() && value.value.integer != 0;
+    return result;
+}
+
+bool ReadSettingBool(int number, bool defaultValue, const QString& valueName)
+{
+    const auto result = LookUpSettingBool(number, valueName);
+    return result.found() ? result.value : defaultValue;
 }

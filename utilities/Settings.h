@@ -1,5 +1,6 @@
 #pragma once
 
+#include "platform/registry/RegistryStore.h"
 #include "platform/registry/RootKey.h"
 
 #include <QString>
@@ -12,5 +13,12 @@ bool GetSettingInfo(int number, HKEY& root, QString& keyPath, const QString& suf
 
 // A setting as a Boolean (an integer value, non-zero meaning true). A value
 // name that is not blank replaces the table's. The default comes back for
-// unknown numbers, missing keys or values, and values of other kinds.
+// unknown numbers, missing keys or values, values of other kinds, and when
+// the store cannot be read (LookUpSettingBool tells these apart).
 bool ReadSettingBool(int number, bool defaultValue, const QString& valueName);
+
+// The same setting, saying whether it is stored, not stored (unknown number,
+// missing key or value, a value of another kind) or could not be read (a
+// damaged or unreadable store), so that a caller never takes the last for
+// the second.
+registry::ReadResult<bool> LookUpSettingBool(int number, const QString& valueName);

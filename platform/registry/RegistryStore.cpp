@@ -1,17 +1,27 @@
 #include "platform/registry/RegistryStore.h"
 
+#include <QDateTime>
 #include <QDir>
 #include <QFileInfo>
 #include <QStandardPaths>
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <array>
 #include <atomic>
+#include <cerrno>
+#include <chrono>
+#include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <map>
 #include <mutex>
+#include <set>
+#include <thread>
 #include <unordered_map>
 
 namespace registry {
@@ -22,6 +32,12 @@ constexpr std::int64_t RootId = 1;
 constexpr int MaxKeyNameLength = 255;
 constexpr int MaxValueNameLength = 16383;
 constexpr int BusyTimeoutMs = 10000;
+// The log is written back after about this many pages (1 MiB) and then
+// rewritten from its start: overwriting blocks it already has makes a
+// commit's flush cheaper than appending, which must also flush the file's
+// size. What grew beyond the limit is cut off again.
+constexpr int AutoCheckpointPages = 256;
+constexpr std::int64_t LogSizeLimit = 2 * 1024 * 1024;
 
 std::atomic<bool> g_userReadOnly{false};
 std::atomic<bool> g_machineReadOnly{false};
@@ -64,12 +80,109 @@ bool writableDir(const QString& dir)
     return !d.isEmpty() && ::access(QFile::encodeName(d).constData(), W_OK) == 0;
 }
 
+bool isDamage(int rc)
+{
+    return (rc & 0xff) == SQLITE_CORRUPT || (rc & 0xff) == SQLITE_NOTADB;
+}
+
+mode_t fileMode(HKEY root)
+{
+    return root == HKEY_CURRENT_USER ? 0600 : 0644;
+}
+
+mode_t folderMode(HKEY root)
+{
+    return root == HKEY_CURRENT_USER ? 0700 : 0755;
+}
+
+bool setError(QString* error, const QString& e)
+{
+    if (error)
+        *error = e;
+    return false;
+}
+
+QByteArray encoded(const QString& path)
+{
+    return QFile::encodeName(path);
+}
+
+// The writers' queue of one store: a lock on a file beside it. Waiters block
+// in the kernel and are woken when it is released, so a busy writer cannot
+// starve the others the way SQLite's sleeping retries let it.
+class WriterGate {
+public:
+    explicit WriterGate(QString path, mode_t mode) : m_path(std::move(path)), m_mode(mode) { }
+    ~WriterGate()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+    }
+    WriterGate(const WriterGate&) = delete;
+    WriterGate& operator=(const WriterGate&) = delete;
+
+    bool acquire(int timeoutMs)
+    {
+        if (m_fd < 0) {
+            m_fd = ::open(encoded(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, m_mode);
+            if (m_fd < 0)
+                return false;
+        }
+        if (::flock(m_fd, LOCK_EX | LOCK_NB) == 0)
+            return true;
+        if (errno != EWOULDBLOCK)
+            return false;
+        // flock has no time-out: a helper thread waits, and gives the lock
+        // back by itself should we have stopped waiting.
+        auto wait = std::make_shared<Wait>();
+        wait->fd = m_fd;
+        std::thread([wait] {
+            int rc;
+            do
+                rc = ::flock(wait->fd, LOCK_EX);
+            while (rc < 0 && errno == EINTR);
+            std::lock_guard lock(wait->mutex);
+            wait->done = true;
+            wait->ok = rc == 0;
+            if (wait->abandoned)
+                ::close(wait->fd);
+            wait->cv.notify_all();
+        }).detach();
+        std::unique_lock lock(wait->mutex);
+        if (wait->cv.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] { return wait->done; }))
+            return wait->ok;
+        wait->abandoned = true;
+        m_fd = -1; // the helper owns it now
+        return false;
+    }
+    void release()
+    {
+        if (m_fd >= 0)
+            ::flock(m_fd, LOCK_UN);
+    }
+
+private:
+    struct Wait {
+        std::mutex mutex;
+        std::condition_variable cv;
+        int fd = -1;
+        bool done = false;
+        bool ok = false;
+        bool abandoned = false;
+    };
+    QString m_path;
+    mode_t m_mode;
+    int m_fd = -1;
+};
+
 } // namespace
 
 // One open database per store file, shared by every key of the process.
 class Connection {
 public:
-    Connection(HKEY r, sqlite3* d, bool w) : root(r), db(d), writable(w) { }
+    Connection(HKEY r, QString p, bool w) : root(r), path(std::move(p)), writable(w), gate(path + "-lock", fileMode(r))
+    {
+    }
     ~Connection()
     {
         for (auto& [sql, stmt] : stmts)
@@ -81,11 +194,15 @@ public:
 
     sqlite3_stmt* prepare(const char* sql)
     {
+        if (damaged)
+            return nullptr;
         auto it = stmts.find(sql);
         if (it != stmts.end())
             return it->second;
         sqlite3_stmt* s = nullptr;
-        if (sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr) != SQLITE_OK) {
+        const int rc = sqlite3_prepare_v3(db, sql, -1, SQLITE_PREPARE_PERSISTENT, &s, nullptr);
+        if (rc != SQLITE_OK) {
+            note(rc);
             sqlite3_finalize(s);
             return nullptr;
         }
@@ -93,9 +210,21 @@ public:
         return s;
     }
 
-    QString error() const { return QString::fromUtf8(sqlite3_errmsg(db)); }
+    // Looks at a result code; damage is reported once and the file set
+    // aside, and from then on this connection only fails.
+    int note(int rc);
+
+    QString error() const { return damaged ? damage : QString::fromUtf8(sqlite3_errmsg(db)); }
 
     bool canWrite() const { return writable && !forcedReadOnly(root); }
+
+    // A process that wrote writes the log back when it closes the store.
+    void markWritten()
+    {
+        if (!wrote)
+            sqlite3_db_config(db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 0, nullptr);
+        wrote = true;
+    }
 
     void dropCache()
     {
@@ -106,28 +235,38 @@ public:
 
     struct ValueSlot {
         std::int64_t key;
-        QString fold;
+        QString name;
         bool operator==(const ValueSlot&) const = default;
     };
     struct SlotHash {
-        std::size_t operator()(const ValueSlot& s) const { return qHash(s.fold, std::size_t(s.key)); }
+        std::size_t operator()(const ValueSlot& s) const { return qHash(s.name, std::size_t(s.key)); }
     };
 
     // Reads are answered from memory while the store is unchanged: a commit
     // by any other connection changes the data version, and every write of
-    // our own drops the cache.
+    // our own drops the cache. Names are kept as the caller spelled them, so
+    // that a repeated read folds no case.
     std::int64_t dataVersion = -1;
     // The log index header as last seen: while it is unchanged nobody has
     // committed, and the data version need not be asked (which takes locks).
     bool haveHeader = false;
     std::array<unsigned char, 48> header{};
-    std::unordered_map<QString, std::int64_t> pathIds; // folded path from the root; -1 missing
+    const volatile unsigned char* shm = nullptr; // mapped once, kept while open
+    bool shmTried = false;
+    std::unordered_map<QString, std::int64_t> pathIds; // path from the root as spelled; -1 missing
     std::unordered_map<ValueSlot, std::optional<Value>, SlotHash> values;
 
     HKEY root;
-    sqlite3* db;
+    QString path;
+    sqlite3* db = nullptr;
     bool writable;
+    dev_t device = 0;
+    ino_t inode = 0;
+    std::atomic<bool> damaged{false};
+    QString damage;
+    bool wrote = false;
     int batchDepth = 0;
+    WriterGate gate;
     std::recursive_mutex mutex;
 
 private:
@@ -136,10 +275,63 @@ private:
 
 namespace {
 
+// Under a lock on the folder, so that two processes meeting the same damage
+// do not both move files: the second finds another file at the path.
+void setAside(Connection& c)
+{
+    const QByteArray dirName = encoded(QFileInfo(c.path).path());
+    const int dir = ::open(dirName.constData(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (dir < 0)
+        return;
+    ::flock(dir, LOCK_EX);
+    struct stat st { };
+    if (::stat(encoded(c.path).constData(), &st) == 0 && st.st_dev == c.device && st.st_ino == c.inode) {
+        const QString stamp = QDateTime::currentDateTime().toString(QStringLiteral("yyyyMMdd-HHmmss"));
+        QString aside = c.path + QStringLiteral(".damaged-") + stamp;
+        for (int n = 2; QFileInfo::exists(aside); ++n)
+            aside = c.path + QStringLiteral(".damaged-%1-%2").arg(stamp).arg(n);
+        if (::rename(encoded(c.path).constData(), encoded(aside).constData()) == 0) {
+            // The log belongs to the damaged file; the index goes too, so
+            // that the fresh store starts one of its own.
+            for (const char* suffix : {"-wal", "-shm"})
+                ::rename(encoded(c.path + suffix).constData(), encoded(aside + suffix).constData());
+            c.damage += QStringLiteral("; set aside as %1, a fresh store is started").arg(aside);
+        }
+    }
+    ::flock(dir, LOCK_UN);
+    ::close(dir);
+}
+
+} // namespace
+
+int Connection::note(int rc)
+{
+    if (!isDamage(rc) || damaged)
+        return rc;
+    damage = QStringLiteral("The settings store %1 is damaged (%2)").arg(path, QString::fromUtf8(sqlite3_errstr(rc)));
+    if (canWrite())
+        setAside(*this);
+    // Once per file and process: a store that cannot be set aside (read
+    // only) is met again by every later call.
+    static std::mutex reportedMutex;
+    static std::set<std::pair<dev_t, ino_t>> reported;
+    bool first;
+    {
+        std::lock_guard lock(reportedMutex);
+        first = reported.emplace(device, inode).second;
+    }
+    if (first)
+        std::fprintf(stderr, "%s\n", damage.toLocal8Bit().constData());
+    damaged = true;
+    return rc;
+}
+
+namespace {
+
 // A cached statement, reset and unbound when it goes out of scope.
 class Stmt {
 public:
-    Stmt(Connection& c, const char* sql) : m_stmt(c.prepare(sql)) { }
+    Stmt(Connection& c, const char* sql) : m_c(c), m_stmt(c.prepare(sql)) { }
     ~Stmt()
     {
         if (m_stmt) {
@@ -162,7 +354,7 @@ public:
     {
         sqlite3_bind_blob64(m_stmt, i, n ? data : "", sqlite3_uint64(n), SQLITE_TRANSIENT);
     }
-    int step() { return sqlite3_step(m_stmt); }
+    int step() { return m_c.note(sqlite3_step(m_stmt)); }
 
     QString text(int col) const
     {
@@ -178,28 +370,50 @@ public:
     }
 
 private:
+    Connection& m_c;
     sqlite3_stmt* m_stmt;
 };
+
+// Runs one of the transaction statements, prepared once.
+bool run(Connection& c, const char* sql)
+{
+    Stmt s(c, sql);
+    return s && s.step() == SQLITE_DONE;
+}
+
+// Also on a damaged connection: an open transaction must not keep the lock.
+void rollback(Connection& c)
+{
+    if (!sqlite3_get_autocommit(c.db) && !run(c, "ROLLBACK"))
+        sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+}
 
 constexpr std::size_t MaxCached = 4096;
 
 // The first copy of the WAL index header in the shared-memory file (its
 // documented layout: 48 bytes, rewritten by every commit and checkpoint).
 // Nothing when the store has no shared index, or a writer is mid-update.
+// The region stays mapped at one address while the connection is open.
 std::optional<std::array<unsigned char, 48>> walHeader(Connection& c)
 {
-    sqlite3_file* file = nullptr;
-    if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file || !file->pMethods
-        || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
-        return std::nullopt;
-    volatile void* region = nullptr;
-    if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
-        return std::nullopt;
+    if (!c.shm) {
+        if (c.shmTried)
+            return std::nullopt;
+        sqlite3_file* file = nullptr;
+        if (sqlite3_file_control(c.db, "main", SQLITE_FCNTL_FILE_POINTER, &file) != SQLITE_OK || !file
+            || !file->pMethods || file->pMethods->iVersion < 2 || !file->pMethods->xShmMap)
+            return std::nullopt;
+        volatile void* region = nullptr;
+        if (file->pMethods->xShmMap(file, 0, 32768, 0, &region) != SQLITE_OK || !region)
+            return std::nullopt; // not created yet: asked again next time
+        c.shmTried = true;
+        c.shm = static_cast<const volatile unsigned char*>(region);
+    }
     std::array<unsigned char, 48> first{};
     std::array<unsigned char, 48> second{};
     // Both copies are read as SQLite reads them: a writer updates the second
     // copy first, so equal copies mean a header that is not being changed.
-    const auto* bytes = const_cast<const unsigned char*>(static_cast<const volatile unsigned char*>(region));
+    const auto* bytes = const_cast<const unsigned char*>(c.shm);
     std::atomic_thread_fence(std::memory_order_acquire);
     std::memcpy(first.data(), bytes, 48);
     std::atomic_thread_fence(std::memory_order_acquire);
@@ -211,6 +425,11 @@ std::optional<std::array<unsigned char, 48>> walHeader(Connection& c)
 
 void syncCache(Connection& c)
 {
+    if (c.damaged) {
+        // Nothing remembered from a damaged store is answered any more.
+        c.dropCache();
+        return;
+    }
     const auto header = walHeader(c);
     if (header && c.haveHeader && *header == c.header)
         return;
@@ -222,14 +441,14 @@ void syncCache(Connection& c)
     if (version != c.dataVersion || version == -2 || c.values.size() > MaxCached || c.pathIds.size() > MaxCached) {
         c.dropCache();
         c.dataVersion = version;
-        c.haveHeader = header.has_value();
+        c.haveHeader = header.has_value() && version != -2;
         if (header)
             c.header = *header;
     }
 }
 
 // One write transaction, unless a WriteBatch already holds one. Rolls back
-// when not committed.
+// when not committed. Writers of this store queue at its gate first.
 class Tx {
 public:
     explicit Tx(Connection& c) : m_c(c)
@@ -239,34 +458,47 @@ public:
             m_ok = true;
             return;
         }
-        m_ok = sqlite3_exec(m_c.db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK;
+        if (!m_c.gate.acquire(BusyTimeoutMs)) {
+            m_error = QStringLiteral("The settings store is busy: another process has been writing for too long");
+            return;
+        }
+        m_ok = run(m_c, "BEGIN IMMEDIATE");
         m_own = m_ok;
+        if (!m_ok)
+            m_c.gate.release();
     }
     ~Tx()
     {
-        if (m_own)
-            sqlite3_exec(m_c.db, "ROLLBACK", nullptr, nullptr, nullptr);
+        if (m_own) {
+            rollback(m_c);
+            m_c.gate.release();
+        }
         m_c.dropCache();
     }
     Tx(const Tx&) = delete;
     Tx& operator=(const Tx&) = delete;
 
     bool ok() const { return m_ok; }
+    QString error() const { return m_error.isEmpty() ? m_c.error() : m_error; }
     bool commit()
     {
         if (!m_own)
             return m_ok;
         m_own = false;
-        if (sqlite3_exec(m_c.db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-            return true;
-        sqlite3_exec(m_c.db, "ROLLBACK", nullptr, nullptr, nullptr);
-        return false;
+        const bool committed = run(m_c, "COMMIT");
+        if (committed)
+            m_c.markWritten();
+        else
+            rollback(m_c);
+        m_c.gate.release();
+        return committed;
     }
 
 private:
     Connection& m_c;
     bool m_ok = false;
     bool m_own = false;
+    QString m_error;
 };
 
 const char* const SchemaSql = R"(
@@ -294,120 +526,208 @@ std::map<QString, std::shared_ptr<Connection>>& cache()
     return c;
 }
 
-std::shared_ptr<Connection> openConnection(HKEY root, bool forWrite, QString* error)
+// The folder and files of a store this process may write get the store's
+// rights, whatever they had: the user's are the user's alone.
+bool prepareFiles(HKEY root, const QString& path, QString* error)
 {
-    auto setError = [error](const QString& e) {
-        if (error)
-            *error = e;
-        return nullptr;
+    const QString dir = QFileInfo(path).path();
+    const bool madeDir = !QFileInfo::exists(dir);
+    if (madeDir && !QDir().mkpath(dir))
+        return setError(error, QStringLiteral("Cannot create folder for %1").arg(path));
+    if (madeDir || root == HKEY_CURRENT_USER)
+        ::chmod(encoded(dir).constData(), folderMode(root));
+    // Made here, not by SQLite, so that it never exists with wider rights.
+    const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fileMode(root));
+    if (fd >= 0)
+        ::close(fd);
+    for (const char* suffix : {"", "-wal", "-shm", "-lock"})
+        ::chmod(encoded(path + suffix).constData(), fileMode(root));
+    return true;
+}
+
+struct Opened {
+    std::shared_ptr<Connection> conn;
+    ReadStatus status = ReadStatus::Failed;
+    QString error;
+};
+
+Opened openConnection(HKEY root, bool forWrite)
+{
+    Opened result;
+    auto fail = [&](const QString& e, ReadStatus status = ReadStatus::Failed) {
+        result.status = status;
+        result.error = e;
+        result.conn.reset();
+        return result;
     };
     const QString path = DatabasePath(root);
     if (path.isEmpty())
-        return setError(QStringLiteral("Root key not supported"));
+        return fail(QStringLiteral("Root key not supported"));
     {
         // An open connection serves without asking the file system again.
         std::lock_guard lock(g_cacheMutex);
         auto& c = cache();
-        if (auto it = c.find(path); it != c.end() && (!forWrite || it->second->canWrite()))
-            return it->second;
+        if (auto it = c.find(path); it != c.end() && !it->second->damaged && (!forWrite || it->second->canWrite())) {
+            result.conn = it->second;
+            result.status = ReadStatus::Found;
+            return result;
+        }
     }
     const bool writable = IsRootWritable(root);
     if (forWrite && !writable)
-        return setError(QStringLiteral("Access denied"));
+        return fail(QStringLiteral("Access denied"));
 
     std::lock_guard lock(g_cacheMutex);
     auto& c = cache();
-    if (auto it = c.find(path); it != c.end() && (it->second->writable || !writable))
-        return it->second;
-
-    const bool exists = QFileInfo::exists(path);
-    if (!exists && !forWrite)
-        return setError(QStringLiteral("Key not found"));
-    const QString dir = QFileInfo(path).path();
-    if (writable && !QFileInfo::exists(dir)) {
-        if (!QDir().mkpath(dir))
-            return setError(QStringLiteral("Cannot create folder for %1").arg(path));
-        // A user's settings are the user's alone.
-        if (root == HKEY_CURRENT_USER)
-            QFile::setPermissions(dir, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    if (auto it = c.find(path); it != c.end() && !it->second->damaged && (it->second->writable || !writable)) {
+        result.conn = it->second;
+        result.status = ReadStatus::Found;
+        return result;
     }
 
-    sqlite3* db = nullptr;
+    QString error;
+    if (!QFileInfo::exists(path) && !forWrite)
+        return fail(QStringLiteral("Key not found"), ReadStatus::NotFound);
+    if (writable && !prepareFiles(root, path, &error))
+        return fail(error);
+
+    auto conn = std::make_shared<Connection>(root, path, writable);
     const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
         | SQLITE_OPEN_NOMUTEX;
-    const int rc = sqlite3_open_v2(QFile::encodeName(path).constData(), &db, flags, nullptr);
-    auto conn = std::make_shared<Connection>(root, db, writable);
-    if (rc != SQLITE_OK)
-        return setError(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
-    sqlite3_busy_timeout(db, BusyTimeoutMs);
-    sqlite3_exec(db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
+    if (sqlite3_open_v2(encoded(path).constData(), &conn->db, flags, nullptr) != SQLITE_OK)
+        return fail(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
+    struct stat st { };
+    if (::stat(encoded(path).constData(), &st) == 0) {
+        conn->device = st.st_dev;
+        conn->inode = st.st_ino;
+    }
+    sqlite3_busy_timeout(conn->db, BusyTimeoutMs);
+    // Only a process that wrote writes the log back when it closes: exiting
+    // after reading flushes nothing.
+    sqlite3_db_config(conn->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
+    sqlite3_exec(conn->db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     if (writable) {
         // WAL lets readers go on while one process writes; FULL makes each
-        // commit durable before the call returns.
-        if (sqlite3_exec(db, "PRAGMA journal_mode=WAL", nullptr, nullptr, nullptr) != SQLITE_OK
-            || sqlite3_exec(db, "PRAGMA synchronous=FULL", nullptr, nullptr, nullptr) != SQLITE_OK)
-            return setError(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
+        // commit durable before the call returns. On a store already in WAL
+        // mode none of this writes anything.
+        const QByteArray pragmas = "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint="
+            + QByteArray::number(AutoCheckpointPages)
+            + "; PRAGMA journal_size_limit=" + QByteArray::number(LogSizeLimit);
+        if (conn->note(sqlite3_exec(conn->db, pragmas.constData(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+            return fail(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
+        Stmt mode(*conn, "PRAGMA journal_mode=WAL");
+        if (!mode || mode.step() != SQLITE_ROW || mode.text(0) != QLatin1String("wal"))
+            return fail(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
         // The log files stay when the last writer closes, so that users who
         // may only read the store can still open it.
         int persist = 1;
-        sqlite3_file_control(db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+        sqlite3_file_control(conn->db, "main", SQLITE_FCNTL_PERSIST_WAL, &persist);
+    }
+    // The schema is looked at without a write lock; it is made only when
+    // missing, so that a reader never waits for a busy writer.
+    int tables = -1;
+    {
+        Stmt s(*conn, "SELECT count(*) FROM sqlite_master WHERE type='table' AND name IN ('keys','vals')");
+        if (s && s.step() == SQLITE_ROW)
+            tables = int(sqlite3_column_int64(s.get(), 0));
+    }
+    if (tables < 0)
+        return fail(conn->damaged ? conn->damage : QStringLiteral("Cannot read %1: %2").arg(path, conn->error()));
+    if (tables < 2) {
+        // A store without its tables holds nothing; only a writer makes them.
+        if (!writable || !forWrite)
+            return fail(QStringLiteral("Key not found"), ReadStatus::NotFound);
         Tx tx(*conn);
-        if (!tx.ok() || sqlite3_exec(db, SchemaSql, nullptr, nullptr, nullptr) != SQLITE_OK || !tx.commit())
-            return setError(QStringLiteral("Cannot prepare %1: %2").arg(path, conn->error()));
+        if (!tx.ok() || conn->note(sqlite3_exec(conn->db, SchemaSql, nullptr, nullptr, nullptr)) != SQLITE_OK
+            || !tx.commit())
+            return fail(QStringLiteral("Cannot prepare %1: %2").arg(path, tx.error()));
+    }
+    if (writable) {
+        // SQLite makes the log files with the database's rights; ones left
+        // from before are set again.
+        for (const char* suffix : {"-wal", "-shm"})
+            ::chmod(encoded(path + suffix).constData(), fileMode(root));
     }
     c[path] = conn;
-    return conn;
+    result.conn = conn;
+    result.status = ReadStatus::Found;
+    return result;
 }
 
-std::optional<std::int64_t> findChild(Connection& c, std::int64_t parent, const QString& name)
+std::shared_ptr<Connection> openConnection(HKEY root, bool forWrite, QString* error)
+{
+    Opened o = openConnection(root, forWrite);
+    if (!o.conn)
+        setError(error, o.error);
+    return o.conn;
+}
+
+// A key id found, missing, or not readable.
+struct Id {
+    ReadStatus status = ReadStatus::NotFound;
+    std::int64_t id = 0;
+    explicit operator bool() const { return status == ReadStatus::Found; }
+};
+
+Id findChild(Connection& c, std::int64_t parent, const QString& name)
 {
     Stmt s(c, "SELECT id FROM keys WHERE parent=?1 AND fold=?2");
     if (!s)
-        return std::nullopt;
+        return {ReadStatus::Failed};
     s.bind(1, parent);
     s.bind(2, fold(name));
-    if (s.step() != SQLITE_ROW)
-        return std::nullopt;
-    return sqlite3_column_int64(s.get(), 0);
+    const int rc = s.step();
+    if (rc == SQLITE_ROW)
+        return {ReadStatus::Found, sqlite3_column_int64(s.get(), 0)};
+    return {rc == SQLITE_DONE ? ReadStatus::NotFound : ReadStatus::Failed};
 }
 
-std::optional<std::int64_t> resolve(Connection& c, std::int64_t from, const QStringList& parts)
+Id resolve(Connection& c, std::int64_t from, const QStringList& parts)
 {
-    std::int64_t id = from;
+    Id id{ReadStatus::Found, from};
     for (const QString& p : parts) {
-        const auto child = findChild(c, id, p);
-        if (!child)
-            return std::nullopt;
-        id = *child;
+        id = findChild(c, id.id, p);
+        if (!id)
+            return id;
     }
     return id;
 }
 
 // A path from the root, through the cache.
-std::optional<std::int64_t> resolveFromRoot(Connection& c, const QStringList& parts)
+Id resolveFromRoot(Connection& c, const QStringList& parts)
 {
     syncCache(c);
-    const QString key = fold(parts.join(u'\\'));
+    const QString key = parts.join(u'\\');
     if (auto it = c.pathIds.find(key); it != c.pathIds.end())
-        return it->second < 0 ? std::nullopt : std::optional<std::int64_t>(it->second);
-    const auto id = resolve(c, RootId, parts);
-    c.pathIds.emplace(key, id.value_or(-1));
+        return it->second < 0 ? Id{ReadStatus::NotFound} : Id{ReadStatus::Found, it->second};
+    const Id id = resolve(c, RootId, parts);
+    if (id.status != ReadStatus::Failed)
+        c.pathIds.emplace(key, id ? id.id : -1);
     return id;
 }
 
-std::optional<Value> loadValue(Connection& c, std::int64_t key, const QString& name)
+ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name)
 {
+    ReadResult<Value> result;
     syncCache(c);
-    Connection::ValueSlot slot{key, fold(name)};
-    if (auto it = c.values.find(slot); it != c.values.end())
-        return it->second;
+    Connection::ValueSlot slot{key, name};
+    if (auto it = c.values.find(slot); it != c.values.end()) {
+        if (it->second) {
+            result.status = ReadStatus::Found;
+            result.value = *it->second;
+        }
+        return result;
+    }
     Stmt s(c, "SELECT kind, data FROM vals WHERE key=?1 AND fold=?2");
-    if (!s)
-        return std::nullopt;
+    if (!s) {
+        result.status = ReadStatus::Failed;
+        result.error = c.error();
+        return result;
+    }
     s.bind(1, key);
-    s.bind(2, slot.fold);
-    std::optional<Value> result;
-    if (s.step() == SQLITE_ROW) {
+    s.bind(2, fold(name));
+    const int rc = s.step();
+    if (rc == SQLITE_ROW) {
         Value v;
         v.kind = std::uint32_t(sqlite3_column_int64(s.get(), 0));
         switch (v.kind) {
@@ -425,19 +745,26 @@ std::optional<Value> loadValue(Connection& c, std::int64_t key, const QString& n
             v.bytes = s.blob(1);
             break;
         }
-        result = std::move(v);
+        result.status = ReadStatus::Found;
+        result.value = std::move(v);
+        c.values.emplace(std::move(slot), result.value);
+    } else if (rc == SQLITE_DONE) {
+        c.values.emplace(std::move(slot), std::nullopt);
+    } else {
+        result.status = ReadStatus::Failed;
+        result.error = c.error();
     }
-    c.values.emplace(std::move(slot), result);
     return result;
 }
 
-bool keyAlive(Connection& c, std::int64_t id)
+ReadStatus keyAlive(Connection& c, std::int64_t id)
 {
     Stmt s(c, "SELECT 1 FROM keys WHERE id=?1");
     if (!s)
-        return false;
+        return ReadStatus::Failed;
     s.bind(1, id);
-    return s.step() == SQLITE_ROW;
+    const int rc = s.step();
+    return rc == SQLITE_ROW ? ReadStatus::Found : rc == SQLITE_DONE ? ReadStatus::NotFound : ReadStatus::Failed;
 }
 
 // Inside a transaction: the key at parts below `from`, made where missing.
@@ -445,8 +772,11 @@ std::optional<std::int64_t> createPath(Connection& c, std::int64_t from, const Q
 {
     std::int64_t id = from;
     for (const QString& p : parts) {
-        if (auto child = findChild(c, id, p)) {
-            id = *child;
+        const Id child = findChild(c, id, p);
+        if (child.status == ReadStatus::Failed)
+            return std::nullopt;
+        if (child) {
+            id = child.id;
             continue;
         }
         Stmt s(c, "INSERT INTO keys(parent, name, fold) VALUES(?1, ?2, ?3)");
@@ -479,13 +809,6 @@ bool deleteBranch(Connection& c, std::int64_t id)
         return false;
     k.bind(1, id);
     return k.step() == SQLITE_DONE;
-}
-
-bool setError(QString* error, const QString& e)
-{
-    if (error)
-        *error = e;
-    return false;
 }
 
 } // namespace
@@ -557,34 +880,63 @@ std::unique_ptr<Key> Key::Open(HKEY root, const QString& path, bool create, Acce
         setError(error, QStringLiteral("Key name too long"));
         return nullptr;
     }
-    auto conn = openConnection(root, access == Access::Write, error);
+    if (!create) {
+        Found found = Find(root, path, access);
+        if (!found.key)
+            setError(error, found.error);
+        return std::move(found.key);
+    }
+    auto conn = openConnection(root, true, error);
     if (!conn)
         return nullptr;
     std::lock_guard lock(conn->mutex);
-    if (access == Access::Write && !conn->canWrite()) {
+    if (!conn->canWrite()) {
         setError(error, QStringLiteral("Access denied"));
         return nullptr;
     }
-    std::optional<std::int64_t> id;
-    if (create) {
-        Tx tx(*conn);
-        if (!tx.ok()) {
-            setError(error, conn->error());
-            return nullptr;
-        }
-        id = createPath(*conn, RootId, *parts);
-        if (!id || !tx.commit()) {
-            setError(error, conn->error());
-            return nullptr;
-        }
-    } else {
-        id = resolveFromRoot(*conn, *parts);
-        if (!id) {
-            setError(error, QStringLiteral("Key not found"));
-            return nullptr;
-        }
+    Tx tx(*conn);
+    if (!tx.ok()) {
+        setError(error, tx.error());
+        return nullptr;
     }
-    return std::unique_ptr<Key>(new Key(conn, root, *id, parts->join(u'\\'), access));
+    const auto id = createPath(*conn, RootId, *parts);
+    if (!id || !tx.commit()) {
+        setError(error, conn->error());
+        return nullptr;
+    }
+    return std::unique_ptr<Key>(new Key(conn, root, *id, parts->join(u'\\'), Access::Write));
+}
+
+Key::Found Key::Find(HKEY root, const QString& path, Access access)
+{
+    Found found;
+    const auto parts = splitPath(path);
+    if (!parts) {
+        found.status = ReadStatus::Failed;
+        found.error = QStringLiteral("Key name too long");
+        return found;
+    }
+    Opened opened = openConnection(root, access == Access::Write);
+    if (!opened.conn) {
+        found.status = opened.status;
+        found.error = opened.error;
+        return found;
+    }
+    auto& conn = opened.conn;
+    std::lock_guard lock(conn->mutex);
+    if (access == Access::Write && !conn->canWrite()) {
+        found.status = ReadStatus::Failed;
+        found.error = QStringLiteral("Access denied");
+        return found;
+    }
+    const Id id = resolveFromRoot(*conn, *parts);
+    found.status = id.status;
+    if (!id) {
+        found.error = id.status == ReadStatus::NotFound ? QStringLiteral("Key not found") : conn->error();
+        return found;
+    }
+    found.key.reset(new Key(conn, root, id.id, parts->join(u'\\'), access));
+    return found;
 }
 
 bool Key::Exists(HKEY root, const QString& path)
@@ -596,7 +948,7 @@ bool Key::Exists(HKEY root, const QString& path)
     if (!conn)
         return false;
     std::lock_guard lock(conn->mutex);
-    return resolveFromRoot(*conn, *parts).has_value();
+    return bool(resolveFromRoot(*conn, *parts));
 }
 
 namespace {
@@ -615,7 +967,7 @@ bool changeInTransaction(HKEY root, QString* error, Change change)
         return setError(error, QStringLiteral("Access denied"));
     Tx tx(*conn);
     if (!tx.ok())
-        return setError(error, conn->error());
+        return setError(error, tx.error());
     if (!change(*conn))
         return false;
     return tx.commit() || setError(error, conn->error());
@@ -631,10 +983,10 @@ bool Key::DeleteKey(HKEY root, const QString& path, QString* error)
     if (parts->isEmpty())
         return setError(error, QStringLiteral("The root key cannot be deleted"));
     return changeInTransaction(root, error, [&](Connection& conn) {
-        const auto id = resolve(conn, RootId, *parts);
+        const Id id = resolve(conn, RootId, *parts);
         if (!id)
-            return setError(error, QStringLiteral("Key not found"));
-        return deleteBranch(conn, *id) || setError(error, conn.error());
+            return setError(error, id.status == ReadStatus::NotFound ? QStringLiteral("Key not found") : conn.error());
+        return deleteBranch(conn, id.id) || setError(error, conn.error());
     });
 }
 
@@ -652,11 +1004,12 @@ bool Key::MoveKey(HKEY root, const QString& from, const QString& to, QString* er
     if (inside)
         return setError(error, QStringLiteral("Target lies inside the key"));
     return changeInTransaction(root, error, [&](Connection& conn) {
-        const auto id = resolve(conn, RootId, *src);
+        const Id id = resolve(conn, RootId, *src);
         if (!id)
-            return setError(error, QStringLiteral("Key not found"));
-        if (resolve(conn, RootId, *dst))
-            return setError(error, QStringLiteral("Target key exists"));
+            return setError(error, id.status == ReadStatus::NotFound ? QStringLiteral("Key not found") : conn.error());
+        const Id target = resolve(conn, RootId, *dst);
+        if (target.status != ReadStatus::NotFound)
+            return setError(error, target ? QStringLiteral("Target key exists") : conn.error());
         const auto parent = createPath(conn, RootId, dst->mid(0, dst->size() - 1));
         if (!parent)
             return setError(error, conn.error());
@@ -666,7 +1019,7 @@ bool Key::MoveKey(HKEY root, const QString& from, const QString& to, QString* er
         s.bind(1, *parent);
         s.bind(2, dst->last());
         s.bind(3, fold(dst->last()));
-        s.bind(4, *id);
+        s.bind(4, id.id);
         return s.step() == SQLITE_DONE || setError(error, conn.error());
     });
 }
@@ -688,18 +1041,25 @@ std::unique_ptr<Key> Key::OpenSubKey(const QString& relative, bool create, Acces
     std::optional<std::int64_t> id;
     if (create) {
         Tx tx(*m_conn);
-        if (tx.ok() && keyAlive(*m_conn, m_id))
+        if (!tx.ok()) {
+            setError(error, tx.error());
+            return nullptr;
+        }
+        const ReadStatus alive = keyAlive(*m_conn, m_id);
+        if (alive == ReadStatus::Found)
             id = createPath(*m_conn, m_id, *parts);
         if (!id || !tx.commit()) {
-            setError(error, id ? m_conn->error() : QStringLiteral("Key not found"));
+            setError(error, alive == ReadStatus::NotFound ? QStringLiteral("Key not found") : m_conn->error());
             return nullptr;
         }
     } else {
-        id = resolve(*m_conn, m_id, *parts);
-        if (!id || !keyAlive(*m_conn, m_id)) {
-            setError(error, QStringLiteral("Key not found"));
+        const Id found = resolve(*m_conn, m_id, *parts);
+        const ReadStatus alive = found ? keyAlive(*m_conn, m_id) : found.status;
+        if (alive != ReadStatus::Found) {
+            setError(error, alive == ReadStatus::NotFound ? QStringLiteral("Key not found") : m_conn->error());
             return nullptr;
         }
+        id = found.id;
     }
     QString path = m_path;
     for (const QString& p : *parts)
@@ -709,17 +1069,26 @@ std::unique_ptr<Key> Key::OpenSubKey(const QString& relative, bool create, Acces
 
 bool Key::ValueExists(const QString& name) const
 {
+    return Read(name).found();
+}
+
+ReadResult<Value> Key::Read(const QString& name) const
+{
     std::lock_guard lock(m_conn->mutex);
-    return loadValue(*m_conn, m_id, name).has_value();
+    ReadResult<Value> v = loadValue(*m_conn, m_id, name);
+    if (v.status == ReadStatus::NotFound)
+        v.error = QStringLiteral("Value not found");
+    if (!v.found())
+        fail(v.error);
+    return v;
 }
 
 std::optional<Value> Key::ReadValue(const QString& name) const
 {
-    std::lock_guard lock(m_conn->mutex);
-    auto v = loadValue(*m_conn, m_id, name);
-    if (!v)
-        fail(QStringLiteral("Value not found"));
-    return v;
+    ReadResult<Value> v = Read(name);
+    if (!v.found())
+        return std::nullopt;
+    return std::move(v.value);
 }
 
 std::optional<QString> Key::ReadString(const QString& name) const
@@ -767,7 +1136,7 @@ bool Key::WriteValue(const QString& name, const Value& value)
         return fail(QStringLiteral("Access denied"));
     Tx tx(*m_conn);
     if (!tx.ok())
-        return fail(m_conn->error());
+        return fail(tx.error());
     Stmt s(*m_conn,
            "INSERT INTO vals(key, name, fold, kind, data) VALUES(?1, ?2, ?3, ?4, ?5) "
            "ON CONFLICT(key, fold) DO UPDATE SET kind=excluded.kind, data=excluded.data");
@@ -804,7 +1173,7 @@ bool Key::DeleteValue(const QString& name)
         return fail(QStringLiteral("Access denied"));
     Tx tx(*m_conn);
     if (!tx.ok())
-        return fail(m_conn->error());
+        return fail(tx.error());
     Stmt s(*m_conn, "DELETE FROM vals WHERE key=?1 AND fold=?2");
     if (!s)
         return fail(m_conn->error());
@@ -822,11 +1191,19 @@ QStringList Key::names(const char* sql) const
     std::lock_guard lock(m_conn->mutex);
     QStringList names;
     Stmt s(*m_conn, sql);
-    if (!s)
+    if (!s) {
+        fail(m_conn->error());
         return names;
+    }
     s.bind(1, m_id);
-    while (s.step() == SQLITE_ROW)
+    int rc;
+    while ((rc = s.step()) == SQLITE_ROW)
         names << s.text(0);
+    if (rc != SQLITE_DONE) {
+        // A listing cut short is no listing: never half of one.
+        fail(m_conn->error());
+        names.clear();
+    }
     return names;
 }
 
@@ -856,7 +1233,7 @@ bool Key::SubKeyExists(const QString& relative) const
     if (!parts)
         return false;
     std::lock_guard lock(m_conn->mutex);
-    return keyAlive(*m_conn, m_id) && resolve(*m_conn, m_id, *parts).has_value();
+    return keyAlive(*m_conn, m_id) == ReadStatus::Found && bool(resolve(*m_conn, m_id, *parts));
 }
 
 bool Key::DeleteSubKey(const QString& relative)
@@ -871,11 +1248,11 @@ bool Key::DeleteSubKey(const QString& relative)
         return fail(QStringLiteral("Access denied"));
     Tx tx(*m_conn);
     if (!tx.ok())
-        return fail(m_conn->error());
-    const auto id = resolve(*m_conn, m_id, *parts);
+        return fail(tx.error());
+    const Id id = resolve(*m_conn, m_id, *parts);
     if (!id)
-        return fail(QStringLiteral("Key not found"));
-    if (!deleteBranch(*m_conn, *id) || !tx.commit())
+        return fail(id.status == ReadStatus::NotFound ? QStringLiteral("Key not found") : m_conn->error());
+    if (!deleteBranch(*m_conn, id.id) || !tx.commit())
         return fail(m_conn->error());
     return true;
 }
@@ -895,12 +1272,15 @@ WriteBatch::WriteBatch(HKEY root)
         ++m_conn->batchDepth;
         m_active = true;
         return;
-    } else if (sqlite3_exec(m_conn->db, "BEGIN IMMEDIATE", nullptr, nullptr, nullptr) == SQLITE_OK) {
+    } else if (!m_conn->gate.acquire(BusyTimeoutMs)) {
+        m_error = QStringLiteral("The settings store is busy: another process has been writing for too long");
+    } else if (run(*m_conn, "BEGIN IMMEDIATE")) {
         m_conn->batchDepth = 1;
         m_active = true;
         return;
     } else {
         m_error = m_conn->error();
+        m_conn->gate.release();
     }
     m_conn->mutex.unlock();
     m_conn.reset();
@@ -911,7 +1291,8 @@ WriteBatch::~WriteBatch()
     if (!m_conn)
         return;
     if (m_active && --m_conn->batchDepth == 0) {
-        sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
+        rollback(*m_conn);
+        m_conn->gate.release();
         m_conn->dropCache();
     }
     m_conn->mutex.unlock();
@@ -925,11 +1306,15 @@ bool WriteBatch::Commit()
     if (--m_conn->batchDepth > 0)
         return true;
     m_conn->dropCache();
-    if (sqlite3_exec(m_conn->db, "COMMIT", nullptr, nullptr, nullptr) == SQLITE_OK)
-        return true;
-    m_error = m_conn->error();
-    sqlite3_exec(m_conn->db, "ROLLBACK", nullptr, nullptr, nullptr);
-    return false;
+    const bool committed = run(*m_conn, "COMMIT");
+    if (committed) {
+        m_conn->markWritten();
+    } else {
+        m_error = m_conn->error();
+        rollback(*m_conn);
+    }
+    m_conn->gate.release();
+    return committed;
 }
 
 // ---- Store files ---------------------------------------------------------

@@ -12,7 +12,24 @@
 // letter case and keep the case they were created with. Subkeys enumerate in
 // name order (case folded), values in the order they were first written.
 // Every write is one transaction, durable when the call returns; several
-// processes may read and write the same store at once.
+// processes may read and write the same store at once. Readers never wait
+// for the write lock: an existing store is opened without writing to it, and
+// writers queue for their turn rather than poll for it.
+//
+// Files and rights: the user's store (database, -wal, -shm and the writers'
+// -lock file) is 0600 in a 0700 folder, set on every open for writing
+// whatever existed before, since it holds the cipher key. The machine store
+// is 0644 (set on every open for writing) in a 0755 folder (set when made
+// here): everyone reads it, only its owner writes it.
+//
+// Damage: a store SQLite finds damaged (a broken header, garbage in its
+// pages) is never read as "not there". The call that meets it fails with
+// ReadStatus::Failed and an error naming the file; the same text goes once
+// to standard error. Where this process may write the store, the damaged
+// database (with its -wal and -shm) is set aside as
+// "<file>.damaged-YYYYMMDD-HHMMSS" and the next call starts a fresh, empty
+// store, so that the program still starts; nothing is deleted. A read-only
+// store stays in place and keeps failing.
 
 #include "platform/registry/RootKey.h"
 
@@ -34,6 +51,24 @@ enum ValueKind : std::uint32_t {
     rkExpandString = 2,
     rkBinary = 3,
     rkInteger = 4,
+};
+
+// What a read found: the thing asked for, its absence, or a failure to tell
+// (a damaged or unreadable store). Only NotFound means "not stored".
+enum class ReadStatus {
+    Found,
+    NotFound,
+    Failed,
+};
+
+template<typename T>
+struct ReadResult {
+    ReadStatus status = ReadStatus::NotFound;
+    T value{};
+    QString error; // why, for Failed (and NotFound where known)
+
+    bool found() const { return status == ReadStatus::Found; }
+    bool failed() const { return status == ReadStatus::Failed; }
 };
 
 struct Value {
@@ -74,6 +109,15 @@ public:
     static std::unique_ptr<Key> Open(HKEY root, const QString& path, bool create, Access access = Access::Read,
                                      QString* error = nullptr);
 
+    // Opens an existing key and says whether it is missing or could not be
+    // looked up.
+    struct Found {
+        std::unique_ptr<Key> key;
+        ReadStatus status = ReadStatus::NotFound;
+        QString error;
+    };
+    static Found Find(HKEY root, const QString& path, Access access = Access::Read);
+
     static bool Exists(HKEY root, const QString& path);
 
     // Deletes the key with all its subkeys and values. False when it does not
@@ -95,6 +139,10 @@ public:
     bool Writable() const { return m_access == Access::Write; }
 
     bool ValueExists(const QString& name) const;
+    // The value, its absence, or the reason it could not be read.
+    ReadResult<Value> Read(const QString& name) const;
+    // The reads below give nothing both for a missing value and for a failed
+    // read; LastError() and Read() tell them apart.
     std::optional<Value> ReadValue(const QString& name) const;
     // A string or expandable string; nothing for other kinds.
     std::optional<QString> ReadString(const QString& name) const;
@@ -115,6 +163,7 @@ public:
     // False when the value did not exist (or the store cannot be written).
     bool DeleteValue(const QString& name);
 
+    // Empty, with LastError() set, when the store cannot be read.
     QStringList ValueNames() const;
     QStringList SubKeyNames() const;
     bool HasSubKeys() const;
@@ -170,7 +219,8 @@ bool IsRootWritable(HKEY root);
 void SetRootReadOnly(HKEY root, bool readOnly);
 
 // Writes the store's log back into its database file (a checkpoint).
-// Commits are durable without it; it keeps the log small.
+// Commits are durable without it, and the log's space is reused once
+// written back, so this is only needed to shrink the log now.
 bool Flush(HKEY root);
 
 // Closes the connections this process holds; keys still open keep theirs.

@@ -61,6 +61,15 @@ QString FolderPath(Folder folder)
             return QCoreApplication::applicationDirPath();
         return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
     }
+    case Folder::ProgramData: {
+        // Installed, the languages, pictures and customisation file live in
+        // <prefix>/share/focimo; run from the build tree, beside the program.
+        const QString exe = FolderPath(Folder::Executable);
+        const QString shared = QDir::cleanPath(exe + QStringLiteral("/../share/focimo"));
+        if (QFileInfo(exe).fileName() == u"bin" && QFileInfo(shared).isDir())
+            return shared;
+        return exe;
+    }
     }
     return {};
 }

@@ -24,6 +24,10 @@ enum class Folder {
     UserAppData, // the user's application data ($XDG_DATA_HOME)
     Temp, // the user's temporary folder
     Executable, // the folder of the running executable
+    // What the program keeps "beside itself" (languages, pictures, the
+    // customisation file): <prefix>/share/focimo when it runs installed in
+    // <prefix>/bin, else the executable's folder.
+    ProgramData,
 };
 QString FolderPath(Folder folder);
 

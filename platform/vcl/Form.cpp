@@ -3,7 +3,11 @@
 #include "platform/vcl/Application.h"
 
 #include <QApplication>
+#include <QCloseEvent>
+#include <QEventLoop>
 #include <QKeyEvent>
+#include <QPointer>
+#include <QScreen>
 
 TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
 {
@@ -12,6 +16,9 @@ TForm::TForm(QWidget* parent) : QWidget(parent, Qt::Window)
 
 TForm::~TForm()
 {
+    // A modal loop still running for this window must not wait for ever.
+    if (m_inModal)
+        emit ModalClosed();
     if (m_keyPreview)
         qApp->removeEventFilter(this);
     Application::unregisterForm(this);
@@ -31,6 +38,53 @@ void TForm::SetKeyPreview(bool on)
 void TForm::SetFixedClientSize(int width, int height)
 {
     setFixedSize(width, height);
+}
+
+void TForm::CenterOnScreen()
+{
+    QScreen* screen = isVisible() && this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen)
+        return;
+    const QRect area = screen->availableGeometry();
+    const QSize frame = frameGeometry().size();
+    move(area.left() + (area.width() - frame.width()) / 2, area.top() + (area.height() - frame.height()) / 2);
+}
+
+int TForm::ShowModal()
+{
+    m_modalResult = mrNone;
+    setWindowModality(Qt::ApplicationModal);
+    show();
+    QEventLoop loop;
+    QPointer<TForm> self(this);
+    connect(this, &TForm::ModalClosed, &loop, &QEventLoop::quit);
+    m_inModal = true;
+    loop.exec(QEventLoop::DialogExec);
+    if (!self)
+        return mrCancel;
+    m_inModal = false;
+    hide();
+    setWindowModality(Qt::NonModal);
+    return m_modalResult;
+}
+
+void TForm::SetModalResult(int result)
+{
+    m_modalResult = result;
+    if (result != mrNone && m_inModal)
+        close();
+}
+
+void TForm::closeEvent(QCloseEvent* event)
+{
+    QWidget::closeEvent(event);
+    if (!event->isAccepted() || !m_inModal)
+        return;
+    // Closed by the window's close box or by the program: that is Cancel.
+    if (m_modalResult == mrNone)
+        m_modalResult = mrCancel;
+    m_inModal = false;
+    emit ModalClosed();
 }
 
 bool TForm::eventFilter(QObject* watched, QEvent* event)

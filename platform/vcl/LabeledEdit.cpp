@@ -42,10 +42,21 @@ bool TLabeledEdit::event(QEvent* event)
     return result;
 }
 
+void TLabeledEdit::SetLabelPosition(TLabelPosition position)
+{
+    m_position = position;
+    placeLabel();
+}
+
 void TLabeledEdit::placeLabel()
 {
     if (!m_label)
         return;
     const int h = m_label->sizeHint().height();
+    if (m_position == lpLeft) {
+        const int w = m_label->sizeHint().width();
+        m_label->setGeometry(x() - w - 3, y() + (height() - h) / 2, w, h);
+        return;
+    }
     m_label->setGeometry(x(), y() - h - 3, std::max(width(), m_label->sizeHint().width()), h);
 }

@@ -14,7 +14,14 @@ public:
     explicit TLabeledEdit(QWidget* parent = nullptr);
     ~TLabeledEdit() override;
 
+    enum TLabelPosition {
+        lpAbove,
+        lpLeft
+    };
+
     QLabel* EditLabel() const { return m_label; }
+    TLabelPosition LabelPosition() const { return m_position; }
+    void SetLabelPosition(TLabelPosition position);
     QString Text() const { return text(); }
     void SetText(const QString& value) { setText(value); }
 
@@ -25,4 +32,5 @@ private:
     void placeLabel();
 
     QPointer<QLabel> m_label;
+    TLabelPosition m_position = lpAbove;
 };

@@ -87,7 +87,9 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
         key = QChar(key.toUpper().unicode() - '@');
     const bool control = key.unicode() < 32 || key.unicode() == 127;
     const QString decimal = locale().decimalPoint();
-    const bool own = key.isDigit() || key == u'+' || key == u'-' || (decimal.size() == 1 && key == decimal.at(0))
+    // Digits are 0-9 only: those of other scripts are refused like letters.
+    const bool digit = key >= u'0' && key <= u'9';
+    const bool own = digit || key == u'+' || key == u'-' || (decimal.size() == 1 && key == decimal.at(0))
         || (control && key.unicode() != 13);
     if (!own) {
         shell::MessageBeep();

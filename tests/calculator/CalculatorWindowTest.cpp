@@ -11,6 +11,7 @@
 
 #include <QApplication>
 #include <QLineEdit>
+#include <QScreen>
 #include <QTest>
 #include <gtest/gtest.h>
 #include <memory>
@@ -192,6 +193,36 @@ TEST_F(CalculatorWindow, FieldsTakeOnlyDigitsAndBeepAtLetters)
     EXPECT_EQ(beeps.count(), 2);
 }
 
+TEST_F(CalculatorWindow, DigitsOfOtherScriptsBeepLikeLetters)
+{
+    show();
+    choose("1" + kInch, "320x240");
+    typeInto(form->SpinEditDistance, "7");
+    BeepCounter beeps;
+    // Arabic-Indic one and two, extended Arabic-Indic three, Devanagari
+    // four, full-width five.
+    const QString foreign = QStringLiteral("\u0661\u0662\u06F3\u096A\uFF15");
+    testsupport::TypeText(form->SpinEditDistance, foreign);
+    EXPECT_EQ(beeps.count(), foreign.size());
+    EXPECT_EQ(form->SpinEditDistance->Text(), "7");
+    testsupport::TypeText(form->SpinEditDistance, QStringLiteral("5"));
+    EXPECT_EQ(form->SpinEditDistance->Text(), "75");
+    EXPECT_EQ(beeps.count(), foreign.size());
+}
+
+TEST_F(CalculatorWindow, OpensInTheMiddleOfTheScreen)
+{
+    show();
+    const QRect screen = form->screen()->availableGeometry();
+    EXPECT_LE((form->frameGeometry().center() - screen.center()).manhattanLength(), 2)
+        << form->frameGeometry().topLeft().x() << "," << form->frameGeometry().topLeft().y();
+    // Moved by the user, it stays where it was put when shown again.
+    form->move(5, 7);
+    form->hide();
+    form->show();
+    EXPECT_EQ(form->pos(), QPoint(5, 7));
+}
+
 TEST_F(CalculatorWindow, AWidthBeyondTheMaximumIsUsedUntilTheFieldIsLeft)
 {
     show();
@@ -282,6 +313,38 @@ TEST_F(CalculatorWindow, ZoomRangeMovesTheSliderAndMarksTheLimits)
     EXPECT_EQ(form->LabelFocalMin->FontColor(), QColor(Qt::black));
     EXPECT_EQ(form->SpinEditWidth->Text(), "2"); // 4.92 * 2 / 5.75 = 1.71 m
     EXPECT_EQ(ppm(), "1,122 pix/m");
+}
+
+TEST_F(CalculatorWindow, LongFocalLengthsAreShownWhole)
+{
+    form->m_dFocalLengthMin = 1000;
+    form->m_dFocalLengthMax = 12500.5;
+    show();
+    ASSERT_EQ(form->NotebookObjective->ActivePage(), "Range");
+    TLabel* minimum = form->LabelFocalMin;
+    TLabel* maximum = form->LabelFocalMax;
+    EXPECT_EQ(minimum->text(), "1,000.0");
+    EXPECT_EQ(maximum->text(), "12,500.5");
+    for (TLabel* label : {minimum, maximum}) {
+        const int needed = label->fontMetrics().horizontalAdvance(label->text());
+        EXPECT_GE(label->contentsRect().width(), needed) << label->text().toStdString();
+        EXPECT_GE(label->x(), 0);
+        EXPECT_LE(label->geometry().right(), form->NotebookObjective->width() - 1);
+    }
+    // Side by side, nothing covered: label, slider, label.
+    EXPECT_LT(minimum->geometry().right(), form->ZoomTrackBar->x());
+    EXPECT_LT(form->ZoomTrackBar->geometry().right(), maximum->x());
+    EXPECT_GE(form->ZoomTrackBar->width(), 30);
+}
+
+TEST_F(CalculatorWindow, ShortFocalLengthsKeepTheDesignedRangeLayout)
+{
+    form->m_dFocalLengthMin = 3.5;
+    form->m_dFocalLengthMax = 8;
+    show();
+    EXPECT_EQ(form->LabelFocalMin->geometry(), QRect(2, 19, 36, 18));
+    EXPECT_EQ(form->ZoomTrackBar->geometry(), QRect(41, 18, 78, 21));
+    EXPECT_EQ(form->LabelFocalMax->geometry(), QRect(122, 19, 40, 18));
 }
 
 TEST_F(CalculatorWindow, AForcedChipIsSelectedAndLocked)

@@ -5,6 +5,7 @@
 #include "tests/support/ChildProcess.h"
 
 #include <QCoreApplication>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
@@ -73,6 +74,65 @@ FOCIMO_CHILD_ROLE(update)
     ASSERT_TRUE(key->DeleteValue("gone"));
     ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, "Seen\\Old"));
     ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Seen\\New", true));
+}
+
+// Holds the write lock of the user's store (an import that takes long)
+// until killed.
+FOCIMO_CHILD_ROLE(holder)
+{
+    registry::WriteBatch batch(HKEY_CURRENT_USER);
+    ASSERT_TRUE(batch.Active()) << batch.Error().toStdString();
+    auto key = Key::Open(HKEY_CURRENT_USER, "Import", true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteInteger("pending", 1));
+    std::printf("locked\n");
+    std::fflush(stdout);
+    QThread::sleep(120);
+}
+
+// Writes without pause, as a busy module does; every write must succeed.
+FOCIMO_CHILD_ROLE(busywriter)
+{
+    const int id = args.value(0).toInt();
+    const int count = args.value(1).toInt();
+    auto key = Key::Open(HKEY_CURRENT_USER, QStringLiteral("Busy\\W%1").arg(id), true);
+    ASSERT_TRUE(key);
+    for (int i = 0; i < count; ++i)
+        ASSERT_TRUE(key->WriteInteger(QStringLiteral("n%1").arg(i % 10), i)) << key->LastError().toStdString();
+    ASSERT_TRUE(key->WriteInteger("done", count));
+}
+
+// Commits in a burst, writing the log back after each, so that the log
+// starts again from its beginning many times over.
+FOCIMO_CHILD_ROLE(burst)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Seen", false, Access::Write);
+    ASSERT_TRUE(key);
+    const int last = args.value(0).toInt();
+    for (int i = 2; i <= last; ++i) {
+        ASSERT_TRUE(key->WriteInteger("value", i));
+        ASSERT_TRUE(registry::Flush(HKEY_CURRENT_USER));
+    }
+}
+
+// Writes and stays until killed, so that its commits are left in the log.
+FOCIMO_CHILD_ROLE(writeandstay)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Logged", true);
+    ASSERT_TRUE(key);
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(key->WriteInteger(QStringLiteral("v%1").arg(i), i));
+    std::printf("written\n");
+    std::fflush(stdout);
+    QThread::sleep(120);
+}
+
+// Reads one value and exits.
+FOCIMO_CHILD_ROLE(reader)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Logged", false);
+    ASSERT_TRUE(key);
+    ASSERT_EQ(key->ReadInteger("v19"), 19);
 }
 
 class MultiProcessTest : public StoreTest {
@@ -145,6 +205,97 @@ TEST_F(MultiProcessTest, ReadsSeeOtherProcessesWritesAtOnce)
     EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Seen\\Old"));
     EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, "Seen\\New"));
     EXPECT_EQ(key->SubKeyNames(), QStringList{"New"});
+}
+
+TEST_F(MultiProcessTest, ReadsSeeABurstThatRestartsTheLog)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Seen", true);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->WriteInteger("value", 1));
+    for (int i = 0; i < 2; ++i)
+        EXPECT_EQ(key->ReadInteger("value"), 1);
+    for (const int last : {40, 41}) {
+        auto child = testsupport::StartChild("burst", {QString::number(last)});
+        ASSERT_TRUE(child->waitForFinished(60000));
+        ASSERT_EQ(child->exitCode(), 0);
+        EXPECT_EQ(key->ReadInteger("value"), last);
+    }
+}
+
+// A reader starting while another process holds the write lock reads at
+// once, and a writer waiting longer than the time-out is told so.
+TEST_F(MultiProcessTest, ReadersNeverWaitForAWriter)
+{
+    ASSERT_TRUE(create("Settings")->WriteString("Language", "danish.ldb"));
+    registry::CloseAll();
+    auto holder = testsupport::StartChild("holder");
+    ASSERT_TRUE(holder->waitForReadyRead(60000));
+    ASSERT_EQ(holder->readAll(), "locked\n");
+
+    // A fresh start of this process: the store is opened anew.
+    registry::CloseAll();
+    const Key::Found found = Key::Find(HKEY_CURRENT_USER, "Settings");
+    ASSERT_EQ(found.status, registry::ReadStatus::Found) << found.error.toStdString();
+    EXPECT_EQ(found.key->ReadString("Language"), "danish.ldb");
+    registry::CloseAll();
+    auto writable = Key::Open(HKEY_CURRENT_USER, "Settings", false, Access::Write);
+    ASSERT_TRUE(writable) << "opening for writing reads too";
+    EXPECT_EQ(writable->ReadString("language"), "danish.ldb");
+
+    EXPECT_FALSE(writable->WriteString("Language", "english.ldb"));
+    EXPECT_TRUE(writable->LastError().contains("busy")) << writable->LastError().toStdString();
+
+    holder->kill();
+    ASSERT_TRUE(holder->waitForFinished(10000));
+    EXPECT_EQ(writable->ReadString("Language"), "danish.ldb");
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Import")) << "the holder's batch was never committed";
+    EXPECT_TRUE(writable->WriteString("Language", "english.ldb")) << writable->LastError().toStdString();
+}
+
+TEST_F(MultiProcessTest, EightBusyWritersAllGetTheirTurn)
+{
+    constexpr int Children = 8;
+    constexpr int Writes = 1000;
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (int id = 0; id < Children; ++id)
+        children.push_back(testsupport::StartChild("busywriter", {QString::number(id), QString::number(Writes)}));
+    for (auto& p : children) {
+        ASSERT_TRUE(p->waitForFinished(240000));
+        EXPECT_EQ(p->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(p->exitCode(), 0);
+    }
+    for (int id = 0; id < Children; ++id) {
+        auto key = Key::Open(HKEY_CURRENT_USER, QStringLiteral("Busy\\W%1").arg(id), false);
+        ASSERT_TRUE(key);
+        EXPECT_EQ(key->ReadInteger("done"), Writes);
+    }
+    EXPECT_EQ(integrity(), "ok");
+}
+
+// A process that only read writes nothing back when it ends, even when it
+// is the last one to close the store.
+TEST_F(MultiProcessTest, ExitAfterReadingFlushesNothing)
+{
+    ASSERT_TRUE(create("Logged"));
+    registry::CloseAll();
+    auto writer = testsupport::StartChild("writeandstay");
+    ASSERT_TRUE(writer->waitForReadyRead(60000));
+    writer->kill();
+    ASSERT_TRUE(writer->waitForFinished(10000));
+
+    const QString db = registry::DatabasePath(HKEY_CURRENT_USER);
+    auto contents = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("missing");
+    };
+    const QByteArray before = contents(db);
+    const QByteArray logBefore = contents(db + "-wal");
+    auto reader = testsupport::StartChild("reader");
+    ASSERT_TRUE(reader->waitForFinished(60000));
+    ASSERT_EQ(reader->exitCode(), 0);
+    EXPECT_TRUE(contents(db) == before) << "the database file was written";
+    EXPECT_TRUE(contents(db + "-wal") == logBefore) << "the log was written back or cut";
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Logged", false)->ReadInteger("v19"), 19);
 }
 
 TEST_F(MultiProcessTest, KilledWriterLeavesTheStoreWhole)

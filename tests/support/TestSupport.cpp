@@ -6,7 +6,12 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+#include <QWidget>
+#include <gtest/gtest.h>
+#include <memory>
 
 namespace testsupport {
 
@@ -52,8 +57,39 @@ bool ChooseItem(QComboBox* combo, const QString& text)
 void TypeText(QWidget* widget, const QString& text)
 {
     widget->setFocus();
-    for (QChar c : text)
-        QTest::keyClick(widget, c.toLatin1());
+    for (QChar c : text) {
+        if (c.unicode() < 128) {
+            QTest::keyClick(widget, c.toLatin1());
+        } else {
+            // Characters beyond ASCII arrive as text without a key code, as
+            // from an input method or a keyboard of another script.
+            QTest::sendKeyEvent(QTest::Press, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+            QTest::sendKeyEvent(QTest::Release, widget, Qt::Key_unknown, QString(c), Qt::NoModifier);
+        }
+    }
+}
+
+void WhenModalShown(std::function<void(QWidget* window)> act, int timeoutMs)
+{
+    auto* timer = new QTimer(qApp);
+    auto clock = std::make_shared<QElapsedTimer>();
+    clock->start();
+    timer->setInterval(10);
+    QObject::connect(timer, &QTimer::timeout, timer, [timer, clock, act = std::move(act), timeoutMs] {
+        QWidget* window = QApplication::activeModalWidget();
+        if (window && window->isVisible()) {
+            timer->stop();
+            timer->deleteLater();
+            act(window);
+            return;
+        }
+        if (clock->elapsed() > timeoutMs) {
+            timer->stop();
+            timer->deleteLater();
+            ADD_FAILURE() << "no modal window came up";
+        }
+    });
+    timer->start();
 }
 
 } // namespace testsupport

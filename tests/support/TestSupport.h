@@ -28,6 +28,12 @@ private:
 bool ChooseItem(QComboBox* combo, const QString& text);
 
 // Types text into a widget key by key (focus first), as a user would.
+// Characters beyond ASCII arrive as typed text without a key code.
 void TypeText(QWidget* widget, const QString& text);
+
+// Calls act with the modal window as soon as one is up, from inside its
+// modal loop, so that a test can work a dialog that Execute or Show is
+// waiting on. Fails the test when none comes up within timeoutMs.
+void WhenModalShown(std::function<void(QWidget* window)> act, int timeoutMs = 10000);
 
 } // namespace testsupport

@@ -5,6 +5,9 @@
 #include "utilities/SettingsBeep.h"
 #include "utilities/WindowsVersion.h"
 
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 namespace {
@@ -108,6 +111,32 @@ TEST_F(SettingsTest, ReadSettingBoolFallsBackToTheDefault)
     ASSERT_TRUE(kernel->WriteInteger("Other", 1));
     EXPECT_TRUE(ReadSettingBool(0, false, "  Other "));
     EXPECT_FALSE(ReadSettingBool(0, false, "   "));
+}
+
+TEST_F(SettingsTest, UnreadableStoreIsNotTakenForAMissingSetting)
+{
+    QTemporaryDir dir;
+    const QByteArray oldDir = qgetenv("FOCIMO_SETTINGS_DIR");
+    qputenv("FOCIMO_SETTINGS_DIR", dir.path().toUtf8());
+    registry::CloseAll();
+    EXPECT_EQ(LookUpSettingBool(0, "").status, registry::ReadStatus::NotFound);
+    ASSERT_TRUE(key(cfgKeyKernel)->WriteInteger("WriteDebugInfo", 1));
+    const auto stored = LookUpSettingBool(0, "");
+    EXPECT_TRUE(stored.found() && stored.value);
+    registry::CloseAll();
+
+    // A folder where the database should be: no way to read, for root too.
+    const QString db = registry::DatabasePath(HKEY_CURRENT_USER);
+    for (const char* suffix : {"", "-wal", "-shm"})
+        QFile::remove(db + suffix);
+    ASSERT_TRUE(QDir().mkpath(db));
+    const auto failed = LookUpSettingBool(0, "");
+    EXPECT_TRUE(failed.failed());
+    EXPECT_FALSE(failed.error.isEmpty());
+    EXPECT_TRUE(ReadSettingBool(0, true, "")) << "the typed read still gives the default";
+
+    registry::CloseAll();
+    qputenv("FOCIMO_SETTINGS_DIR", oldDir);
 }
 
 TEST_F(SettingsTest, BeepObeysDisableBeep)

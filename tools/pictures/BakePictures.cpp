@@ -1,6 +1,9 @@
 // Bakes the calculator's drawn pictures into a source file as pixel data:
 //   bake_pictures <output.cpp>
 // Run by the build; the program then shows the pictures without drawing them.
+//   bake_pictures --icons <folder>
+// draws the application icon at the desktop's usual sizes into
+// <folder>/<size>x<size>.png, for the icon theme of an installation.
 #include "calculator/ScenarioPictures.h"
 
 #include <QFile>
@@ -31,8 +34,18 @@ using namespace ScenarioPictures;
 int main(int argc, char* argv[])
 {
     QGuiApplication app(argc, argv);
+    if (argc == 3 && QByteArray(argv[1]) == "--icons") {
+        const QString folder = QString::fromLocal8Bit(argv[2]);
+        for (int size : {16, 22, 24, 32, 48, 64, 128, 256}) {
+            if (!DrawApplicationIcon(size).save(QStringLiteral("%1/%2x%2.png").arg(folder).arg(size))) {
+                std::fprintf(stderr, "cannot write the %dx%d icon into %s\n", size, size, argv[2]);
+                return 1;
+            }
+        }
+        return 0;
+    }
     if (argc != 2) {
-        std::fprintf(stderr, "usage: %s <output.cpp>\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output.cpp> | --icons <folder>\n", argv[0]);
         return 2;
     }
     QSaveFile file(QString::fromLocal8Bit(argv[1]));

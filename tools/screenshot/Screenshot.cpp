@@ -1,32 +1,55 @@
-// Makes the README's picture of the calculator: opens the window, enters the
-// example of the README as a user would, and saves what the screen shows.
-//   focimo_screenshot <output.png>
+// Makes the README's pictures: opens a window, fills it as a user would, and
+// saves what the screen shows.
+//   focimo_screenshot <output.png> [calculator|filedialog|message|controls]
 // Run it under a real X server (scripts/screenshot.sh starts Xvfb) so that
 // fonts and styles are those of a desktop.
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
+#include "customisation/LumCustom.h"
+#include "dialogs/MsgDialogBuilder.h"
+#include "dialogs/MyDialogComp.h"
+#include "filedialog/LumFileDialogForm.h"
 #include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Form.h"
+#include "platform/vcl/GradientPanel.h"
+#include "platform/vcl/LabeledEdit.h"
+#include "platform/vcl/ShellTreeView.h"
 #include "platform/vcl/SpinEdit.h"
+#include "platform/vcl/VirtualStringTree.h"
+#include "platform/vcl/XiButton.h"
+#include "platform/vcl/XiPanel.h"
 
 #include <QApplication>
+#include <QDir>
+#include <QFile>
 #include <QIcon>
+#include <QPlainTextEdit>
 #include <QScreen>
+#include <QTemporaryDir>
 #include <QTest>
 #include <cstdio>
+#include <memory>
 
-int main(int argc, char* argv[])
+namespace {
+
+// The whole window with its frame when a window manager draws one, else the
+// client area.
+QPixmap grabWindow(QWidget* w)
 {
-    QApplication app(argc, argv);
-    if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output.png>\n", argv[0]);
-        return 2;
-    }
-    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
-    TVodiDivovavezoForm form;
-    form.show();
-    if (!QTest::qWaitForWindowExposed(&form))
-        return 1;
+    if (!QTest::qWaitForWindowExposed(w))
+        return QPixmap();
+    QTest::qWait(300);
+    const QRect frame = w->frameGeometry();
+    QPixmap shot = w->screen()->grabWindow(0, frame.x(), frame.y(), frame.width(), frame.height());
+    if (shot.isNull() || shot.size().isEmpty())
+        shot = w->grab();
+    return shot;
+}
 
+QPixmap calculator()
+{
+    auto form = std::make_unique<TVodiDivovavezoForm>();
+    form->show();
     auto choose = [](TComboBox* combo, const QString& text) {
         combo->setFocus();
         combo->SetItemIndex(combo->findText(text));
@@ -39,18 +62,135 @@ int main(int argc, char* argv[])
         for (const char* c = text; *c; ++c)
             QTest::keyClick(field, *c);
     };
-    choose(form.ComboBoxChipsize, QStringLiteral("1/3\""));
-    choose(form.ComboBoxRes, QStringLiteral("1920x1080"));
-    type(form.SpinEditDistance, "10");
-    type(form.SpinEditWidth, "5");
-    form.ComboBoxRes->setFocus();
-    QTest::qWait(200);
+    choose(form->ComboBoxChipsize, QStringLiteral("1/3\""));
+    choose(form->ComboBoxRes, QStringLiteral("1920x1080"));
+    type(form->SpinEditDistance, "10");
+    type(form->SpinEditWidth, "5");
+    form->ComboBoxRes->setFocus();
+    return grabWindow(form.get());
+}
 
-    // The whole window with its frame when a window manager draws one,
-    // else the client area.
-    QPixmap shot = form.screen()->grabWindow(0, form.frameGeometry().x(), form.frameGeometry().y(),
-                                             form.frameGeometry().width(), form.frameGeometry().height());
-    if (shot.isNull() || shot.size().isEmpty())
-        shot = form.grab();
+QPixmap fileDialog()
+{
+    QTemporaryDir dir(QDir::tempPath() + QStringLiteral("/Languages-XXXXXX"));
+    const struct {
+        const char* name;
+        int size;
+    } files[] = {{"english.ldb", 48213}, {"german.ldb", 51870}, {"french.ldb", 50122},
+                 {"language.ldb", 1022}, {"notes.txt", 734},    {"custom.dat", 2200000}};
+    for (const auto& f : files) {
+        QFile file(dir.filePath(QString::fromLatin1(f.name)));
+        if (file.open(QIODevice::WriteOnly))
+            file.write(QByteArray(f.size, ' '));
+    }
+    auto form = std::make_unique<TLumFileDialogForm>();
+    form->m_strFilter = QStringLiteral("Language File (*.ldb)|*.ldb|All files|*.*");
+    form->m_strTitle = QStringLiteral("Open a language file");
+    form->m_strInitalDir = dir.path();
+    form->show();
+    if (QTreeWidgetItem* item = form->VTFiles->topLevelItem(0)) {
+        form->VTFiles->setCurrentItem(item);
+        item->setSelected(true);
+    }
+    // The tree shows only the way to the sample folder, not the folders of
+    // the machine the picture is made on.
+    if (QTest::qWaitForWindowExposed(form.get()))
+        QTest::qWait(500);
+    TShellTreeView* tree = form->ShellTreeView1;
+    for (QModelIndex on = tree->currentIndex(); on.isValid(); on = on.parent()) {
+        const QModelIndex parent = on.parent();
+        for (int row = 0; row < tree->model()->rowCount(parent); ++row)
+            tree->setRowHidden(row, parent, row != on.row());
+    }
+    return grabWindow(form.get());
+}
+
+QPixmap messageDialog()
+{
+    TLumCustom custom;
+    TMsgDialogBuilder builder;
+    const std::unique_ptr<TMyDialogComp> dialog =
+        builder
+            .dialog(QStringLiteral("The camera \"Gate 2\" will be removed from <PROGRAMNAME>. "
+                                   "Please say why; without an answer the dialog closes in 30 seconds."),
+                    mtConfirmation, {mbOK, mbCancel}, 0, 30000, nullptr)
+            .withCustomProperties(clNone, &custom, false)
+            .withReason(QStringLiteral("Reason"), QString(), {mbOK})
+            .build();
+    dialog->buildCheckBox(QStringLiteral("Do not ask again"));
+    dialog->Window()->show();
+    return grabWindow(dialog->Window());
+}
+
+QPixmap controls()
+{
+    auto window = std::make_unique<TForm>();
+    TForm* form = window.get();
+    form->setObjectName(QStringLiteral("ControlsForm"));
+    form->setWindowTitle(QStringLiteral("Styled controls"));
+    form->resize(640, 300);
+    const char* captions[] = {"&OK", "Cancel", "&Retry", "Disabled"};
+    int x = 16;
+    for (const char* c : captions) {
+        auto* b = new TXiButton(form);
+        b->SetCaption(QString::fromLatin1(c));
+        b->setGeometry(x, 16, 100, 33);
+        b->setEnabled(std::string_view(c) != "Disabled");
+        x += 110;
+    }
+    auto* xiPanel = new TXiPanel(form);
+    xiPanel->setGeometry(460, 16, 164, 33);
+    TLumCustom custom;
+    custom.StyleXIButtons(form, 8, QColor(0xE8, 0xF0, 0xFF), QColor(0x59, 0x87, 0xD6));
+    custom.StyleXIPanel(form, QColor(0xE8, 0xF0, 0xFF), QColor(0x59, 0x87, 0xD6));
+
+    auto* title = new TgradientPanel(form);
+    title->setGeometry(16, 64, 300, 100);
+    title->SetCaption(QStringLiteral("Gradient panel"));
+    custom.ChangeGradientPanel(title);
+    auto* rounded = new TgradientPanel(form);
+    rounded->setGeometry(328, 64, 296, 100);
+    rounded->SetCaption(QStringLiteral("Rounded, vertical"));
+    rounded->SetRounded(24);
+    rounded->SetVertical(true);
+    auto* selected = new TgradientPanel(form);
+    selected->setGeometry(16, 176, 300, 100);
+    selected->SetCaption(QStringLiteral("Selected"));
+    selected->SetSelected(true);
+    auto* disabled = new TgradientPanel(form);
+    disabled->setGeometry(328, 176, 296, 100);
+    disabled->SetCaption(QStringLiteral("Not enabled"));
+    disabled->SetBeginColor(QColor(0xF0, 0xF0, 0xF0));
+    disabled->SetEndColor(QColor(0x80, 0x80, 0x80));
+    disabled->SetIsEnabled(false);
+    form->show();
+    return grabWindow(form);
+}
+
+} // namespace
+
+int main(int argc, char* argv[])
+{
+    QApplication app(argc, argv);
+    if (argc < 2) {
+        std::fprintf(stderr, "usage: %s <output.png> [calculator|filedialog|message|controls]\n", argv[0]);
+        return 2;
+    }
+    QApplication::setApplicationDisplayName(QStringLiteral("Focimo"));
+    QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
+    const QString kind = argc > 2 ? QString::fromLocal8Bit(argv[2]) : QStringLiteral("calculator");
+    QPixmap shot;
+    if (kind == u"calculator")
+        shot = calculator();
+    else if (kind == u"filedialog")
+        shot = fileDialog();
+    else if (kind == u"message")
+        shot = messageDialog();
+    else if (kind == u"controls")
+        shot = controls();
+    else {
+        std::fprintf(stderr, "unknown picture: %s\n", argv[2]);
+        return 2;
+    }
     return shot.save(QString::fromLocal8Bit(argv[1])) ? 0 : 1;
 }

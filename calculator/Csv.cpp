@@ -1,0 +1,88 @@
+#include "calculator/Csv.h"
+
+namespace csv {
+
+Reader::Reader(std::string_view text) : m_text(text)
+{
+    if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
+        m_pos = 3;
+}
+
+bool Reader::Next(Record& record)
+{
+    record.fields.clear();
+    record.error.clear();
+    // Blank lines carry no record.
+    while (m_pos < m_text.size() && (m_text[m_pos] == '\n' || m_text[m_pos] == '\r')) {
+        if (m_text[m_pos] == '\n')
+            ++m_line;
+        ++m_pos;
+    }
+    if (m_pos >= m_text.size())
+        return false;
+    record.line = m_line;
+    std::string field;
+    bool quoted = false; // inside double quotes
+    while (m_pos < m_text.size()) {
+        const char c = m_text[m_pos++];
+        if (quoted) {
+            if (c == '"') {
+                if (m_pos < m_text.size() && m_text[m_pos] == '"') {
+                    field += '"';
+                    ++m_pos;
+                } else {
+                    quoted = false;
+                }
+            } else {
+                if (c == '\n')
+                    ++m_line;
+                field += c;
+            }
+            continue;
+        }
+        if (c == ',') {
+            record.fields.push_back(std::move(field));
+            field.clear();
+        } else if (c == '\n' || c == '\r') {
+            if (c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n')
+                ++m_pos;
+            ++m_line;
+            record.fields.push_back(std::move(field));
+            return true;
+        } else if (c == '"' && field.find_first_not_of(" \t") == std::string::npos) {
+            // An opening quote; blanks before it are not part of the field.
+            field.clear();
+            quoted = true;
+        } else {
+            // A quote inside an unquoted field is taken as it stands.
+            field += c;
+        }
+    }
+    if (quoted)
+        record.error = "a quoted field is not closed before the end of the file";
+    record.fields.push_back(std::move(field));
+    return true;
+}
+
+void AppendRecord(std::string& out, const std::vector<std::string>& fields)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            out += ',';
+        const std::string& f = fields[i];
+        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+            out += f;
+            continue;
+        }
+        out += '"';
+        for (const char c : f) {
+            if (c == '"')
+                out += '"';
+            out += c;
+        }
+        out += '"';
+    }
+    out += "\r\n";
+}
+
+} // namespace csv

@@ -1,0 +1,38 @@
+#pragma once
+
+// Comma-separated values as spreadsheets write them (RFC 4180): fields
+// separated by commas, records by CR LF or LF, fields in double quotes may
+// hold commas, line breaks and doubled quotes. A UTF-8 byte-order mark at the
+// start is skipped.
+
+#include <cstdint>
+#include <string>
+#include <string_view>
+#include <vector>
+
+namespace csv {
+
+struct Record {
+    std::int64_t line = 0; // the line the record starts on, from 1
+    std::vector<std::string> fields;
+    std::string error; // not empty when the record could not be read whole
+};
+
+// Reads records one by one from text that stays alive while the reader is
+// used. Blank lines are skipped.
+class Reader {
+public:
+    explicit Reader(std::string_view text);
+    // The next record; false at the end of the text.
+    bool Next(Record& record);
+
+private:
+    std::string_view m_text;
+    std::size_t m_pos = 0;
+    std::int64_t m_line = 1;
+};
+
+// Appends one record to out, quoting the fields that need it, ended by CR LF.
+void AppendRecord(std::string& out, const std::vector<std::string>& fields);
+
+} // namespace csv

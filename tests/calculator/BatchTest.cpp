@@ -1,0 +1,336 @@
+// Camera lists through --batch: the CSV in and out, the results against the
+// lens model and against the real window, bad files, and the program itself
+// answering without a display.
+#include "calculator/BatchCalculator.h"
+#include "calculator/Csv.h"
+#include "calculator/VizaDaziulate.h"
+#include "calculator/VodiDivovavezoForm.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/Shape.h"
+#include "platform/vcl/SpinEdit.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BatchRun {
+    lens::BatchSummary summary;
+    std::vector<std::vector<std::string>> rows; // output records, header first
+    std::vector<std::string> errors;
+};
+
+BatchRun batch(const std::string& input)
+{
+    BatchRun r;
+    std::string out;
+    r.summary = lens::RunBatch(input, out, "cams.csv", [&](const std::string& e) { r.errors.push_back(e); });
+    csv::Reader reader(out);
+    csv::Record rec;
+    while (reader.Next(rec)) {
+        EXPECT_EQ(rec.error, "");
+        r.rows.push_back(rec.fields);
+    }
+    return r;
+}
+
+std::string fixed(double v, int decimals)
+{
+    return QString::number(v, 'f', decimals).toStdString();
+}
+
+const std::vector<std::string> Added = {"focal", "distance", "width", "angle",   "density",
+                                        "group", "person",   "face",  "details", "plate"};
+
+TEST(Batch, EachKindOfInputGivesTheModelsDigits)
+{
+    const TVizaDaziulate model;
+    const auto R1 = model.getObjectiveSize(ccs1_3, res1920x1080, 10, 5);
+    const auto R2 = model.getSceneWidth(ccs2_3, res1280x720, 12.5, 30);
+    const auto R3 = model.getDistanceMeter(ccs1_2_7, res2560x1440, 4, 3.5);
+
+    // Columns in another order and letter case, an extra column carried
+    // along with a comma, a quote and a line break in it, chip sizes with
+    // and without an inch sign.
+    auto withHeader = [](const std::string& given, const std::string& rows) {
+        return "Label,Resolution,CHIP," + given + "\r\n" + rows;
+    };
+    const BatchRun a = batch(
+        withHeader("Distance,Width", "\"Gate, \"\"north\"\"\nside\",1920x1080,\"1/3\"\"\",10,5\n"));
+    const BatchRun b = batch(withHeader("distance,focal", "Hall,1280 x 720,2/3,30,12.5\n"));
+    const BatchRun c = batch(withHeader("WIDTH,focal", "Yard,2560x1440,1/2.7\xE2\x80\xB3,3.5,4\n"));
+    for (const BatchRun* run : {&a, &b, &c}) {
+        EXPECT_TRUE(run->errors.empty()) << run->errors.front();
+        ASSERT_EQ(run->rows.size(), 2u);
+        EXPECT_EQ(std::vector<std::string>(run->rows[0].begin() + 5, run->rows[0].end()), Added);
+    }
+    const auto& ra = a.rows[1];
+    EXPECT_EQ(ra[0], "Gate, \"north\"\nside");
+    EXPECT_EQ(ra[2], "1/3\"");
+    EXPECT_EQ(
+        std::vector<std::string>(ra.begin() + 5, ra.end()),
+        (std::vector<std::string>{fixed(R1.Value, 2), "10.00", "5.00", fixed(R1.Angle, 1),
+                                  std::to_string(R1.PixelPerMeter), "green", "green", "green", "green", "green"}));
+    EXPECT_EQ(R1.PixelPerMeter, 384);
+    EXPECT_EQ(fixed(R1.Angle, 1), "28.1");
+
+    const auto& rb = b.rows[1];
+    EXPECT_EQ(rb[5], "12.50");
+    EXPECT_EQ(rb[6], "30.00");
+    EXPECT_EQ(rb[7], fixed(R2.Value, 2));
+    EXPECT_EQ(rb[9], std::to_string(R2.PixelPerMeter));
+
+    const auto& rc = c.rows[1];
+    EXPECT_EQ(rc[5], "4.00");
+    EXPECT_EQ(rc[6], fixed(R3.Value, 2));
+    EXPECT_EQ(rc[7], "3.50");
+}
+
+TEST(Batch, ReferenceFiguresOfTheLensModel)
+{
+    // The model's reference figures, as the batch writes them: lengths with
+    // two decimals, the angle with one, the density whole.
+    const struct {
+        const char* header;
+        const char* row;
+        const char* results; // focal,distance,width,angle,density
+    } cases[] = {
+        {"chip,resolution,distance,width", "1/3,1920x1080,10,5", "9.84,10.00,5.00,28.1,384"},
+        {"chip,resolution,distance,width", "1/2.7,640x480,20,4", "25.19,20.00,4.00,11.4,160"},
+        {"chip,resolution,focal,distance", "1/3,1920x1080,8,10", "8.00,10.00,6.15,34.2,312"},
+        {"chip,resolution,focal,width", "1/3,1920x1080,12,3", "12.00,7.32,3.00,23.2,640"},
+        {"chip,resolution,distance,width", "1/2,640x480,1,1", "6.80,1.00,1.00,53.1,640"},
+        {"chip,resolution,distance,width", "1/2,640x480,1,100", "0.07,1.00,100.00,177.7,6"},
+        {"chip,resolution,distance,width", "1,768x480,1,1", "14.76,1.00,1.00,53.1,768"},
+        {"chip,resolution,distance,width", "1,768x576,1,1", "13.60,1.00,1.00,53.1,768"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun r = batch(std::string(c.header) + "\n" + c.row + "\n");
+        ASSERT_EQ(r.rows.size(), 2u) << c.row;
+        std::string got;
+        for (std::size_t i = 4; i < 9; ++i)
+            got += (i > 4 ? "," : "") + r.rows[1][i];
+        EXPECT_EQ(got, c.results) << c.row;
+    }
+}
+
+TEST(Batch, RatingsFollowTheWindowsThresholdsAtEquality)
+{
+    // Density exactly at each threshold: Minimum is yellow, Good green.
+    struct Case {
+        int density;
+        const char* ratings; // group, person, face, details, plate
+    };
+    const Case cases[] = {
+        {14, "RRRRR"},  {15, "YRRRR"},  {20, "GRRRR"},  {30, "GYRRR"},  {50, "GGRRR"},
+        {120, "GGYRR"}, {150, "GGYYR"}, {160, "GGGYR"}, {200, "GGGGY"}, {300, "GGGGG"},
+    };
+    for (const Case& c : cases) {
+        std::string got;
+        for (int s = 0; s < ScenarioCount; ++s)
+            got += "RYG"[RateScenario(TScenario(s), c.density)];
+        EXPECT_EQ(got, c.ratings) << c.density << " pix/m";
+    }
+}
+
+TEST(Batch, BadRowsAreNamedAndTheOthersStillComputed)
+{
+    const std::string longField(10 * 1024 * 1024, 'x');
+    const BatchRun r = batch("chip,resolution,distance,width,note\n"
+                             "1/3,1920x1080,10,5,ok\n"
+                             "1/3,1920x1080,10,5\n" // one column short
+                             "1/9,1920x1080,10,5,chip\n" // no such chip
+                             "1/3,1920x1081,10,5,res\n" // no such resolution
+                             "1/3,1920x1080,ten,5,text\n" // text in a number field
+                             "1/3,1920x1080,10,,empty\n" // empty number field
+                             "1/3,1920x1080,0,5,zero\n" // nothing to compute
+                             "1/3,1920x1080,10,-5,negative\n"
+                             "1/3,1920x1080,nan,5,nan\n"
+                             "\n" // blank lines are no rows
+                             "1/2,1280x720,20,8,ok too\n"
+                             + longField
+                             + ",1920x1080,10,5,huge\n"
+                               "1/3,1920x1080,10,5,\"open quote\n");
+    EXPECT_FALSE(r.summary.unusable);
+    EXPECT_EQ(r.summary.rows, 12);
+    EXPECT_EQ(r.summary.failed, 10);
+    ASSERT_EQ(r.rows.size(), 3u);
+    EXPECT_EQ(r.rows[1][4], "ok");
+    EXPECT_EQ(r.rows[2][4], "ok too");
+    const std::vector<std::string> expected = {
+        "cams.csv:3: the row has 4 columns, the header 5",
+        "cams.csv:4: column 1 (chip): unknown chip size \"1/9\"",
+        "cams.csv:5: column 2 (resolution): unknown resolution \"1920x1081\"",
+        "cams.csv:6: column 3 (distance): \"ten\" is not a number",
+        "cams.csv:7: column 4 (width): is empty",
+        "cams.csv:8: column 3 (distance): \"0\" is not greater than 0",
+        "cams.csv:9: column 4 (width): \"-5\" is not greater than 0",
+        "cams.csv:10: column 3 (distance): \"nan\" is not a number",
+        "cams.csv:13: column 1 (chip): unknown chip size \"" + std::string(40, 'x') + "...\"",
+        "cams.csv:14: a quoted field is not closed before the end of the file",
+    };
+    EXPECT_EQ(r.errors, expected);
+}
+
+TEST(Batch, FilesWithoutAUsableHeaderComputeNothing)
+{
+    const struct {
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {"", "cams.csv:1: the file is empty: a header row naming the columns is needed"},
+        {"\xEF\xBB\xBF\r\n\r\n", "cams.csv:1: the file is empty: a header row naming the columns is needed"},
+        {"resolution,distance,width\n1920x1080,1,1\n", "cams.csv:1: the header has no column \"chip\""},
+        {"chip,resolution,distance\n1/3,1920x1080,1\n",
+         "cams.csv:1: the header must name two of the columns distance, width and focal; it names 1"},
+        {"chip,chip,resolution,distance,width\n", "cams.csv:1: column 2 (chip) is named twice"},
+        {"chip,resolution,distance,width,focal\n1/3,1920x1080,10,5,9.8\n",
+         "cams.csv:1: the header must name two of the columns distance, width and focal; it names 3"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun r = batch(c.input);
+        EXPECT_TRUE(r.summary.unusable) << c.error;
+        EXPECT_TRUE(r.rows.empty()) << c.error;
+        ASSERT_FALSE(r.errors.empty()) << c.error;
+        EXPECT_EQ(r.errors.front(), c.error);
+    }
+}
+
+// The same inputs typed into the real window give the labels and bars that
+// the batch writes.
+TEST(Batch, AgreesWithTheWindow)
+{
+    TVodiDivovavezoForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Case {
+        const char* chip;
+        const char* resolution;
+        int distance, width;
+    };
+    const Case cases[] = {
+        {"1/3\"", "1920x1080", 10, 5}, {"2/3\"", "640x480", 40, 3},  {"1/2.7\"", "2560x1440", 3, 12},
+        {"1/4\"", "320x240", 25, 25},  {"1\"", "1280x1024", 120, 9},
+    };
+    std::string input = "chip,resolution,distance,width\n";
+    for (const Case& c : cases) {
+        input += "\"" + QString::fromUtf8(c.chip).replace("\"", "\"\"").toStdString() + "\"," + c.resolution + ','
+            + std::to_string(c.distance) + ',' + std::to_string(c.width) + '\n';
+    }
+    const BatchRun r = batch(input);
+    ASSERT_EQ(r.rows.size(), std::size(cases) + 1);
+
+    QLocale::setDefault(QLocale::c());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto& row = r.rows[i + 1];
+        ASSERT_TRUE(testsupport::ChooseItem(form.ComboBoxChipsize, QString::fromUtf8(c.chip)));
+        ASSERT_TRUE(testsupport::ChooseItem(form.ComboBoxRes, QString::fromUtf8(c.resolution)));
+        for (auto [field, value] : {std::pair{form.SpinEditDistance, c.distance}, {form.SpinEditWidth, c.width}}) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            testsupport::TypeText(field, QString::number(value));
+        }
+        const QString focal = form.LabelResultObjective->text();
+        EXPECT_NEAR(focal.section(u' ', 0, 0).remove(u',').toDouble(), std::stod(row[4]), 0.05) << c.chip;
+        EXPECT_EQ(form.LabelResultPPM->text(), QString::fromStdString(row[8]) + " pix/m");
+        EXPECT_EQ(form.LabelResultAngle->text(), QString::fromStdString(row[7]) + " \u00B0");
+        const TShape* bars[] = {form.ShapeGroup, form.ShapePerson, form.ShapeFace, form.ShapeDetails, form.ShapePlate};
+        for (int s = 0; s < ScenarioCount; ++s) {
+            const QColor colour = bars[s]->BrushColor();
+            const std::string word = colour == TVodiDivovavezoForm::ScenarioGreen ? "green" :
+                colour == TVodiDivovavezoForm::ScenarioYellow                     ? "yellow" :
+                                                                                    "red";
+            EXPECT_EQ(word, row[9 + s]) << c.chip << " bar " << s;
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The program itself, with no display at all.
+class ProgramWithoutDisplay : public ::testing::Test {
+protected:
+    QProcess program;
+    QTemporaryDir dir;
+
+    void start(const QStringList& arguments, const QByteArray& input = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(FOCIMO_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        program.write(input);
+        program.closeWriteChannel();
+        ASSERT_TRUE(program.waitForFinished(30000));
+    }
+};
+
+TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
+{
+    start({"--help"});
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("--batch <file>"));
+
+    start({"--version"});
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput(), "focimo 1.0.0.0\n");
+
+    for (const QStringList& wrong : {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
+                                     QStringList{"--batch", "a.csv", "--batch", "b.csv"}}) {
+        start(wrong);
+        EXPECT_EQ(program.exitCode(), 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(program.readAllStandardError().contains("Try 'focimo --help'"));
+    }
+}
+
+TEST_F(ProgramWithoutDisplay, BatchFromFilesAndStandardStreams)
+{
+    const QString in = dir.filePath("cameras.csv");
+    const QString out = dir.filePath("results.csv");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("chip,resolution,distance,width\n1/3,1920x1080,10,5\n1/9,1920x1080,10,5\n");
+    f.close();
+
+    start({"--batch", in, "-o", out});
+    EXPECT_EQ(program.exitCode(), 1) << "a row failed";
+    EXPECT_EQ(program.readAllStandardError(), (in + ":3: column 1 (chip): unknown chip size \"1/9\"\n").toLocal8Bit());
+    QFile results(out);
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    EXPECT_EQ(results.readAll(),
+              "chip,resolution,distance,width,focal,distance,width,angle,density,group,person,"
+              "face,details,plate\r\n1/3,1920x1080,10,5,9.84,10.00,5.00,28.1,384,green,green,"
+              "green,green,green\r\n");
+
+    start({"--batch", "-"}, "chip,resolution,focal,distance\n1/3,1920x1080,9.8,10\n");
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("chip,resolution,focal,distance,focal,"));
+
+    // An output that cannot be written leaves what was there and says so: a
+    // folder stands where the file should go (this holds for root too).
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.csv"));
+    start({"--batch", in, "-o", dir.filePath("taken.csv")});
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("cannot write"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.csv")).isDir());
+
+    start({"--batch", dir.filePath("missing.csv")});
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("cannot read"));
+}
+
+} // namespace
