@@ -90,13 +90,20 @@ void TIPCTracer::repairAfterDeadWriter()
         // the new one stays behind.
         std::memset(&next, 0, sizeof next);
     } else if (list.LineNr >= 1 && list.LineNr <= TraceSlots) {
-        // The head was written halfway.
+        // The head was written halfway. (A reader that died holding the
+        // mutex left a sound ring, and nothing here changes it.)
         const TEntry& newest = list.Entry[list.LineNr - 1];
-        if (newest.Nr != 0 && newest.Nr != std::uint32_t(list.ContinuousNr))
+        bool changed = false;
+        if (newest.Nr != 0 && newest.Nr != std::uint32_t(list.ContinuousNr)) {
             list.ContinuousNr = std::int32_t(newest.Nr);
-        if (count < list.LineNr)
+            changed = true;
+        }
+        if (count < list.LineNr) {
             list.Count = list.LineNr;
-        list.NewEntry[list.LineNr - 1] = 1;
+            changed = true;
+        }
+        if (changed)
+            list.NewEntry[list.LineNr - 1] = 1;
     }
     FMMFile->Flush();
 }

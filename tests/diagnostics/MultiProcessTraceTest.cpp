@@ -224,10 +224,22 @@ TEST_P(MultiProcessTraceDeathTest, AWriterKilledHoldingTheMutexLeavesAConsistent
     for (int i = 0; i < c.filled; ++i)
         ring->Add(u"Before", u"Kill", QString::number(i + 1));
 
+    ring->CopyAllEntrysToList(nullptr); // everything seen
+    auto before = std::make_unique<TTraceEntrys>();
+    ASSERT_TRUE(ring->PeekAllEntrys(*before));
+
     auto child = testsupport::StartChild("dyingWriter", {c.point});
     ASSERT_TRUE(waitForLine(*child, "holding"));
     ::kill(pid_t(child->processId()), SIGKILL);
     ASSERT_TRUE(child->waitForFinished(20000));
+
+    // Whoever takes the mutex next mends the ring; one that was only held
+    // (as a reader holds it) stays exactly as it was, flags included.
+    auto mended = std::make_unique<TTraceEntrys>();
+    ASSERT_TRUE(ring->PeekAllEntrys(*mended));
+    if (std::string(c.point) == "holding") {
+        EXPECT_EQ(std::memcmp(before.get(), mended.get(), sizeof(TTraceEntrys)), 0);
+    }
 
     ring->Add(u"Next", u"Writer", u"after");
     QStringList lines;
