@@ -84,23 +84,24 @@ QString TTracer::FormatMsg(const QString& Format, const QVariantList& Args)
             out += c;
             continue;
         }
-        const QChar spec = Format[i + 1];
-        if (spec == u'%') {
+        const QChar conversion = Format[i + 1];
+        if (conversion == u'%') {
             out += u'%';
-        } else if ((spec == u's' || spec == u'd' || spec == u'u' || spec == u'x') && next < Args.size()) {
+        } else if ((conversion == u's' || conversion == u'd' || conversion == u'u' || conversion == u'x')
+                   && next < Args.size()) {
             const QVariant& arg = Args[next++];
-            if (spec == u's')
+            if (conversion == u's')
                 out += arg.toString();
-            else if (spec == u'd')
+            else if (conversion == u'd')
                 out += QString::number(arg.toLongLong());
-            else if (spec == u'u')
+            else if (conversion == u'u')
                 out += QString::number(arg.toULongLong());
             else
                 out += QString::number(arg.toULongLong(), 16).toUpper();
         } else {
             // Unknown, or no argument left: the text stays as it is.
             out += c;
-            out += spec;
+            out += conversion;
         }
         ++i;
     }
