@@ -27,6 +27,9 @@ int main(int argc, char** argv)
         qputenv("XDG_DATA_HOME", root + "/data");
         qputenv("XDG_CACHE_HOME", root + "/cache");
         qputenv("FOCIMO_SETTINGS_DIR", root + "/settings");
+        // Named objects and trace logs too: a test killed halfway leaves
+        // nothing that another test program would find.
+        qputenv("FOCIMO_IPC_DIR", root + "/ipc");
         // The runtime folder must be the user's own (0700), as Qt expects.
         QDir().mkpath(home->path() + QStringLiteral("/runtime"));
         QFile::setPermissions(home->path() + QStringLiteral("/runtime"),

@@ -1,0 +1,242 @@
+#include "platform/ipc/SharedObject.h"
+
+#include "platform/ipc/Namespace.h"
+
+#include <QFile>
+
+#include <atomic>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/file.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace ipc {
+
+namespace {
+
+constexpr std::uint32_t Magic = 0x4F434946; // "FICO"
+constexpr std::size_t HeaderSize = 64; // keeps the payload aligned for any primitive
+constexpr int MaxAttempts = 1000;
+
+struct Header {
+    std::uint32_t magic;
+    std::uint32_t kind;
+    std::uint64_t payloadSize;
+};
+static_assert(sizeof(Header) <= HeaderSize);
+
+bool fail(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+// The path still names the file that fd has open (nobody removed or replaced it).
+bool sameFile(const QByteArray& path, int fd)
+{
+    struct stat byPath { };
+    struct stat byFd { };
+    return ::lstat(path.constData(), &byPath) == 0 && ::fstat(fd, &byFd) == 0 && byPath.st_dev == byFd.st_dev
+        && byPath.st_ino == byFd.st_ino;
+}
+
+int lockFile(int fd, int operation)
+{
+    int rc;
+    do {
+        rc = ::flock(fd, operation);
+    } while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+} // namespace
+
+SharedObject::~SharedObject()
+{
+    if (m_mapping)
+        ::munmap(m_mapping, m_mappingSize);
+    if (m_fd >= 0) {
+        // The last holder removes the object; while another holds it, the
+        // exclusive lock is refused.
+        const QByteArray path = QFile::encodeName(m_path);
+        if (lockFile(m_fd, LOCK_EX | LOCK_NB) == 0 && sameFile(path, m_fd))
+            ::unlink(path.constData());
+        ::close(m_fd);
+    }
+}
+
+bool SharedObject::FileExists(const QString& name)
+{
+    const QString folder = ObjectFolder();
+    const QString file = FileNameForObject(name);
+    if (folder.isEmpty() || file.isEmpty())
+        return false;
+    struct stat st { };
+    return ::lstat(QFile::encodeName(folder + u'/' + file).constData(), &st) == 0;
+}
+
+std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind kind, std::size_t payloadSize,
+                                                 Mode mode, const Initialiser& initialise, QString* error)
+{
+    std::unique_ptr<SharedObject> object(new SharedObject);
+    object->m_name = name;
+
+    if (name.isEmpty()) {
+        if (mode == Mode::OpenOnly || payloadSize == 0) {
+            fail(error, QStringLiteral("An unnamed object cannot be opened"));
+            return nullptr;
+        }
+        object->m_mappingSize = HeaderSize + payloadSize;
+        void* p = ::mmap(nullptr, object->m_mappingSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+        if (p == MAP_FAILED) {
+            fail(error, ErrorText(errno));
+            return nullptr;
+        }
+        object->m_mapping = p;
+        object->m_payload = static_cast<char*>(p) + HeaderSize;
+        object->m_payloadSize = payloadSize;
+        object->m_created = true;
+        if (initialise && !initialise(object->m_payload)) {
+            fail(error, QStringLiteral("The object could not be prepared"));
+            return nullptr;
+        }
+        return object;
+    }
+
+    const QString folder = ObjectFolder(error);
+    if (folder.isEmpty())
+        return nullptr;
+    const QString fileName = FileNameForObject(name);
+    if (fileName.isEmpty()) {
+        fail(error, QStringLiteral("The name is too long: %1").arg(name));
+        return nullptr;
+    }
+    object->m_path = folder + u'/' + fileName;
+    const QByteArray path = QFile::encodeName(object->m_path);
+
+    for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
+        int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
+        if (fd < 0) {
+            if (errno != ENOENT) {
+                fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(errno)));
+                return nullptr;
+            }
+            if (mode == Mode::OpenOnly) {
+                fail(error, QStringLiteral("No object of the name %1").arg(name));
+                return nullptr;
+            }
+            if (payloadSize == 0) {
+                fail(error, QStringLiteral("An object of size 0 cannot be created"));
+                return nullptr;
+            }
+            // Built completely under a name of its own, then linked in.
+            static std::atomic<unsigned> counter{0};
+            const QByteArray temp = QFile::encodeName(
+                QStringLiteral("%1/.new-%2-%3").arg(folder).arg(::getpid()).arg(counter.fetch_add(1)));
+            fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+            if (fd < 0) {
+                fail(error, QStringLiteral("%1: %2").arg(QFile::decodeName(temp), ErrorText(errno)));
+                return nullptr;
+            }
+            const std::size_t total = HeaderSize + payloadSize;
+            void* p = MAP_FAILED;
+            if (::fchmod(fd, 0600) == 0 && ::ftruncate(fd, off_t(total)) == 0)
+                p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+            if (p == MAP_FAILED) {
+                const int err = errno;
+                ::unlink(temp.constData());
+                ::close(fd);
+                fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(err)));
+                return nullptr;
+            }
+            auto* header = static_cast<Header*>(p);
+            header->magic = Magic;
+            header->kind = std::uint32_t(kind);
+            header->payloadSize = payloadSize;
+            void* payload = static_cast<char*>(p) + HeaderSize;
+            if ((initialise && !initialise(payload)) || lockFile(fd, LOCK_SH) != 0) {
+                ::munmap(p, total);
+                ::unlink(temp.constData());
+                ::close(fd);
+                fail(error, QStringLiteral("The object %1 could not be prepared").arg(name));
+                return nullptr;
+            }
+            const int linked = ::link(temp.constData(), path.constData());
+            const int linkError = errno;
+            ::unlink(temp.constData());
+            if (linked != 0) {
+                ::munmap(p, total);
+                ::close(fd);
+                if (linkError == EEXIST)
+                    continue; // another process was quicker: open its object
+                fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(linkError)));
+                return nullptr;
+            }
+            object->m_fd = fd;
+            object->m_mapping = p;
+            object->m_mappingSize = total;
+            object->m_payload = payload;
+            object->m_payloadSize = payloadSize;
+            object->m_created = true;
+            return object;
+        }
+
+        struct stat st { };
+        if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
+            ::close(fd);
+            fail(error, QStringLiteral("%1 is not an object of this user").arg(object->m_path));
+            return nullptr;
+        }
+        if (lockFile(fd, LOCK_EX | LOCK_NB) == 0) {
+            // Nobody holds it: its holders died. Clear it away and start anew.
+            if (sameFile(path, fd))
+                ::unlink(path.constData());
+            ::close(fd);
+            continue;
+        }
+        if (lockFile(fd, LOCK_SH) != 0 || !sameFile(path, fd)) {
+            // Its last holder removed it meanwhile.
+            ::close(fd);
+            continue;
+        }
+        if (::fstat(fd, &st) != 0 || std::size_t(st.st_size) < HeaderSize) {
+            ::close(fd);
+            fail(error, QStringLiteral("%1 is no object").arg(object->m_path));
+            return nullptr;
+        }
+        const std::size_t total = std::size_t(st.st_size);
+        void* p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
+        if (p == MAP_FAILED) {
+            const int err = errno;
+            ::close(fd);
+            fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(err)));
+            return nullptr;
+        }
+        object->m_fd = fd;
+        object->m_mapping = p;
+        object->m_mappingSize = total;
+        const auto* header = static_cast<const Header*>(p);
+        if (header->magic != Magic || header->payloadSize > total - HeaderSize) {
+            fail(error, QStringLiteral("%1 is no object").arg(object->m_path));
+            return nullptr;
+        }
+        if (header->kind != std::uint32_t(kind)) {
+            fail(error, QStringLiteral("%1 is an object of another kind").arg(name));
+            return nullptr;
+        }
+        if (payloadSize > header->payloadSize) {
+            fail(error, QStringLiteral("%1 is smaller than asked for").arg(name));
+            return nullptr;
+        }
+        object->m_payload = static_cast<char*>(p) + HeaderSize;
+        object->m_payloadSize = header->payloadSize;
+        return object;
+    }
+    fail(error, QStringLiteral("%1 could not be opened").arg(name));
+    return nullptr;
+}
+
+} // namespace ipc

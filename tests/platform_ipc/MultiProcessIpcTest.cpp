@@ -1,0 +1,177 @@
+// The named objects between processes: this test program starts copies of
+// itself in the child roles below, in the same object namespace.
+#include "platform/ipc/Event.h"
+#include "platform/ipc/Mutex.h"
+#include "platform/ipc/Semaphore.h"
+#include "platform/ipc/SharedMemory.h"
+#include "tests/support/ChildProcess.h"
+
+#include <QProcess>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdio>
+#include <cstring>
+#include <thread>
+
+using ipc::Event;
+using ipc::Mutex;
+using ipc::Semaphore;
+using ipc::SharedMemory;
+using ipc::SharedObject;
+
+namespace {
+
+void say(const char* text)
+{
+    std::printf("%s\n", text);
+    std::fflush(stdout);
+}
+
+// Waits until the child prints the line.
+bool waitForLine(QProcess& child, const QByteArray& line)
+{
+    QByteArray seen;
+    while (!seen.contains(line)) {
+        if (!child.waitForReadyRead(20000))
+            return false;
+        seen += child.readAllStandardOutput();
+    }
+    return true;
+}
+
+void killChild(QProcess& child)
+{
+    ::kill(pid_t(child.processId()), SIGKILL);
+    ASSERT_TRUE(child.waitForFinished(20000));
+}
+
+// Takes the mutex and holds it until killed.
+FOCIMO_CHILD_ROLE(mutexHolder)
+{
+    auto m = Mutex::Open(args.value(0));
+    ASSERT_TRUE(m);
+    ASSERT_EQ(m->Lock(ipc::Infinite), Mutex::LockResult::Acquired);
+    say("holding");
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
+// Holds every kind of object, changes each, and waits until killed or told
+// to end.
+FOCIMO_CHILD_ROLE(objectHolder)
+{
+    auto m = Mutex::Open("held-mutex");
+    auto s = Semaphore::Open("held-semaphore", 0, 5);
+    auto e = Event::Open("held-event", true);
+    auto memory = SharedMemory::Open("held-memory", 64);
+    auto done = Event::Open("held-done", true);
+    ASSERT_TRUE(m && s && e && memory && done);
+    s->Release();
+    e->Set();
+    std::memcpy(memory->Data(), "left", 5);
+    say("holding");
+    ASSERT_TRUE(done->Wait(60000));
+}
+
+// Waits for the event, then answers on the semaphore.
+FOCIMO_CHILD_ROLE(eventWaiter)
+{
+    auto e = Event::Open("wake", false);
+    auto answer = Semaphore::Open("answer", 0, 1);
+    ASSERT_TRUE(e && answer);
+    say("waiting");
+    ASSERT_TRUE(e->Wait(60000));
+    ASSERT_TRUE(answer->Release());
+}
+
+class MultiProcessIpcTest : public ::testing::Test { };
+
+TEST_F(MultiProcessIpcTest, AMutexWhoseHolderWasKilledIsTakenAndReportedAbandoned)
+{
+    auto m = Mutex::Open("killed-holder");
+    ASSERT_TRUE(m);
+    auto child = testsupport::StartChild("mutexHolder", {"killed-holder"});
+    ASSERT_TRUE(waitForLine(*child, "holding"));
+    EXPECT_EQ(m->Lock(100), Mutex::LockResult::TimedOut);
+    killChild(*child);
+    EXPECT_EQ(m->Lock(10000), Mutex::LockResult::Abandoned);
+    EXPECT_TRUE(m->Unlock());
+    EXPECT_EQ(m->Lock(0), Mutex::LockResult::Acquired);
+    EXPECT_TRUE(m->Unlock());
+}
+
+TEST_F(MultiProcessIpcTest, AWaiterIsWokenByAnEventSetInAnotherProcess)
+{
+    auto e = Event::Open("wake", false);
+    auto answer = Semaphore::Open("answer", 0, 1);
+    ASSERT_TRUE(e && answer);
+    auto child = testsupport::StartChild("eventWaiter");
+    ASSERT_TRUE(waitForLine(*child, "waiting"));
+    EXPECT_FALSE(answer->Acquire(200)); // still asleep
+    e->Set();
+    EXPECT_TRUE(answer->Acquire(20000));
+    ASSERT_TRUE(child->waitForFinished(20000));
+    EXPECT_EQ(child->exitCode(), 0);
+}
+
+TEST_F(MultiProcessIpcTest, ObjectsAreSharedWhileHeldAndGoneAfterTheLastHolderEnds)
+{
+    const char* const names[] = {"held-mutex", "held-semaphore", "held-event", "held-memory"};
+    for (const bool kill : {false, true}) {
+        SCOPED_TRACE(kill ? "killed" : "ended");
+        auto child = testsupport::StartChild("objectHolder");
+        ASSERT_TRUE(waitForLine(*child, "holding"));
+        {
+            // While the child holds them, this process sees its changes.
+            auto s = Semaphore::Open("held-semaphore", 0, 5);
+            auto e = Event::Open("held-event", true);
+            auto memory = SharedMemory::Open("held-memory", 0);
+            ASSERT_TRUE(s && e && memory);
+            EXPECT_FALSE(s->Created());
+            EXPECT_EQ(s->Count(), 1);
+            EXPECT_TRUE(e->IsSet());
+            EXPECT_STREQ(static_cast<const char*>(memory->Data()), "left");
+        }
+        for (const char* name : names)
+            EXPECT_TRUE(SharedObject::FileExists(name)) << name;
+        if (kill) {
+            killChild(*child);
+            // The dead holder's files stay until a process asks for a name;
+            // then they are cleared away and the object starts afresh.
+            for (const char* name : names)
+                EXPECT_TRUE(SharedObject::FileExists(name)) << name;
+            auto s = Semaphore::Open("held-semaphore", 0, 5);
+            auto e = Event::Open("held-event", true);
+            ASSERT_TRUE(s && e);
+            EXPECT_TRUE(s->Created());
+            EXPECT_EQ(s->Count(), 0);
+            EXPECT_TRUE(e->Created());
+            EXPECT_FALSE(e->IsSet());
+            EXPECT_FALSE(SharedMemory::Open("held-memory", 0)); // cleared, and size 0 creates nothing
+            EXPECT_FALSE(SharedObject::FileExists("held-memory"));
+            auto m = Mutex::Open("held-mutex");
+            ASSERT_TRUE(m);
+            EXPECT_TRUE(m->Created());
+            EXPECT_EQ(m->Lock(0), Mutex::LockResult::Acquired);
+            m->Unlock();
+        } else {
+            auto done = Event::Open("held-done", true);
+            ASSERT_TRUE(done);
+            done->Set();
+            ASSERT_TRUE(child->waitForFinished(20000));
+            EXPECT_EQ(child->exitCode(), 0);
+            done.reset();
+            for (const char* name : names)
+                EXPECT_FALSE(SharedObject::FileExists(name)) << name;
+        }
+    }
+    for (const char* name : names)
+        EXPECT_FALSE(SharedObject::FileExists(name)) << name;
+    // The killed child's last object goes the same way once asked for.
+    EXPECT_TRUE(SharedObject::FileExists("held-done"));
+    EXPECT_TRUE(Event::Open("held-done", true)->Created());
+    EXPECT_FALSE(SharedObject::FileExists("held-done"));
+}
+
+} // namespace
