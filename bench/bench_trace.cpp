@@ -1,7 +1,7 @@
 // The trace ring: Add by one writer and by two processes at once, and full
 // reads. Entries follow each other within a second, so every Add schedules
 // the write-back (the flush branch). Run with TZ unset, as users run it.
-#include "diagnostics/TIPCTracer.h"
+#include "diagnostics/IPCTracer.h"
 
 #include <QFile>
 #include <QTemporaryDir>

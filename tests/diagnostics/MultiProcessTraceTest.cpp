@@ -1,10 +1,10 @@
 // One trace ring written and read by several processes: this test program
 // starts copies of itself in the child roles below, with the same object
 // namespace and log folder.
-#include "diagnostics/TIPCTracer.h"
-#include "diagnostics/TTracer.h"
+#include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 #include "diagnostics/TraceTypes.h"
+#include "diagnostics/Tracer.h"
 #include "platform/ipc/Event.h"
 #include "platform/ipc/MappedFile.h"
 #include "platform/ipc/Namespace.h"

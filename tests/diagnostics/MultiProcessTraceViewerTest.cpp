@@ -1,9 +1,9 @@
 // focimo-trace on a ring that a module writes: what it shows, and that it
 // leaves the ring as it found it.
-#include "diagnostics/TIPCTracer.h"
-#include "diagnostics/TTracer.h"
+#include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 #include "diagnostics/TraceTypes.h"
+#include "diagnostics/Tracer.h"
 
 #include <QCoreApplication>
 #include <QFile>

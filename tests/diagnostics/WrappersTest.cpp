@@ -1,10 +1,10 @@
 // The system's kernel-object wrappers over the named objects: what they
 // report about creation, sizes and failures.
-#include "diagnostics/TEvent.h"
-#include "diagnostics/TMMFile.h"
-#include "diagnostics/TMutex.h"
-#include "diagnostics/TSemaphore.h"
-#include "diagnostics/TSharedMem.h"
+#include "diagnostics/Event.h"
+#include "diagnostics/MMFile.h"
+#include "diagnostics/Mutex.h"
+#include "diagnostics/Semaphore.h"
+#include "diagnostics/SharedMem.h"
 #include "platform/ipc/SharedObject.h"
 
 #include <QDir>

@@ -9,7 +9,7 @@
 // The viewer only reads: it maps the log file read-only and copies the ring
 // under its mutex, so it clears no new-entry flag and a module sees the
 // ring as if nobody had looked.
-#include "diagnostics/TIPCTracer.h"
+#include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 #include "diagnostics/TraceTypes.h"
 

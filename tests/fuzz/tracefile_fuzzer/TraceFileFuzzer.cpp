@@ -6,7 +6,7 @@
 // inOrder also go to the last inOrder, so that short inputs reach a wrapped
 // ring too. The file itself is written once as given (any size: replaced
 // unless it is exactly a ring) and once at the ring's size.
-#include "diagnostics/TIPCTracer.h"
+#include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 
 #include <QByteArray>

@@ -4,7 +4,7 @@
 // trace type, it writes into that type's shared trace list. FilePath must be
 // set before TracerTyp, since the file name is formed when the type is set.
 
-#include "diagnostics/TIPCTracer.h"
+#include "diagnostics/IPCTracer.h"
 #include "utilities/TraceEntrys.h"
 #include "utilities/TracerTyp.h"
 

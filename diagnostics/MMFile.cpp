@@ -1,4 +1,4 @@
-#include "diagnostics/TMMFile.h"
+#include "diagnostics/MMFile.h"
 
 #include "utilities/Waiting.h"
 

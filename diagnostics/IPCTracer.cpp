@@ -1,4 +1,4 @@
-#include "diagnostics/TIPCTracer.h"
+#include "diagnostics/IPCTracer.h"
 
 #include "diagnostics/TraceClock.h"
 #include "diagnostics/TraceText.h"

@@ -1,4 +1,4 @@
-#include "diagnostics/TMutex.h"
+#include "diagnostics/Mutex.h"
 
 #include "platform/ipc/Namespace.h"
 #include "platform/shell/Shell.h"

@@ -1,4 +1,4 @@
-#include "diagnostics/TEvent.h"
+#include "diagnostics/Event.h"
 
 #include "platform/shell/Shell.h"
 

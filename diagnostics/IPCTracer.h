@@ -9,8 +9,8 @@
 // (which the next taker of the mutex publishes) or a slot numbered 0, which
 // readers pass over: nobody ever reads a half-written entry as a whole one.
 
-#include "diagnostics/TMMFile.h"
-#include "diagnostics/TMutex.h"
+#include "diagnostics/MMFile.h"
+#include "diagnostics/Mutex.h"
 #include "utilities/TraceEntrys.h"
 
 #include <QString>

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "diagnostics/THandledObject.h"
+#include "diagnostics/HandledObject.h"
 #include "platform/ipc/SharedMemory.h"
 
 #include <QString>

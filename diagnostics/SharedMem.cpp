@@ -1,4 +1,4 @@
-#include "diagnostics/TSharedMem.h"
+#include "diagnostics/SharedMem.h"
 
 #include "platform/shell/Shell.h"
 

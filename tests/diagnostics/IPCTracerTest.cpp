@@ -1,5 +1,5 @@
 // The shared trace list in one process: its file, its ring and its reads.
-#include "diagnostics/TIPCTracer.h"
+#include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 #include "platform/ipc/MappedFile.h"
 

@@ -1,4 +1,4 @@
-#include "diagnostics/TTracer.h"
+#include "diagnostics/Tracer.h"
 
 #include "diagnostics/TraceTypes.h"
 #include "platform/ipc/Namespace.h"

@@ -1,5 +1,5 @@
 // The tracer: types, folders, the debug switch and what it writes.
-#include "diagnostics/TTracer.h"
+#include "diagnostics/Tracer.h"
 #include "diagnostics/TraceTypes.h"
 #include "platform/ipc/Namespace.h"
 #include "platform/registry/RegistryStore.h"

@@ -1,4 +1,4 @@
-#include "diagnostics/TSemaphore.h"
+#include "diagnostics/Semaphore.h"
 
 #include "platform/ipc/Namespace.h"
 #include "platform/shell/Shell.h"
