@@ -786,12 +786,14 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
     };
 
     QString firstHeader;
+    bool firstSeen = false;
     for (const QString& line : *FromList) {
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('['))) {
             finishSection();
-            if (!AlternativeTarget.isEmpty() && firstHeader.isEmpty()) {
+            if (!AlternativeTarget.isEmpty() && !firstSeen) {
+                firstSeen = true;
                 firstHeader = line.mid(1);
                 firstHeader.remove(QLatin1Char(']'));
             }
