@@ -1,0 +1,136 @@
+// The "REGSYNC" lock between real processes: a holder that outlasts the
+// time-out, a double CloseReg, and a holder killed in the middle of an import.
+#include "registry/RegistryHandler.h"
+
+#include "platform/registry/RegistryStore.h"
+#include "tests/support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <QElapsedTimer>
+#include <QThread>
+
+#include <csignal>
+#include <cstdio>
+
+namespace {
+
+// Takes "REGSYNC" through a handler, says so and keeps it for args[0] ms.
+FOCIMO_CHILD_ROLE(lockholder)
+{
+    TRegistryHandler handler;
+    handler.SetEnableSync(true);
+    ASSERT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+    std::printf("held\n");
+    std::fflush(stdout);
+    QThread::msleep(args.value(0).toULong());
+    handler.CloseReg();
+}
+
+// Holds "REGSYNC" with a section of an import written but not committed,
+// until killed.
+FOCIMO_CHILD_ROLE(midimport)
+{
+    TRegistryHandler handler;
+    handler.SetEnableSync(true);
+    ASSERT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+    ASSERT_TRUE(handler.OpenKey("Import\\Done", true));
+    ASSERT_TRUE(handler.WriteInt("first", 1));
+    registry::WriteBatch batch(HKEY_CURRENT_USER);
+    ASSERT_TRUE(batch.Active());
+    ASSERT_TRUE(handler.OpenKey("Import\\Half", true));
+    ASSERT_TRUE(handler.WriteInt("second", 2));
+    std::printf("held\n");
+    std::fflush(stdout);
+    QThread::sleep(120);
+}
+
+std::unique_ptr<QProcess> startHolder(const QString& role, const QStringList& args = {})
+{
+    auto child = testsupport::StartChild(role, args);
+    EXPECT_TRUE(child->waitForReadyRead(60000));
+    EXPECT_EQ(child->readAll(), "held\n");
+    return child;
+}
+
+TEST(RegistryLockMultiProcessTest, HolderBeyondTheTimeoutDeniesAccess)
+{
+    {
+        TRegistryHandler writer;
+        ASSERT_TRUE(writer.OpenReg(HKEY_CURRENT_USER));
+        ASSERT_TRUE(writer.OpenKey("Locked", true));
+        ASSERT_TRUE(writer.WriteInt("n", 5));
+    }
+    auto holder = startHolder("lockholder", {"4000"});
+
+    TRegistryHandler handler;
+    QStringList errors;
+    handler.SetOnError([&](QObject*, const QString& text) { errors.append(text); });
+    handler.SetEnableSync(true);
+    handler.SetSyncTimeout(300);
+    QElapsedTimer timer;
+    timer.start();
+    EXPECT_FALSE(handler.OpenReg(HKEY_CURRENT_USER));
+    EXPECT_GE(timer.elapsed(), 250);
+    EXPECT_FALSE(handler.HoldsSync());
+    EXPECT_FALSE(handler.OpenKey("Locked", false));
+    EXPECT_EQ(handler.ReadInt("n", 9), 9);
+    EXPECT_FALSE(handler.WriteInt("n", 6));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors.first().contains("REGSYNC")) << errors.first().toStdString();
+
+    // Once the holder is done, the same root may be opened again.
+    handler.SetSyncTimeout(30000);
+    ASSERT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+    EXPECT_TRUE(handler.HoldsSync());
+    ASSERT_TRUE(handler.OpenKey("Locked", false));
+    EXPECT_EQ(handler.ReadInt("n", 9), 5);
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    EXPECT_EQ(holder->exitCode(), 0);
+
+    // Handlers without the lock ignore it.
+    TRegistryHandler unsynced;
+    EXPECT_TRUE(unsynced.OpenReg(HKEY_CURRENT_USER));
+}
+
+TEST(RegistryLockMultiProcessTest, CloseRegTwiceReleasesOnce)
+{
+    TRegistryHandler handler;
+    handler.SetEnableSync(true);
+    ASSERT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+    handler.CloseReg();
+    handler.CloseReg();
+    EXPECT_FALSE(handler.HoldsSync());
+
+    // Released once, the count is one: a holder elsewhere keeps everyone out.
+    auto holder = startHolder("lockholder", {"3000"});
+    TRegistryHandler second;
+    second.SetEnableSync(true);
+    second.SetSyncTimeout(200);
+    EXPECT_FALSE(second.OpenReg(HKEY_CURRENT_USER));
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    EXPECT_EQ(holder->exitCode(), 0);
+}
+
+// A process killed while it holds the lock in the middle of an import
+// leaves a sound store (what it committed, nothing of the open section) and,
+// once no process has the lock open any more, a lock that can be taken.
+TEST(RegistryLockMultiProcessTest, HolderKilledMidImport)
+{
+    auto holder = startHolder("midimport");
+    ::kill(pid_t(holder->processId()), SIGKILL);
+    ASSERT_TRUE(holder->waitForFinished(10000));
+
+    TRegistryHandler handler;
+    handler.SetEnableSync(true);
+    handler.SetSyncTimeout(2000);
+    ASSERT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+    ASSERT_TRUE(handler.OpenKey("Import\\Done", false));
+    EXPECT_EQ(handler.ReadInt("first", 0), 1);
+    EXPECT_FALSE(handler.LastReadFailed());
+    EXPECT_FALSE(handler.KeyExists("Import\\Half"));
+    ASSERT_TRUE(handler.OpenKey("Import\\Again", true));
+    EXPECT_TRUE(handler.WriteInt("third", 3));
+}
+
+} // namespace
