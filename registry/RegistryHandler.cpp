@@ -1,6 +1,6 @@
 #include "registry/RegistryHandler.h"
 
-#include "diagnostics/TSemaphore.h"
+#include "diagnostics/Semaphore.h"
 #include "utilities/ConfigConstants.h"
 #include "utilities/StringCipher.h"
 
