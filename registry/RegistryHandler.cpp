@@ -1,6 +1,7 @@
 #include "registry/RegistryHandler.h"
 
-#include "diagnostics/Semaphore.h"
+#include "registry/RegistryLock.h"
+
 #include "utilities/ConfigConstants.h"
 #include "utilities/StringCipher.h"
 
@@ -116,7 +117,7 @@ QString refusedHeaderPath(const QString& body)
 
 TRegistryHandler::TRegistryHandler(QObject* AOwner)
     : QObject(AOwner)
-    , fRWSync(TSemaphore::Create(QStringLiteral("REGSYNC"), 1, true))
+    , fRWSync(std::make_unique<TRegistryLock>(QStringLiteral("REGSYNC")))
 {
 }
 

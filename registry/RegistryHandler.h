@@ -23,7 +23,7 @@
 #include <functional>
 #include <memory>
 
-class TSemaphore;
+class TRegistryLock;
 
 using TOnError = std::function<void(QObject* Sender, const QString& Error)>;
 
@@ -117,7 +117,7 @@ private:
                    bool subFolder, int depth);
     bool importSection(const QString& header, const QString& target, const QString& firstHeader, QString* path);
 
-    std::unique_ptr<TSemaphore> fRWSync;
+    std::unique_ptr<TRegistryLock> fRWSync;
     bool fLazyWrite = true;
     bool fEnableSync = false;
     bool fHasAcces = false;

@@ -113,15 +113,15 @@ TEST(RegistryLockMultiProcessTest, CloseRegTwiceReleasesOnce)
 }
 
 // A process killed while it holds the lock in the middle of an import
-// leaves a sound store (what it committed, nothing of the open section) and,
-// once no process has the lock open any more, a lock that can be taken.
+// leaves a sound store (what it committed, nothing of the open section) and
+// a lock that the others can take, although they had it open all along.
 TEST(RegistryLockMultiProcessTest, HolderKilledMidImport)
 {
+    TRegistryHandler handler; // has the lock open before and after the kill
     auto holder = startHolder("midimport");
     ::kill(pid_t(holder->processId()), SIGKILL);
     ASSERT_TRUE(holder->waitForFinished(10000));
 
-    TRegistryHandler handler;
     handler.SetEnableSync(true);
     handler.SetSyncTimeout(2000);
     ASSERT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
