@@ -301,7 +301,10 @@ private:
                 const int pos = int(components.size());
                 components.push_back(c);
                 const QString cls = vcl::ClassName(c);
-                first.insert(componentKey(cls, c->objectName()), pos); // keeps the first on repeats
+                // Repeats of a class and name: the first in order is the one translated.
+                const QString key = componentKey(cls, c->objectName());
+                if (!first.contains(key))
+                    first.insert(key, pos);
                 if (cls == u"TXiButton")
                     xiButtons[c->objectName().toLower()].append(pos);
             }
