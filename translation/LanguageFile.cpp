@@ -29,9 +29,14 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+// The caller has taken the mark off already: a U+FEFF after it is text,
+// which the decoders would otherwise drop as a second mark.
+constexpr QStringConverter::Flags KeepInitialBom = QStringConverter::Flag::Stateless
+    | QStringConverter::Flag::ConvertInitialBom;
+
 QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, KeepInitialBom);
     QString text = decoder.decode(bytes.first(bytes.size() & ~qsizetype(1)));
     // An odd last byte is half a character: shown as a replacement character.
     if (bytes.size() % 2 != 0)
@@ -48,7 +53,8 @@ TLdbText DecodeLdbText(QByteArrayView bytes)
     QString text;
     if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
         result.Encoding = TLdbEncoding::Utf8;
-        text = QString::fromUtf8(bytes.sliced(3));
+        QStringDecoder decoder(QStringConverter::Utf8, KeepInitialBom);
+        text = decoder.decode(bytes.sliced(3));
     } else if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
         result.Encoding = TLdbEncoding::Utf16LE;
         text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
