@@ -1,8 +1,9 @@
-#include "translation/LumTranslatorForm.h"
+#include "translation/LanguageApplier.h"
 
 #include "customisation/LumCustom.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Component.h"
+#include "platform/vcl/Form.h"
 #include "platform/vcl/GradientPanel.h"
 #include "platform/vcl/LabeledEdit.h"
 #include "platform/vcl/ListView.h"
@@ -214,13 +215,15 @@ QString componentKey(QStringView cls, QStringView name)
 
 } // namespace
 
+namespace ldb {
+
 // Indexes the open forms once per batch, so that each line finds its
 // component by hash instead of walking every form. The rules stay those of
 // the walk: forms in the application's order, components in the form's
 // order, the first form owning a match wins.
-class TLumTranslatorForm::Applier {
+class LanguageApplier::Batch {
 public:
-    explicit Applier(const TLumTranslatorForm& owner)
+    explicit Batch(const LanguageApplier& owner)
         : m_custom(owner.fLumCustom)
         , m_ident(owner.ProgramIdent)
         , m_title(Application::Title())
@@ -332,14 +335,11 @@ private:
     QHash<QString, std::vector<FormIndex*>> m_byClass;
 };
 
-TLumTranslatorForm::TLumTranslatorForm(QWidget* parent) : TForm(parent)
-{
-    setObjectName(QStringLiteral("LumTranslatorForm"));
-}
+LanguageApplier::LanguageApplier() = default;
 
-TLumTranslatorForm::~TLumTranslatorForm() = default;
+LanguageApplier::~LanguageApplier() = default;
 
-bool TLumTranslatorForm::SetLanguage(const QString& FileName, QString* error)
+bool LanguageApplier::SetLanguage(const QString& FileName, QString* error)
 {
     if (blank(FileName) || !QFileInfo(FileName).isFile())
         return false;
@@ -348,21 +348,23 @@ bool TLumTranslatorForm::SetLanguage(const QString& FileName, QString* error)
     const bool ok = ReadLdbFile(FileName, text, &readError);
     if (ok)
         ApplyLines(text.Lines);
-    if (OnTransFormNewLanguage)
-        OnTransFormNewLanguage(this, FileName);
+    if (OnNewLanguage)
+        OnNewLanguage(FileName);
     if (!ok && error)
         *error = readError;
     return ok;
 }
 
-bool TLumTranslatorForm::ApplyLine(const QString& Line)
+bool LanguageApplier::ApplyLine(const QString& Line)
 {
-    return Applier(*this).apply(Line);
+    return Batch(*this).apply(Line);
 }
 
-void TLumTranslatorForm::ApplyLines(const QStringList& Lines)
+void LanguageApplier::ApplyLines(const QStringList& Lines)
 {
-    Applier applier(*this);
+    Batch applier(*this);
     for (const QString& line : Lines)
         applier.apply(line);
 }
+
+} // namespace ldb

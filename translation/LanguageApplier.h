@@ -1,29 +1,26 @@
 #pragma once
 
 #include "customisation/LumCustom.h"
-#include "platform/vcl/Form.h"
 
+#include <QObject>
 #include <QPointer>
 #include <QStringList>
 #include <functional>
 
-// The translation editor window. The translator component keeps one hidden
-// instance for its whole life; this is the engine that applies language
-// database files to the running windows.
-class TLumTranslatorForm : public TForm {
-    Q_OBJECT
+namespace ldb {
+
+// Applies language database files to the running windows: the translator's
+// engine, shared by the translator component and its editor window.
+class LanguageApplier {
 public:
-    explicit TLumTranslatorForm(QWidget* parent = nullptr);
-    ~TLumTranslatorForm() override;
+    LanguageApplier();
+    ~LanguageApplier();
 
     // Settings handed over by the translator before each use.
     QPointer<TLumCustom> fLumCustom;
     QString ProgramIdent;
-    QStringList ForbiddenForms;
-    bool AllowPageControlBrowse = true;
 
-    std::function<void(QObject* Sender, const QString& FileName)> OnTransFormNewLanguage;
-    std::function<void(QObject* Sender, const QString& Error)> OnTransFormError;
+    std::function<void(const QString& FileName)> OnNewLanguage;
 
     // Reads the file and applies every line, first to last. A blank name or
     // a missing file does nothing (false, no event). Otherwise the new
@@ -40,5 +37,7 @@ public:
     void ApplyLines(const QStringList& Lines);
 
 private:
-    class Applier;
+    class Batch;
 };
+
+} // namespace ldb
