@@ -45,10 +45,10 @@ bool TLumTranslator::SetLanguage(const QString& FileName, QString* error)
     return m_applier->SetLanguage(FileName, error);
 }
 
-void TLumTranslator::Start()
+bool TLumTranslator::OpenEditor()
 {
     if (!m_defaultForm || m_transform->isVisible())
-        return;
+        return false;
     if (OnStart)
         OnStart(this);
     const bool german = m_language == tlGerman
@@ -62,6 +62,13 @@ void TLumTranslator::Start()
     m_transform->SetTitle(m_programTitle);
     m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
     m_transform->TransAktiv(m_defaultForm);
+    return true;
+}
+
+void TLumTranslator::Start()
+{
+    if (!OpenEditor())
+        return;
     // Waits for the editor to close, keeping the application responsive.
     QPointer<TLumTranslator> self = this;
     QPointer<TLumTranslatorForm> editor = m_transform.get();

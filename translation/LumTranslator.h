@@ -73,6 +73,9 @@ public:
     // handling window events meanwhile. Nothing happens without a default
     // form or while the editor is open.
     void Start();
+    // Start's first half: opens the editor in edit mode and returns; true
+    // when it opened.
+    bool OpenEditor();
     // Start on Ctrl+T (either case; other modifiers do not matter).
     void startOnCtrlPlusT(Qt::KeyboardModifiers Shift, int Key);
 

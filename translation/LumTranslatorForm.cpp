@@ -520,9 +520,18 @@ bool TLumTranslatorForm::eventFilter(QObject* watched, QEvent* event)
 bool TLumTranslatorForm::Edit_Control(const QPoint& globalPos)
 {
     QWidget* under = QApplication::widgetAt(globalPos);
-    // The toolkit's inner parts (a tab bar, a viewport) stand for the
-    // component they belong to.
-    while (under && !vcl::IsComponent(under))
+    // The windowed control: the toolkit's inner parts (a tab bar, a
+    // viewport) stand for the component they belong to, and controls that
+    // draw on their parent (labels, speed and tool buttons, shapes) for
+    // that parent, which picks them among its children below.
+    const auto drawsOnParent = [](const QWidget* w) {
+        for (const char* cls : {"TLabel", "TSpeedButton", "TToolButton", "TShape", "TImage", "TBevel"}) {
+            if (w->inherits(cls))
+                return true;
+        }
+        return false;
+    };
+    while (under && (!vcl::IsComponent(under) || drawsOnParent(under)))
         under = under->parentWidget();
     if (!under)
         return false;
