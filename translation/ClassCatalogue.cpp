@@ -15,6 +15,7 @@
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QGroupBox>
+#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -148,7 +149,7 @@ QStringList listRows(const QObject* c, const QString& cls)
 bool anyContains(const QStringList& texts, const QString& lowerText)
 {
     for (const QString& t : texts) {
-        if (t.toLower().contains(lowerText))
+        if (t.contains(lowerText, Qt::CaseInsensitive))
             return true;
     }
     return false;
@@ -193,34 +194,81 @@ QStringList Categories(const QObject* component, Listing listing)
     return result;
 }
 
-bool MatchesSearch(const QObject* c, const QString& lowerText)
+namespace {
+
+// Which texts the search looks at, per class; found once per class, since
+// a search tests every component of every window.
+enum SearchKind : unsigned {
+    SearchCaptionOrHint = 1,
+    SearchCaption = 2,
+    SearchLabel = 4,
+    SearchRadios = 8,
+    SearchRows = 16,
+    SearchTextList = 32
+};
+
+unsigned searchKind(const QObject* c)
 {
-    const auto has = [&](const QString& t) { return t.toLower().contains(lowerText); };
+    static QHash<const QMetaObject*, unsigned> known;
+    const QMetaObject* meta = c->metaObject();
+    if (const auto it = known.constFind(meta); it != known.cend())
+        return *it;
+    unsigned kind = 0;
     for (const char* cls : CaptionOrHint) {
-        if (isA(c, cls) && (has(captionOf(c)) || has(vcl::Hint(c))))
-            return true;
+        if (isA(c, cls))
+            kind |= SearchCaptionOrHint;
     }
-    if ((isA(c, "TgradientPanel") || isA(c, "TCollapsePanel")) && has(captionOf(c)))
-        return true;
-    if (auto* edit = qobject_cast<const TLabeledEdit*>(c)) {
-        if (QLabel* label = edit->EditLabel(); label && (has(label->text()) || has(vcl::Hint(label))))
-            return true;
-    }
-    if (auto* group = qobject_cast<const TRadioGroup*>(c))
-        return has(group->Caption()) || anyContains(group->Items(), lowerText);
+    if (isA(c, "TgradientPanel") || isA(c, "TCollapsePanel"))
+        kind |= SearchCaption;
+    if (isA(c, "TLabeledEdit"))
+        kind |= SearchLabel;
+    if (isA(c, "TRadioGroup"))
+        kind |= SearchRadios;
     for (const char* cls : {"TCheckListBox", "TComboBox", "TListBox", "TVirtualStringTree", "TListView", "TPageControl",
                             "TTabControl", "TToolBar"}) {
-        if (isA(c, cls)) {
-            QStringList texts = listRows(c, QString());
-            if (isA(c, "TVirtualStringTree") || isA(c, "TToolBar")) {
-                for (QString& t : texts)
-                    t = SplitItemHint(t).Text;
-            }
-            if (anyContains(texts, lowerText))
-                return true;
-        }
+        if (isA(c, cls))
+            kind |= SearchRows;
     }
-    return IsTextList(c) && anyContains(TextListStrings(c), lowerText);
+    if (IsTextList(c))
+        kind |= SearchTextList;
+    known.insert(meta, kind);
+    return kind;
+}
+
+} // namespace
+
+bool MatchesSearch(const QObject* c, const QString& lowerText)
+{
+    if (!c)
+        return false;
+    const unsigned kind = searchKind(c);
+    if (kind == 0)
+        return false;
+    const auto has = [&](const QString& t) { return t.contains(lowerText, Qt::CaseInsensitive); };
+    if ((kind & SearchCaptionOrHint) && (has(captionOf(c)) || has(vcl::Hint(c))))
+        return true;
+    if ((kind & SearchCaption) && has(captionOf(c)))
+        return true;
+    if (kind & SearchLabel) {
+        auto* edit = qobject_cast<const TLabeledEdit*>(c);
+        if (QLabel* label = edit ? edit->EditLabel() : nullptr; label && (has(label->text()) || has(vcl::Hint(label))))
+            return true;
+    }
+    if (kind & SearchRadios) {
+        auto* group = qobject_cast<const TRadioGroup*>(c);
+        if (group && (has(group->Caption()) || anyContains(group->Items(), lowerText)))
+            return true;
+    }
+    if (kind & SearchRows) {
+        QStringList texts = listRows(c, QString());
+        if (isA(c, "TVirtualStringTree") || isA(c, "TToolBar")) {
+            for (QString& t : texts)
+                t = SplitItemHint(t).Text;
+        }
+        if (anyContains(texts, lowerText))
+            return true;
+    }
+    return (kind & SearchTextList) && anyContains(TextListStrings(c), lowerText);
 }
 
 bool IsPickable(const QObject* component)
