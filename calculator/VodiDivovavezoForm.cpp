@@ -20,6 +20,7 @@
 #include <QApplication>
 #include <QCursor>
 #include <QFileInfo>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QShowEvent>
 #include <QWindow>
@@ -153,6 +154,9 @@ void TVodiDivovavezoForm::createControls()
     MyVars1->SetStrings({kNoLiability});
     MyVars1->SetLineBreaks(true);
 
+    // Ctrl+T from whichever control has the focus.
+    SetKeyPreview(true);
+    connect(this, &TForm::KeyUp, this, &TVodiDivovavezoForm::FormKeyUp);
     connect(LabelEMAil, &TLabel::Click, this, &TVodiDivovavezoForm::LabelEMAilClick);
     connect(LabelUrl, &TLabel::Click, this, &TVodiDivovavezoForm::LabelUrlClick);
     connect(ShapeTopBar, &TShape::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
@@ -577,4 +581,13 @@ void TVodiDivovavezoForm::SetScenarioBar(TShape* Shape, int PixelPerMeter, int M
                                                  ScenarioRed;
     Shape->SetBrushColor(color);
     Shape->SetPenColor(color);
+}
+
+void TVodiDivovavezoForm::FormKeyUp(QKeyEvent* key)
+{
+    if (!(key->modifiers() & Qt::ControlModifier) || key->key() != Qt::Key_T)
+        return;
+    // Started from the event loop, not from inside this key event: the
+    // editor runs until it is closed, and the window may go meanwhile.
+    QMetaObject::invokeMethod(LumTranslator1, &TLumTranslator::Start, Qt::QueuedConnection);
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+class QKeyEvent;
+
 #include "calculator/VizaDaziulate.h"
 #include "platform/vcl/Form.h"
 
@@ -133,6 +135,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    void FormKeyUp(QKeyEvent* key);
     void ComboBoxChipsizeClick();
     void ComboBoxResClick();
     void SpinEditDistanceChange();

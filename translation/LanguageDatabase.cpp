@@ -283,11 +283,13 @@ void MergeEntries(QStringList& lines, const QList<TLangRow>& rows, const QString
 
 bool SaveEntries(const QString& fileName, const QList<TLangRow>& rows, const QString& ident, QString* error)
 {
-    TLdbText text;
-    if (QFileInfo::exists(fileName) && !ReadLdbFile(fileName, text, error))
-        return false;
-    MergeEntries(text.Lines, rows, ident);
-    return WriteLdbFile(fileName, text, error);
+    return UpdateLdbFile(
+        fileName,
+        [&](TLdbText& text) {
+            MergeEntries(text.Lines, rows, ident);
+            return true;
+        },
+        false, error);
 }
 
 bool IsTranslated(const QStringList& lines, const QString& programIdent, const QString& applicationTitle,
@@ -348,19 +350,22 @@ int CleanUnused(const QString& fileName, const QString& programIdent, const TCle
 {
     if (isBlank(fileName) || !QFileInfo(fileName).isFile())
         return 0;
-    TLdbText text;
-    if (!ReadLdbFile(fileName, text, error))
-        return -1;
+    // The questions are asked under the save lock: a save of another
+    // program waits for them instead of being undone by the rewrite.
     int removed = 0;
-    for (qsizetype i = text.Lines.size() - 1; i >= 0; --i) {
-        if (!ItemInForm(text.Lines[i], programIdent, texts, ask)) {
-            text.Lines.removeAt(i);
-            ++removed;
-        }
-    }
-    if (removed > 0 && !WriteLdbFile(fileName, text, error))
-        return -1;
-    return removed;
+    const bool ok = UpdateLdbFile(
+        fileName,
+        [&](TLdbText& text) {
+            for (qsizetype i = text.Lines.size() - 1; i >= 0; --i) {
+                if (!ItemInForm(text.Lines[i], programIdent, texts, ask)) {
+                    text.Lines.removeAt(i);
+                    ++removed;
+                }
+            }
+            return removed > 0;
+        },
+        true, error);
+    return ok ? removed : -1;
 }
 
 int CharsetFromIndex(int index)

@@ -71,8 +71,10 @@ QString EntryKey(QStringView ident, QStringView formID, QStringView className, Q
 void MergeEntries(QStringList& lines, const QList<TLangRow>& rows, const QString& ident);
 
 // Merge-save into a file (created in ANSI when it does not exist; otherwise
-// rewritten in its own encoding). The file is replaced atomically, so a
-// failed save leaves it as it was. False with a message on failure.
+// rewritten in its own encoding). Read, merge and replace happen under the
+// file's save lock, so concurrent savers lose no rows; the file is replaced
+// atomically, so a failed save leaves it as it was. False with a message on
+// failure.
 bool SaveEntries(const QString& fileName, const QList<TLangRow>& rows, const QString& ident, QString* error = nullptr);
 
 // Whether some line holds the entry of a component, under the application

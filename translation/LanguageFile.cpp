@@ -1,11 +1,20 @@
 #include "translation/LanguageFile.h"
 
 #include "translation/AnsiCodePage.h"
+#include "translation/SaveLock.h"
 
+#include <QDir>
 #include <QFile>
-#include <QSaveFile>
+#include <QFileInfo>
+#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
+#include <algorithm>
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 namespace {
 
@@ -29,9 +38,14 @@ QStringList splitLines(const QString& text)
     return lines;
 }
 
+// The caller has taken the mark off already: a U+FEFF after it is text,
+// which the decoders would otherwise drop as a second mark.
+constexpr QStringConverter::Flags KeepInitialBom = QStringConverter::Flag::Stateless
+    | QStringConverter::Flag::ConvertInitialBom;
+
 QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
 {
-    QStringDecoder decoder(encoding, QStringConverter::Flag::Stateless);
+    QStringDecoder decoder(encoding, KeepInitialBom);
     QString text = decoder.decode(bytes.first(bytes.size() & ~qsizetype(1)));
     // An odd last byte is half a character: shown as a replacement character.
     if (bytes.size() % 2 != 0)
@@ -48,7 +62,8 @@ TLdbText DecodeLdbText(QByteArrayView bytes)
     QString text;
     if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
         result.Encoding = TLdbEncoding::Utf8;
-        text = QString::fromUtf8(bytes.sliced(3));
+        QStringDecoder decoder(QStringConverter::Utf8, KeepInitialBom);
+        text = decoder.decode(bytes.sliced(3));
     } else if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
         result.Encoding = TLdbEncoding::Utf16LE;
         text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
@@ -109,14 +124,156 @@ bool ReadLdbFile(const QString& fileName, TLdbText& text, QString* error)
     return true;
 }
 
-bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error)
+namespace {
+
+const QString SavingInfix = QStringLiteral(".saving-");
+
+std::function<void()>& beforeReplaceHook()
 {
-    QSaveFile file(fileName);
-    const QByteArray bytes = EncodeLdbText(text);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(fileName, file.errorString());
-        return false;
+    static std::function<void()> hook;
+    return hook;
+}
+
+QString systemError(int code)
+{
+    return QString::fromLocal8Bit(std::strerror(code));
+}
+
+// The file a name stands for: a link is written through, as before.
+QString writeTarget(const QString& fileName)
+{
+    const QFileInfo info(fileName);
+    return info.isSymLink() ? info.symLinkTarget() : fileName;
+}
+
+bool writeAll(int fd, const QByteArray& bytes)
+{
+    const char* p = bytes.constData();
+    qsizetype left = bytes.size();
+    while (left > 0) {
+        const ssize_t n = ::write(fd, p, size_t(left));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n <= 0)
+            return false;
+        p += n;
+        left -= n;
     }
     return true;
+}
+
+// Writes a temporary file beside the target and renames it over the
+// target. The caller holds the save lock.
+bool replaceFile(const QString& target, const QByteArray& bytes, QString* error)
+{
+    const auto fail = [&](const QString& what, int code) {
+        if (error)
+            *error = QStringLiteral("Cannot write \"%1\": %2: %3").arg(target, what, systemError(code));
+        return false;
+    };
+    QByteArray temporary;
+    int fd = -1;
+    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
+        temporary = QFile::encodeName(target + SavingInfix + QString::number(::getpid()) + u'-'
+                                      + QString::number(QRandomGenerator::global()->generate(), 16));
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
+        if (fd < 0 && errno != EEXIST)
+            break;
+    }
+    if (fd < 0)
+        return fail(QStringLiteral("no temporary file"), errno);
+    // The new file keeps the old one's permissions.
+    struct stat old { };
+    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
+        ::fchmod(fd, old.st_mode & 07777);
+    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
+    int code = errno;
+    if (::close(fd) != 0 && ok) {
+        ok = false;
+        code = errno;
+    }
+    if (ok && beforeReplaceHook())
+        beforeReplaceHook()();
+    if (ok && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
+        ok = false;
+        code = errno;
+    }
+    if (!ok) {
+        ::unlink(temporary.constData());
+        return fail(QStringLiteral("not replaced"), code);
+    }
+    return true;
+}
+
+// Temporary files of saves that were killed before their rename. Only
+// called under the lock, so no living save owns one.
+void removeLeftovers(const QString& target)
+{
+    const QFileInfo info(target);
+    QDir dir = info.dir();
+    const QStringList names = dir.entryList({info.fileName() + SavingInfix + u'*'},
+                                            QDir::Files | QDir::Hidden | QDir::System);
+    for (const QString& name : names) {
+        if (IsSaveTemporaryOf(target, name))
+            dir.remove(name);
+    }
+}
+
+} // namespace
+
+bool IsSaveTemporaryOf(const QString& fileName, const QString& entryName)
+{
+    const QString prefix = QFileInfo(fileName).fileName() + SavingInfix;
+    if (!entryName.startsWith(prefix))
+        return false;
+    // "<pid>-<hex>", as replaceFile names them.
+    const QStringView rest = QStringView(entryName).sliced(prefix.size());
+    const qsizetype dash = rest.indexOf(u'-');
+    if (dash <= 0 || dash == rest.size() - 1)
+        return false;
+    const auto all = [](QStringView text, auto isDigit) { return std::all_of(text.begin(), text.end(), isDigit); };
+    return all(rest.first(dash), [](QChar c) { return c >= u'0' && c <= u'9'; })
+        && all(rest.sliced(dash + 1), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+}
+
+void SetBeforeReplaceHook(std::function<void()> hook)
+{
+    beforeReplaceHook() = std::move(hook);
+}
+
+bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error)
+{
+    return UpdateLdbFile(
+        fileName,
+        [&text](TLdbText& current) {
+            current = text;
+            return true;
+        },
+        false, error);
+}
+
+bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist,
+                   QString* error)
+{
+    const QString target = writeTarget(fileName);
+    const ldb::SaveLock lock(target);
+    if (!lock.Locked()) {
+        if (error)
+            *error = lock.LastError();
+        return false;
+    }
+    removeLeftovers(target);
+    TLdbText text;
+    struct stat st { };
+    if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
+        if (!ReadLdbFile(target, text, error))
+            return false;
+    } else if (errno != ENOENT || mustExist) {
+        if (error)
+            *error = QStringLiteral("Cannot open \"%1\": %2").arg(target, systemError(errno));
+        return false;
+    }
+    if (!change(text))
+        return true;
+    return replaceFile(target, EncodeLdbText(text), error);
 }

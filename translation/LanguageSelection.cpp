@@ -53,6 +53,19 @@ QString DefaultLanguageFileName()
                                                                           QStringLiteral("english.ldb");
 }
 
+QString DefaultLanguageFile(const QString& folder)
+{
+    const QString name = DefaultLanguageFileName();
+    if (QFileInfo(folder + name).isFile())
+        return folder + name;
+    // Sorted, so that of German.LDB and GERMAN.ldb the same one wins each time.
+    for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
+        if (entry.compare(name, Qt::CaseInsensitive) == 0)
+            return folder + entry;
+    }
+    return QString();
+}
+
 QString LocaleFileMatch(const QString& fileNameLower)
 {
     const QString locale = LocaleLanguageNameLower();
@@ -94,15 +107,15 @@ QString GetLanguageFile(QString* error)
     }
     if (!IsBlankText(stored) && QFileInfo(stored).isFile())
         return stored;
-    const QString fallback = GetLanguageFolder() + DefaultLanguageFileName();
+    const QString fallback = DefaultLanguageFile(GetLanguageFolder());
     if (status == registry::ReadStatus::Failed) {
         // The choice may well be stored: this run uses the default, and the
         // choice is left as it is for the next.
         if (error)
             *error = QStringLiteral("The language choice could not be read: %1").arg(why);
-        return QFileInfo(fallback).isFile() ? fallback : QString();
+        return fallback;
     }
-    if (!QFileInfo(fallback).isFile())
+    if (fallback.isEmpty())
         return QString();
     SetLanguageFile(fallback, error);
     return fallback;

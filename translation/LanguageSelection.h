@@ -21,6 +21,10 @@ QString LocaleLanguageNameLower();
 // "english.ldb".
 QString DefaultLanguageFileName();
 
+// DefaultLanguageFileName in a folder (with a trailing "/"), found in any
+// letter case, the exact spelling first; empty when the folder has none.
+QString DefaultLanguageFile(const QString& folder);
+
 // The locale's file name by the locale words ("german.ldb", "french.ldb"
 // ...) that fits fileName (lower case), or empty; later rows win.
 QString LocaleFileMatch(const QString& fileNameLower);

@@ -1,24 +1,30 @@
 #include "translation/LumTranslator.h"
 
 #include "customisation/LumCustom.h"
+#include "translation/LanguageApplier.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageSelection.h"
 #include "translation/LumTranslatorForm.h"
 
 #include <QComboBox>
+#include <QEventLoop>
 #include <QFileInfo>
+#include <QPointer>
+#include <QTimer>
 
 TLumTranslator::TLumTranslator(QObject* owner)
     : QObject(owner)
     , m_defaultForm(qobject_cast<QWidget*>(owner))
+    , m_applier(std::make_unique<ldb::LanguageApplier>())
     , m_transform(std::make_unique<TLumTranslatorForm>())
 {
-    m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
-    m_transform->OnTransFormNewLanguage = [this](QObject*, const QString& fileName) {
+    m_applier->OnNewLanguage = [this](const QString& fileName) {
         if (OnNewLanguage)
             OnNewLanguage(this, fileName);
     };
-    m_transform->OnTransFormError = [this](QObject*, const QString& text) {
+    m_transform->Applier = m_applier.get();
+    m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
+    m_transform->OnTransFormError = [this](const QString& text) {
         if (OnError)
             OnError(this, text);
     };
@@ -34,9 +40,57 @@ void TLumTranslator::SetPageControlBrowsing(bool on)
 
 bool TLumTranslator::SetLanguage(const QString& FileName, QString* error)
 {
+    m_applier->fLumCustom = m_lumCustom.data();
+    m_applier->ProgramIdent = m_programIdent;
+    return m_applier->SetLanguage(FileName, error);
+}
+
+bool TLumTranslator::OpenEditor()
+{
+    if (!m_defaultForm || m_transform->isVisible())
+        return false;
+    if (OnStart)
+        OnStart(this);
+    const bool german = m_language == tlGerman
+        || (m_language == tlAutoDetect && LocaleLanguageNameLower().contains(QLatin1String("deutsch")));
+    m_applier->fLumCustom = m_lumCustom.data();
+    m_applier->ProgramIdent = m_programIdent;
+    m_transform->IsGerman = german;
     m_transform->fLumCustom = m_lumCustom.data();
     m_transform->ProgramIdent = m_programIdent;
-    return m_transform->SetLanguage(FileName, error);
+    m_transform->ForbiddenForms = m_forbiddenForms;
+    m_transform->SetTitle(m_programTitle);
+    m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
+    m_transform->TransAktiv(m_defaultForm);
+    return true;
+}
+
+void TLumTranslator::Start()
+{
+    if (!OpenEditor())
+        return;
+    // Waits for the editor to close, keeping the application responsive.
+    QPointer<TLumTranslator> self = this;
+    QPointer<TLumTranslatorForm> editor = m_transform.get();
+    QEventLoop loop;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
+        if (!editor || !editor->isVisible())
+            loop.quit();
+    });
+    poll.start(100);
+    if (editor->isVisible())
+        loop.exec();
+    if (!self)
+        return; // the window and its translator went while the editor was open
+    if (OnClose)
+        OnClose(this);
+}
+
+void TLumTranslator::startOnCtrlPlusT(Qt::KeyboardModifiers Shift, int Key)
+{
+    if ((Shift & Qt::ControlModifier) && (Key == Qt::Key_T || Key == 't'))
+        Start();
 }
 
 bool TLumTranslator::IsActive() const

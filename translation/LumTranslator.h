@@ -10,6 +10,9 @@
 class QComboBox;
 class QWidget;
 class TLumTranslatorForm;
+namespace ldb {
+class LanguageApplier;
+}
 
 enum TLangType {
     tlGerman,
@@ -24,7 +27,7 @@ using TOnTranslatorClose = std::function<void(QObject* Sender)>;
 
 // The translator component of a main window: applies language database
 // files to every open window and hosts the translation editor (one hidden
-// editor object for its whole life).
+// editor window for its whole life).
 class TLumTranslator : public QObject {
     Q_OBJECT
 public:
@@ -66,6 +69,16 @@ public:
     // True while the editor window is visible.
     bool IsActive() const;
 
+    // Opens the editor for DefaultForm and returns once it is closed,
+    // handling window events meanwhile. Nothing happens without a default
+    // form or while the editor is open.
+    void Start();
+    // Start's first half: opens the editor in edit mode and returns; true
+    // when it opened.
+    bool OpenEditor();
+    // Start on Ctrl+T (either case; other modifiers do not matter).
+    void startOnCtrlPlusT(Qt::KeyboardModifiers Shift, int Key);
+
     // Applies the German file on a German system, else the English one,
     // when it exists; returns the file applied or an empty string.
     QString AutoLanguage(const QString& DELanguageFile, const QString& ENLanguageFile);
@@ -86,5 +99,6 @@ private:
     bool m_pageControlBrowsing = true;
     QString m_programTitle = QStringLiteral("Deduvu Zavororuvi");
     QPointer<QWidget> m_defaultForm;
+    std::unique_ptr<ldb::LanguageApplier> m_applier;
     std::unique_ptr<TLumTranslatorForm> m_transform;
 };

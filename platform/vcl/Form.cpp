@@ -95,7 +95,9 @@ bool TForm::eventFilter(QObject* watched, QEvent* event)
     if (!w || w->window() != this)
         return QObject::eventFilter(watched, event);
     // An ignored key event travels on to the parents; the form sees it once.
-    if (event == m_lastKeyEvent && m_lastKeyTarget && w->isAncestorOf(m_lastKeyTarget))
+    // A new event at the address of the last one (events often live on the
+    // stack) reaches its target again; a propagated one reaches a parent.
+    if (event == m_lastKeyEvent && m_lastKeyTarget && w != m_lastKeyTarget && w->isAncestorOf(m_lastKeyTarget))
         return QObject::eventFilter(watched, event);
     m_lastKeyEvent = event;
     m_lastKeyTarget = w;

@@ -223,6 +223,39 @@ TEST_F(ApplyTest, WhichLinesApply)
     EXPECT_EQ(form->XiButton1->toolTip(), QStringLiteral("t"));
 }
 
+TEST_F(ApplyTest, OfTwoComponentsWithOneNameTheFirstInOrderIsTranslated)
+{
+    // In creation order: label, speed button, XiButton, label, speed button,
+    // XiButton, all named alike per class.
+    const auto add = [this](auto* c, const char* name) {
+        c->setObjectName(QString::fromLatin1(name));
+        c->setText(QStringLiteral("orig"));
+        return c;
+    };
+    TLabel* label1 = add(new TLabel(form.get()), "Twin");
+    TSpeedButton* speed1 = add(new TSpeedButton(form.get()), "Twin");
+    TXiButton* xiBetween = add(new TXiButton(form.get()), "Twin");
+    TLabel* label2 = add(new TLabel(form.get()), "Twin");
+    TSpeedButton* speed2 = add(new TSpeedButton(form.get()), "Twin");
+    TXiButton* xiAfter = add(new TXiButton(form.get()), "Twin");
+
+    ASSERT_TRUE(apply({line(QStringLiteral("TLabel"), QStringLiteral("Twin"), QStringLiteral("label")),
+                       line(QStringLiteral("TSpeedButton"), QStringLiteral("Twin"), QStringLiteral("speed"))}));
+    EXPECT_EQ(label1->text(), QStringLiteral("label"));
+    EXPECT_EQ(label2->text(), QStringLiteral("orig"));
+    EXPECT_EQ(speed1->text(), QStringLiteral("speed"));
+    EXPECT_EQ(speed2->text(), QStringLiteral("orig"));
+    EXPECT_EQ(xiBetween->text(), QStringLiteral("orig")) << "the walk stops at the first speed button";
+    EXPECT_EQ(xiAfter->text(), QStringLiteral("orig"));
+
+    // With the speed button gone, the walk meets every XiButton of the name.
+    delete speed1;
+    delete speed2;
+    ASSERT_TRUE(apply({line(QStringLiteral("TSpeedButton"), QStringLiteral("Twin"), QStringLiteral("xi"))}));
+    EXPECT_EQ(xiBetween->text(), QStringLiteral("xi"));
+    EXPECT_EQ(xiAfter->text(), QStringLiteral("xi"));
+}
+
 TEST_F(ApplyTest, OnlyTheFirstFormOwningTheComponentIsTranslated)
 {
     TFixtureForm second;

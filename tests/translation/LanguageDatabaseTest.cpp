@@ -51,6 +51,18 @@ TEST(LanguageFileTest, DecodesEveryEncodingAndLineEnd)
          TLdbEncoding::Utf16LE,
          {"a", "b"}},
         {"UTF-16 BE mark", QByteArray("\xFE\xFF", 2) + QByteArray("\0a\0\n\0b", 6), TLdbEncoding::Utf16BE, {"a", "b"}},
+        {"UTF-16 LE text starting with U+FEFF",
+         QByteArray("\xFF\xFE\xFF\xFEx\0", 6),
+         TLdbEncoding::Utf16LE,
+         {QStringLiteral("\uFEFFx")}},
+        {"UTF-16 BE marks in the text",
+         QByteArray("\xFE\xFF\xFE\xFF\xFE\xFF\xFE", 7),
+         TLdbEncoding::Utf16BE,
+         {QStringLiteral("\uFEFF\uFEFF\uFFFD")}},
+        {"UTF-8 text starting with U+FEFF",
+         QByteArray("\xEF\xBB\xBF\xEF\xBB\xBFx"),
+         TLdbEncoding::Utf8,
+         {QStringLiteral("\uFEFFx")}},
         {"empty file", QByteArray(), TLdbEncoding::Ansi, {}},
         {"NUL bytes stay characters", QByteArray("a\0b|c", 5), TLdbEncoding::Ansi, {QString::fromUtf16(u"a\0b|c", 5)}},
     };
@@ -59,6 +71,8 @@ TEST(LanguageFileTest, DecodesEveryEncodingAndLineEnd)
         const TLdbText text = DecodeLdbText(c.bytes);
         EXPECT_EQ(text.Encoding, c.encoding);
         EXPECT_EQ(text.Lines, c.lines);
+        // Writing and reading again keeps every character.
+        EXPECT_EQ(DecodeLdbText(EncodeLdbText(text)).Lines, c.lines);
     }
 }
 

@@ -76,6 +76,21 @@ TEST_F(SelectionTest, DefaultFileFollowsTheLocaleAndIsStored)
     EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
 }
 
+TEST_F(SelectionTest, DefaultFileIsFoundInAnyLetterCase)
+{
+    const QString folder = dir.path() + u'/';
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(DefaultLanguageFile(folder), QString()) << "empty folder";
+    QDir(dir.path()).mkdir(QStringLiteral("GERMAN.ldb")); // a folder is no file;
+    makeFile(QStringLiteral("German.LDB"), QStringLiteral("Deutsch"));
+    makeFile(QStringLiteral("english.ldb"), QStringLiteral("English"));
+    EXPECT_EQ(DefaultLanguageFile(folder), folder + QStringLiteral("German.LDB"));
+    makeFile(QStringLiteral("german.ldb"), QStringLiteral("Deutsch"));
+    EXPECT_EQ(DefaultLanguageFile(folder), folder + QStringLiteral("german.ldb")) << "the exact spelling first";
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+    EXPECT_EQ(DefaultLanguageFile(folder), folder + QStringLiteral("english.ldb"));
+}
+
 TEST_F(SelectionTest, StoredChoiceWinsWhileItsFileExists)
 {
     const QString mine = makeFile(QStringLiteral("mine.ldb"), QStringLiteral("x"));

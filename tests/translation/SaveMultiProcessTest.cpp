@@ -1,0 +1,178 @@
+// Merge-saves of several processes into one language file: none loses the
+// rows of another, a save killed midway blocks nobody and leaves nothing
+// that outlives the next save.
+#include "translation/LanguageDatabase.h"
+#include "translation/LanguageFile.h"
+#include "translation/SaveLock.h"
+
+#include "tests/support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QTemporaryDir>
+#include <QThread>
+#include <csignal>
+#include <cstdio>
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+namespace {
+
+const QString kIdent = QStringLiteral("<P>");
+constexpr int SavesPerChild = 40;
+
+TLangRow row(const QString& id, const QString& caption)
+{
+    TLangRow r;
+    r.FormID = QStringLiteral("F");
+    r.Class = QStringLiteral("TLabel");
+    r.ID = id;
+    r.Caption = caption;
+    return r;
+}
+
+QStringList linesOf(const QString& path)
+{
+    TLdbText text;
+    EXPECT_TRUE(ReadLdbFile(path, text));
+    return text.Lines;
+}
+
+QStringList temporariesBeside(const QString& path)
+{
+    QStringList found;
+    for (const QString& name : QFileInfo(path).dir().entryList(QDir::Files | QDir::Hidden)) {
+        if (IsSaveTemporaryOf(path, name))
+            found.append(name);
+    }
+    return found;
+}
+
+} // namespace
+
+// Saves one new row per save, each in a save of its own.
+FOCIMO_CHILD_ROLE(ldbSaver)
+{
+    const QString path = args.value(0);
+    const QString who = args.value(1);
+    for (int i = 0; i < SavesPerChild; ++i) {
+        QString error;
+        ASSERT_TRUE(SaveEntries(path, {row(QStringLiteral("%1_%2").arg(who).arg(i), who)}, kIdent, &error))
+            << error.toStdString();
+    }
+}
+
+// Saves one row and stops with the temporary file written and the lock held,
+// until it is killed.
+FOCIMO_CHILD_ROLE(ldbStuckSaver)
+{
+    SetBeforeReplaceHook([] {
+        std::fputs("ready\n", stdout);
+        std::fflush(stdout);
+        for (;;)
+            ::pause();
+    });
+    SaveEntries(args.value(0), {row(QStringLiteral("Stuck"), QStringLiteral("never"))}, kIdent);
+}
+
+// Saves one row and tells so.
+FOCIMO_CHILD_ROLE(ldbOneSave)
+{
+    QString error;
+    ASSERT_TRUE(SaveEntries(args.value(0), {row(QStringLiteral("Waiter"), QStringLiteral("saved"))}, kIdent, &error))
+        << error.toStdString();
+}
+
+TEST(LdbSaveMultiProcess, ConcurrentSaversLoseNoRows)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shared.ldb"));
+    // An existing UTF-16 file: its foreign line and encoding must survive.
+    TLdbText start;
+    start.Encoding = TLdbEncoding::Utf16LE;
+    start.Lines = {QStringLiteral("<OTHER>|F|TLabel|X|keep|||1|")};
+    ASSERT_TRUE(WriteLdbFile(path, start));
+
+    const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
+    std::vector<std::unique_ptr<QProcess>> children;
+    for (const QString& who : names)
+        children.push_back(testsupport::StartChild(QStringLiteral("ldbSaver"), {path, who}));
+    for (auto& child : children) {
+        ASSERT_TRUE(child->waitForFinished(240000));
+        EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(child->exitCode(), 0);
+    }
+
+    TLdbText end;
+    ASSERT_TRUE(ReadLdbFile(path, end));
+    EXPECT_EQ(end.Encoding, TLdbEncoding::Utf16LE);
+    ASSERT_EQ(end.Lines.size(), 1 + names.size() * SavesPerChild);
+    EXPECT_EQ(end.Lines.first(), start.Lines.first());
+    for (const QString& who : names) {
+        for (int i = 0; i < SavesPerChild; ++i)
+            EXPECT_TRUE(end.Lines.contains(FormatLine(kIdent, row(QStringLiteral("%1_%2").arg(who).arg(i), who))))
+                << who.toStdString() << i;
+    }
+    EXPECT_EQ(temporariesBeside(path), QStringList());
+}
+
+TEST(LdbSaveMultiProcess, ASaveKilledMidwayBlocksNobodyAndItsTemporaryGoes)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lang.ldb"));
+    ASSERT_TRUE(SaveEntries(path, {row(QStringLiteral("Old"), QStringLiteral("old"))}, kIdent));
+    const QByteArray before = [&] {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
+    }();
+
+    auto stuck = testsupport::StartChild(QStringLiteral("ldbStuckSaver"), {path});
+    ASSERT_TRUE(stuck->waitForReadyRead(60000));
+    ASSERT_EQ(stuck->readLine().trimmed(), QByteArray("ready"));
+    ASSERT_EQ(temporariesBeside(path).size(), 1) << "the stuck save has written its temporary file";
+
+    // Another saver waits for the lock while the stuck one holds it.
+    auto waiter = testsupport::StartChild(QStringLiteral("ldbOneSave"), {path});
+    EXPECT_FALSE(waiter->waitForFinished(1500)) << "a save went ahead while another held the lock";
+
+    ::kill(pid_t(stuck->processId()), SIGKILL);
+    ASSERT_TRUE(stuck->waitForFinished(60000));
+    EXPECT_EQ(stuck->exitStatus(), QProcess::CrashExit);
+
+    ASSERT_TRUE(waiter->waitForFinished(60000));
+    EXPECT_EQ(waiter->exitCode(), 0);
+    const QStringList lines = linesOf(path);
+    EXPECT_EQ(lines,
+              (QStringList{FormatLine(kIdent, row(QStringLiteral("Old"), QStringLiteral("old"))),
+                           FormatLine(kIdent, row(QStringLiteral("Waiter"), QStringLiteral("saved")))}));
+    EXPECT_EQ(temporariesBeside(path), QStringList()) << "the next save removes the killed one's temporary";
+    EXPECT_TRUE(QFileInfo(ldb::SaveLock::LockFileName(path)).isFile()) << "the lock file stays";
+    EXPECT_FALSE(before.isEmpty());
+}
+
+TEST(LdbSaveTest, AFolderInPlaceOfTheFileFailsTheSaveAndChangesNothing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("lang.ldb"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("lang.ldb")));
+    QString error;
+    EXPECT_FALSE(SaveEntries(path, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error));
+    EXPECT_FALSE(error.isEmpty());
+    EXPECT_TRUE(QFileInfo(path).isDir());
+    EXPECT_EQ(temporariesBeside(path), QStringList());
+    EXPECT_EQ(CleanUnused(path, kIdent), 0) << "no file to clean is no error";
+}
+
+TEST(LdbSaveTest, OnlyTheFilesOwnTemporariesCount)
+{
+    const QString file = QStringLiteral("/x/lang.ldb");
+    EXPECT_TRUE(IsSaveTemporaryOf(file, QStringLiteral("lang.ldb.saving-123-1a2b")));
+    for (const char* other :
+         {"lang.ldb", "lang.ldb.lock", "lang.ldb.saving-", "lang.ldb.saving-12", "lang.ldb.saving-x-1",
+          "lang.ldb.saving-1-", "other.ldb.saving-1-2", "lang.ldb.saving-1-zz"})
+        EXPECT_FALSE(IsSaveTemporaryOf(file, QString::fromLatin1(other))) << other;
+}
