@@ -10,6 +10,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstdint>
+#include <type_traits>
 
 // The message record between a module and the kernel, the same in both
 // directions and in every buffer. The fields are laid out at their natural
@@ -56,6 +57,8 @@ struct TMsgData {
     TData Data;
 };
 
+// Copied to and from shared memory byte for byte.
+static_assert(std::is_trivially_copyable_v<TMsgData>);
 static_assert(sizeof(TMsgData) == MsgDataSize);
 static_assert(offsetof(TMsgData, Msg) == 20);
 static_assert(offsetof(TMsgData, ErrorMsg) == 24);

@@ -23,8 +23,7 @@ std::uint16_t le16(const std::uint8_t* p)
 // its wire offset, so that a moved field or a changed width shows.
 TEST(MsgData, FieldsLieAtTheirWireOffsets)
 {
-    auto msg = std::make_unique<TMsgData>();
-    std::memset(msg.get(), 0, sizeof(TMsgData));
+    auto msg = std::make_unique<TMsgData>(); // value-initialised: all zero
     msg->ModuleVers = {1, 2, 3, 4, 5};
     msg->Msg = 33025;
     msg->ErrorMsg = 0x8400;
@@ -92,8 +91,7 @@ TEST(MsgData, FieldsLieAtTheirWireOffsets)
 // when the terminator or a sound length byte is missing.
 TEST(MsgData, TextsAreCutAndReadWithinTheirFields)
 {
-    auto msg = std::make_unique<TMsgData>();
-    std::memset(msg.get(), 0, sizeof(TMsgData));
+    auto msg = std::make_unique<TMsgData>(); // value-initialised: all zero
     SetIdent(*msg, QString(40, QChar('x')));
     EXPECT_EQ(GetIdent(*msg), QString(24, QChar('x')));
     EXPECT_EQ(msg->Ident[24], u'\0');
