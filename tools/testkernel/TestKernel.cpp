@@ -11,7 +11,8 @@
 //   disconnect                    Lum_Disconnected
 //   sleep MS
 //
-// Every message it reads is printed as "received CODE GUID" on its output.
+// Every message it reads is printed as "received CODE GUID error=E size=N
+// compressed=C" on its output.
 
 #include "diagnostics/TEvent.h"
 #include "diagnostics/TSemaphore.h"
@@ -64,7 +65,9 @@ public:
             return false;
         std::memcpy(&msg, m_buffer->Buffer(), sizeof msg);
         m_semaphore->Release();
-        std::printf("received %u %s\n", msg.Msg, qPrintable(guidText(GuidFromWire(msg.ModuleGUID))));
+        std::printf("received %u %s error=%u size=%d compressed=%u\n", msg.Msg,
+                    qPrintable(guidText(GuidFromWire(msg.ModuleGUID))), msg.ErrorMsg, msg.Data.Size,
+                    unsigned(msg.Data.Compressed));
         std::fflush(stdout);
         return true;
     }
