@@ -120,7 +120,7 @@ TLumKernelCli::~TLumKernelCli()
 {
     if (FActive) {
         FActive = false;
-        stop();
+        stop(false);
     }
 }
 
@@ -133,7 +133,7 @@ void TLumKernelCli::SetActive(bool Value)
         if (start())
             FActive = true;
     } else {
-        stop();
+        stop(true);
     }
 }
 
@@ -166,7 +166,7 @@ bool TLumKernelCli::start()
     return true;
 }
 
-void TLumKernelCli::stop()
+void TLumKernelCli::stop(bool deliver)
 {
     if (m_thread) {
         m_thread->StopThread();
@@ -179,6 +179,11 @@ void TLumKernelCli::stop()
         }
         m_thread.reset();
     }
+    // What the thread read before it stopped reaches the owner before
+    // OnDeActivate, not after. Not while being destroyed: the owner may be
+    // half gone then.
+    if (deliver)
+        QCoreApplication::sendPostedEvents(this, QEvent::MetaCall);
     FThreadRunning = false;
     m_kernelEvent.reset();
     m_kernelBuffer.reset();

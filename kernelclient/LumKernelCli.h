@@ -107,7 +107,7 @@ public:
 
 private:
     bool start();
-    void stop();
+    void stop(bool deliver);
     void handle(TNotification kind, const TMsgData& msg);
     void dispatchRemote(const TMsgData& msg);
     bool WriteProtect(const char* where);

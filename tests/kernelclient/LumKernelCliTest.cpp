@@ -148,6 +148,38 @@ TEST(KernelCliMultiProcess, EventsArriveInOrderWhileTheOwnerIsBusy)
     }
 }
 
+// Stop ends the reader within its wait even while the kernel keeps writing,
+// hands over what was read before OnDeActivate, and nothing after it.
+TEST(KernelCliMultiProcess, StopDeliversWhatWasReadThenDeactivates)
+{
+    QTemporaryFile script;
+    QByteArray lines = "sleep 300\n";
+    for (int i = 0; i < 10; ++i)
+        lines += "data 33280 3\n";
+    lines += "sleep 3000\n";
+    for (int i = 0; i < 50; ++i)
+        lines += "data 33281 3\n";
+    scriptFile(script, lines.constData());
+    KernelProcess kernel({QStringLiteral("--script"), script.fileName()});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.OnDeActivate = [&](TLumKernelCli*, const QUuid&) { recorder.events << "deactivated"; };
+    cli.SetActive(true);
+    ASSERT_TRUE(cli.Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, Generous));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // busy while the ten come
+    cli.SetActive(false);
+    QStringList expected{"connected"};
+    for (int i = 0; i < 10; ++i)
+        expected << "data 33280 3";
+    expected << "deactivated";
+    EXPECT_EQ(recorder.events, expected);
+    QTest::qWait(300);
+    EXPECT_EQ(recorder.events, expected);
+}
+
 TEST(KernelCliMultiProcess, AVersionRefusalReachesOnVersionError)
 {
     KernelProcess kernel({QStringLiteral("--refuse-version"), QStringLiteral("9.8.7.6")});
