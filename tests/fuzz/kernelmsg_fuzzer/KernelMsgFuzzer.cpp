@@ -30,7 +30,7 @@ TLumKernelCli& client()
 {
     static int argc = 1;
     static char name[] = "kernelmsg_fuzzer";
-    static char* argv[] = { name, nullptr };
+    static char* argv[] = {name, nullptr};
     static auto* app = QCoreApplication::instance() ? nullptr : new QCoreApplication(argc, argv);
     (void)app;
     static auto* cli = [] {
@@ -63,7 +63,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     auto msg = std::make_unique<TMsgData>();
     if (size > 0)
         std::memcpy(msg.get(), data, std::min(size, sizeof(TMsgData)));
-    for (const TLumModule type : { TLumModule::mUnknown, TLumModule::mNetwork }) {
+    for (const TLumModule type : {TLumModule::mUnknown, TLumModule::mNetwork}) {
         cli.SetModuleTyp(type);
         cli.SetKernelCliMsgData(*msg);
     }
