@@ -1,0 +1,109 @@
+#include "kernelclient/LumClientThr.h"
+
+#include "diagnostics/Event.h"
+#include "diagnostics/Semaphore.h"
+#include "diagnostics/SharedMem.h"
+#include "kernelclient/LumKernelCli.h"
+#include "kernelclient/MsgData.h"
+
+#include <cstring>
+
+namespace {
+
+// How long one wait for a message lasts before the stop event is looked at.
+constexpr std::uint32_t PollMs = 20;
+
+} // namespace
+
+TLumClientThr::TLumClientThr(TLumKernelCli* Owner, const QString& GuidText, TLumModule ModuleTyp)
+    : AOwner(Owner)
+    , m_guid(GuidText)
+    , m_moduleTyp(ModuleTyp)
+{
+    // Made here, not in run(): StopThread finds the stop event at once, and
+    // the inbox exists before the module can announce itself, so that the
+    // kernel's first answer cannot go to objects nobody holds yet.
+    FStopThreadEvent = TEvent::Create(QString(), true);
+    FMsgEvent = TEvent::Create(QStringLiteral("EVENT_") + m_guid, false);
+    FSharedMem = std::make_unique<TSharedMem>(QStringLiteral("BUFFER_") + m_guid, int(MsgDataSize));
+    FSemaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + m_guid, 1, true);
+}
+
+TLumClientThr::~TLumClientThr()
+{
+    StopThread();
+    wait();
+}
+
+void TLumClientThr::StopThread()
+{
+    if (FStopThreadEvent)
+        FStopThreadEvent->Signal();
+}
+
+void TLumClientThr::run()
+{
+    if (!FStopThreadEvent || !FMsgEvent || !FSharedMem->Buffer() || !FSemaphore) {
+        report(QStringLiteral("Can not open the inbox in TLumClientThr.Execute."));
+    } else {
+        AOwner->postThreadState(true);
+        while (!FStopThreadEvent->Wait(0)) {
+            if (FMsgEvent->Wait(PollMs))
+                dispatch();
+        }
+    }
+    FMsgEvent.reset();
+    FSemaphore.reset();
+    FSharedMem.reset();
+    AOwner->postThreadState(false);
+}
+
+void TLumClientThr::dispatch()
+{
+    // One block out of the inbox, then the inbox is free for the kernel's
+    // next write while the owner's thread handles the copy.
+    auto msg = std::make_shared<TMsgData>();
+    std::memcpy(msg.get(), FSharedMem->Buffer(), sizeof(TMsgData));
+    KernelClientWriteEnable();
+    if (msg->ConnectType != TConnectType::ctLocal && m_moduleTyp == TLumModule::mNetwork) {
+        AOwner->postMessage(TLumKernelCli::nKernelMsgData, msg);
+        return;
+    }
+    switch (msg->Msg) {
+    case Lum_OK:
+        return;
+    case Lum_Connected:
+        AOwner->postMessage(TLumKernelCli::nConnected, msg);
+        return;
+    case Lum_Disconnected:
+        AOwner->postMessage(TLumKernelCli::nDisconnected, msg);
+        return;
+    case Lum_Ping:
+        AOwner->postMessage(TLumKernelCli::nPing, msg);
+        return;
+    case Lum_Error:
+        AOwner->postMessage(TLumKernelCli::nError, msg);
+        return;
+    case Lum_Warning:
+        AOwner->postMessage(TLumKernelCli::nWarning, msg);
+        return;
+    default:
+        break;
+    }
+    if (msg->Msg >= Lum_FirstDataMsg && msg->Msg <= Lum_LastDataMsg) {
+        AOwner->postMessage(TLumKernelCli::nData, msg);
+        return;
+    }
+    report(QStringLiteral("Unkwon KernelMessage(%1) in module \"%2\"").arg(msg->Msg).arg(GetShortText(msg->Name)));
+}
+
+void TLumClientThr::KernelClientWriteEnable()
+{
+    if (!FSemaphore->Release())
+        report(QStringLiteral("Write enable failed in TLumClientThr.KernelClientWriteEnable."));
+}
+
+void TLumClientThr::report(const QString& text)
+{
+    AOwner->postThreadError(text.left(255));
+}

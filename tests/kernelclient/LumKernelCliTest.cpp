@@ -1,0 +1,380 @@
+#include "kernelclient/LumKernelCli.h"
+
+#include "diagnostics/Semaphore.h"
+#include "diagnostics/Tracer.h"
+
+#include <QDeadlineTimer>
+#include <QProcess>
+#include <QTemporaryFile>
+#include <QTest>
+#include <QWidget>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstring>
+#include <memory>
+#include <random>
+#include <thread>
+
+namespace {
+
+constexpr int Generous = 5000;
+
+// The kernel as a process, with what it printed so far.
+class KernelProcess {
+public:
+    explicit KernelProcess(const QStringList& args)
+    {
+        m_process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
+        m_process.start(QStringLiteral(FOCIMO_TESTKERNEL), args);
+        m_ready = m_process.waitForStarted(Generous) && waitFor("ready");
+    }
+    ~KernelProcess()
+    {
+        m_process.kill();
+        m_process.waitForFinished(Generous);
+    }
+    bool ready() const { return m_ready; }
+    // Waits until a line containing the text was printed.
+    bool waitFor(const QByteArray& text, int timeout = Generous)
+    {
+        QDeadlineTimer deadline(timeout);
+        for (;;) {
+            m_output += m_process.readAllStandardOutput();
+            if (m_output.contains(text))
+                return true;
+            if (deadline.hasExpired())
+                return false;
+            QTest::qWait(20); // the client's queue ticks on this thread meanwhile
+        }
+    }
+    QByteArray output()
+    {
+        m_output += m_process.readAllStandardOutput();
+        return m_output;
+    }
+    void killHard()
+    {
+        ::kill(pid_t(m_process.processId()), SIGKILL);
+        m_process.waitForFinished(Generous);
+    }
+
+private:
+    QProcess m_process;
+    QByteArray m_output;
+    bool m_ready = false;
+};
+
+QString scriptFile(QTemporaryFile& file, const char* text)
+{
+    file.open();
+    file.write(text);
+    file.close();
+    return file.fileName();
+}
+
+// What reached the owner, one line per event, in order.
+struct Recorder {
+    QStringList events;
+
+    void bind(TLumKernelCli& cli)
+    {
+        cli.OnConnected = [this](TLumKernelCli*, const QUuid&, const std::uint8_t*) { events << "connected"; };
+        cli.OnDisconnected = [this](TLumKernelCli*, const QUuid&) { events << "disconnected"; };
+        cli.OnData = [this](TLumKernelCli*, const QUuid&, std::uint32_t Msg, int, int DataSize, const void* Data) {
+            const auto* bytes = static_cast<const std::uint8_t*>(Data);
+            bool counting = true;
+            for (int i = 0; i < DataSize; ++i)
+                counting = counting && bytes[i] == std::uint8_t(i);
+            events << QStringLiteral("data %1 %2%3").arg(Msg).arg(DataSize).arg(counting ? "" : " damaged");
+        };
+        cli.OnWarning = [this](TLumKernelCli*, std::uint32_t, const QString& text) { events << "warning " + text; };
+        cli.OnError = [this](TLumKernelCli*, std::uint32_t code, const QString& text) {
+            events << QStringLiteral("error %1 %2").arg(code).arg(text);
+        };
+        cli.OnVersionError = [this](TLumKernelCli*, const QString& text) { events << "version " + text; };
+    }
+};
+
+QByteArray received(std::uint32_t code, const TLumKernelCli& cli)
+{
+    return QStringLiteral("received %1 %2").arg(code).arg(cli.GUID().toString(QUuid::WithBraces).toUpper()).toLatin1();
+}
+
+} // namespace
+
+// The kernel writes a run of messages while the owner's thread sleeps: the
+// client thread copies each out and frees the inbox at once, so the kernel
+// is never held up, and the owner sees them afterwards in their order. The
+// kernel's ping is answered only while PingRequest is set.
+TEST(KernelCliMultiProcess, EventsArriveInOrderWhileTheOwnerIsBusy)
+{
+    QTemporaryFile script;
+    scriptFile(script,
+               "sleep 500\ndata 33280 5\nwarning low disk\nerror 33800\nmessage 40000\ndata 33282 100000 compressed\n"
+               "ping\ndisconnect\n");
+    for (const bool pingRequest : {true, false}) {
+        SCOPED_TRACE(pingRequest ? "answering pings" : "not answering pings");
+        KernelProcess kernel({QStringLiteral("--script"), script.fileName()});
+        ASSERT_TRUE(kernel.ready());
+        QWidget owner;
+        owner.show();
+        auto* cli = new TLumKernelCli(&owner);
+        cli->CloseProgByDisconnected = true;
+        cli->PingRequest = pingRequest;
+        cli->SetModuleName(QStringLiteral("tester"));
+        Recorder recorder;
+        recorder.bind(*cli);
+        cli->SetActive(true);
+        ASSERT_TRUE(TLumKernelCli::KernelActive());
+        ASSERT_TRUE(cli->Connect());
+        ASSERT_TRUE(kernel.waitFor(received(Lum_Connect, *cli)));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, Generous));
+
+        // Busy: no event is handled while the kernel writes everything.
+        std::this_thread::sleep_for(std::chrono::milliseconds(2000));
+        EXPECT_EQ(recorder.events, QStringList({"connected"}));
+
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("disconnected"); }, Generous));
+        EXPECT_EQ(recorder.events,
+                  QStringList({"connected", "data 33280 5", "warning low disk", "error 33800 Unable to set system time",
+                               "error 0 Unkwon KernelMessage(40000) in module \"KERNEL\"", "data 33282 100000",
+                               "disconnected"}));
+        EXPECT_FALSE(cli->IsConnected());
+        EXPECT_EQ(kernel.waitFor(received(Lum_Ping, *cli), 500), pingRequest);
+        EXPECT_TRUE(QTest::qWaitFor([&] { return !owner.isVisible(); }, Generous)) << "owner closed on disconnect";
+        cli->SetActive(false);
+    }
+}
+
+// Stop ends the reader within its wait even while the kernel keeps writing,
+// hands over what was read before OnDeActivate, and nothing after it.
+TEST(KernelCliMultiProcess, StopDeliversWhatWasReadThenDeactivates)
+{
+    QTemporaryFile script;
+    QByteArray lines = "sleep 300\n";
+    for (int i = 0; i < 10; ++i)
+        lines += "data 33280 3\n";
+    lines += "sleep 3000\n";
+    for (int i = 0; i < 50; ++i)
+        lines += "data 33281 3\n";
+    scriptFile(script, lines.constData());
+    KernelProcess kernel({QStringLiteral("--script"), script.fileName()});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.OnDeActivate = [&](TLumKernelCli*, const QUuid&) { recorder.events << "deactivated"; };
+    cli.SetActive(true);
+    ASSERT_TRUE(cli.Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, Generous));
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500)); // busy while the ten come
+    cli.SetActive(false);
+    QStringList expected{"connected"};
+    for (int i = 0; i < 10; ++i)
+        expected << "data 33280 3";
+    expected << "deactivated";
+    EXPECT_EQ(recorder.events, expected);
+    QTest::qWait(300);
+    EXPECT_EQ(recorder.events, expected);
+}
+
+TEST(KernelCliMultiProcess, AVersionRefusalReachesOnVersionError)
+{
+    KernelProcess kernel({QStringLiteral("--refuse-version"), QStringLiteral("9.8.7.6")});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.SetActive(true);
+    ASSERT_TRUE(cli.Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, Generous));
+    EXPECT_EQ(recorder.events, QStringList({"version 9.8.7.6"}));
+    EXPECT_FALSE(cli.IsConnected());
+}
+
+// 136001 bytes are compressed although nobody asked; 200000 bytes that do
+// not compress become a buffer-overflow error to the kernel.
+TEST(KernelCliMultiProcess, LargePayloadsAreCompressedOrReportedAsOverflow)
+{
+    KernelProcess kernel({});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    cli.SetActive(true);
+    std::vector<std::uint8_t> compressible(136001, 7);
+    ASSERT_TRUE(cli.SendMsg(33280, Lum_NoError, QUuid(), -1, int(compressible.size()), compressible.data(), false));
+    ASSERT_TRUE(kernel.waitFor(received(33280, cli) + " error=33792 size="));
+    ASSERT_TRUE(kernel.waitFor("compressed=1"));
+
+    std::vector<std::uint8_t> noise(200000);
+    std::mt19937 random(42);
+    for (auto& byte : noise)
+        byte = std::uint8_t(random());
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] { return cli.SendMsg(33281, Lum_NoError, QUuid(), -1, int(noise.size()), noise.data(), false); },
+        Generous));
+    EXPECT_TRUE(kernel.waitFor(received(Lum_Error, cli) + " error=33802 size=0 compressed=0"));
+}
+
+// While the kernel's inbox is taken, messages wait in the queue and go out
+// in their order once it is free. A kernel killed outright is seen gone at
+// once; the client frees the inbox the dead kernel held, says so in its
+// error log, and reaches a restarted kernel with its next Connect.
+TEST(KernelCliMultiProcess, QueuesWhileBusyAndReachesARestartedKernel)
+{
+    auto kernel = std::make_unique<KernelProcess>(QStringList());
+    ASSERT_TRUE(kernel->ready());
+    TLumKernelCli cli;
+    cli.SetDescription(QStringLiteral("queue test"));
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.SetActive(true);
+
+    auto inbox = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+    ASSERT_TRUE(inbox);
+    ASSERT_TRUE(inbox->Get(Generous)); // the inbox is busy
+    for (std::int32_t msg : {33301, 33302, 33303})
+        EXPECT_TRUE(cli.SendMsg(msg, Lum_NoError, QUuid(), -1, 0, nullptr, false));
+    QTest::qWait(300);
+    EXPECT_FALSE(kernel->output().contains("received 3330"));
+    inbox->Release();
+    ASSERT_TRUE(kernel->waitFor(received(33303, cli)));
+    const QByteArray output = kernel->output();
+    EXPECT_LT(output.indexOf(received(33301, cli)), output.indexOf(received(33302, cli)));
+    EXPECT_LT(output.indexOf(received(33302, cli)), output.indexOf(received(33303, cli)));
+
+    kernel->killHard();
+    EXPECT_TRUE(QTest::qWaitFor([] { return !TLumKernelCli::KernelActive(); }, 1000));
+    EXPECT_FALSE(cli.Connect());
+    // The first message fills the inbox nobody reads; the next ones wait.
+    for (std::int32_t msg : {33304, 33305})
+        EXPECT_TRUE(cli.SendMsg(msg, Lum_NoError, QUuid(), -1, 0, nullptr, false));
+    ASSERT_TRUE(QTest::qWaitFor(
+        [&] {
+            QStringList lines;
+            cli.ErrorTracer()->CopyAllEntrysToList(&lines);
+            return lines.join('\n').contains("Reset write protect in TLumKernelCli.OnDoSendMsg");
+        },
+        Generous))
+        << [&] {
+               QStringList lines;
+               cli.ErrorTracer()->CopyAllEntrysToList(&lines);
+               return lines.join('\n').toStdString();
+           }();
+
+    kernel = std::make_unique<KernelProcess>(QStringList());
+    ASSERT_TRUE(kernel->ready());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cli.Connect(); }, Generous));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("connected"); }, Generous));
+    EXPECT_TRUE(cli.IsConnected());
+}
+
+// Remote mode: the formatted messages go to the owner, and the answers it
+// feeds back are dispatched as the kernel's.
+TEST(KernelCli, RemoteModeHandsMessagesToTheOwner)
+{
+    TLumKernelCli cli;
+    cli.SetConnectType(TConnectType::ctLAN_T1);
+    cli.SetRemoteIdent(QStringLiteral("remote-id"));
+    std::vector<std::uint32_t> carried;
+    cli.OnKernelMsgData = [&](TLumKernelCli*, const TMsgData& msg) {
+        carried.push_back(msg.Msg);
+        EXPECT_EQ(GetIdent(msg), "remote-id");
+    };
+    Recorder recorder;
+    recorder.bind(cli);
+    EXPECT_FALSE(cli.Connect()) << "not active";
+    cli.SetActive(true);
+    EXPECT_TRUE(cli.Connect());
+    EXPECT_TRUE(cli.SendMsg(33290, Lum_NoError, QUuid(), 2, 0, nullptr, false));
+    EXPECT_EQ(carried, (std::vector<std::uint32_t>{Lum_Connect, 33290}));
+
+    auto answer = std::make_unique<TMsgData>();
+    answer->Msg = Lum_Connected;
+    cli.SetKernelCliMsgData(*answer);
+    answer->Msg = 33280;
+    answer->Data.Size = 3;
+    answer->Data.Data[1] = 1;
+    answer->Data.Data[2] = 2;
+    cli.SetKernelCliMsgData(*answer);
+    EXPECT_EQ(recorder.events, QStringList({"connected", "data 33280 3"}));
+    EXPECT_TRUE(cli.IsConnected());
+}
+
+// A damaged record never makes the client read past the payload: a size
+// beyond it, or below zero, is an error, and a compressed payload that does
+// not inflate is dropped.
+TEST(KernelCli, DamagedRecordsGiveAClearResult)
+{
+    TLumKernelCli cli;
+    cli.SetConnectType(TConnectType::ctLAN_T1);
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.SetActive(true);
+    auto msg = std::make_unique<TMsgData>();
+    std::memset(msg->Data.Data, 0xFF, MaxPayload);
+    struct Case {
+        std::uint32_t code;
+        std::uint32_t error;
+        std::int32_t size;
+        std::uint8_t compressed;
+        const char* expected; // nullptr: nothing
+    };
+    const Case cases[] = {
+        {33280, Lum_NoError, 136001, 0, "error 0 Wrong data size (136001) of KernelMessage(33280)"},
+        {33280, Lum_NoError, -5, 0, "error 0 Wrong data size (-5) of KernelMessage(33280)"},
+        {33280, Lum_NoError, 100, 1, nullptr},
+        {Lum_Error, Lum_VersionError, 1 << 30, 0, "version"},
+        {Lum_Warning, Lum_NoError, 0, 0, "warning"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.code);
+        recorder.events.clear();
+        msg->Msg = c.code;
+        msg->ErrorMsg = c.error;
+        msg->Data.Size = c.size;
+        msg->Data.Compressed = c.compressed;
+        cli.SetKernelCliMsgData(*msg);
+        if (!c.expected) {
+            EXPECT_TRUE(recorder.events.isEmpty());
+            continue;
+        }
+        ASSERT_EQ(recorder.events.size(), 1);
+        EXPECT_TRUE(recorder.events.front().startsWith(c.expected)) << recorder.events.front().left(80).toStdString();
+    }
+}
+
+TEST(KernelCli, PropertiesAndStop)
+{
+    TLumKernelCli cli;
+    cli.SetModuleName(QStringLiteral("lower"));
+    EXPECT_EQ(cli.ModuleName(), "LOWER");
+    EXPECT_EQ(cli.IPAddress(), "127.0.0.1");
+    cli.SetIPAddress(QStringLiteral("localhost"));
+    EXPECT_EQ(cli.IPAddress(), "127.0.0.1");
+    cli.SetIPAddress(QStringLiteral("no-such-host.invalid"));
+    EXPECT_EQ(cli.IPAddress(), "255.255.255.255");
+    cli.SetIPAddress(QStringLiteral("10.0.0.2"));
+    EXPECT_EQ(cli.IPAddress(), "10.0.0.2");
+
+    QUuid activated;
+    QUuid deactivated;
+    cli.OnActivate = [&](TLumKernelCli*, const QUuid& guid, const TMsgData& msg) {
+        activated = guid;
+        EXPECT_EQ(msg.Msg, Lum_Connect);
+        EXPECT_EQ(GetShortText(msg.Name), "LOWER");
+    };
+    cli.OnDeActivate = [&](TLumKernelCli*, const QUuid& guid) { deactivated = guid; };
+    cli.SetActive(true);
+    EXPECT_FALSE(activated.isNull());
+    EXPECT_EQ(cli.GUID(), activated);
+    // No kernel: Connect fails quietly.
+    EXPECT_FALSE(TLumKernelCli::KernelActive());
+    EXPECT_FALSE(cli.Connect());
+    cli.SetActive(false);
+    EXPECT_EQ(deactivated, activated);
+    const QUuid first = activated;
+    cli.SetActive(true);
+    EXPECT_NE(cli.GUID(), first) << "a new identity at every start";
+}

@@ -1,0 +1,204 @@
+// focimo-testkernel: a stand-in for the kernel process, so that the kernel
+// client can be tried against a real process. It holds "KERNEL_IS_ACTIVE",
+// owns the kernel's inbox objects, accepts (or refuses) modules, answers
+// pings and, once a module is connected, plays the commands of a script:
+//
+//   data CODE SIZE [compressed]   a data message of SIZE bytes 0, 1, 2, ...
+//   warning TEXT                  Lum_Warning with TEXT
+//   error CODE                    Lum_Error with CODE as the error code
+//   message CODE                  a bare message of any code
+//   ping                          Lum_Ping
+//   disconnect                    Lum_Disconnected
+//   sleep MS
+//
+// Every message it reads is printed as "received CODE GUID error=E size=N
+// compressed=C" on its output.
+
+#include "diagnostics/Event.h"
+#include "diagnostics/Semaphore.h"
+#include "diagnostics/SharedMem.h"
+#include "kernelclient/MsgData.h"
+#include "platform/ipc/Mutex.h"
+#include "utilities/Compression.h"
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QStringList>
+#include <QThread>
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <vector>
+
+namespace {
+
+constexpr std::uint32_t InboxWaitMs = 100;
+constexpr std::uint32_t ClientInboxWaitMs = 2000;
+
+QString guidText(const QUuid& guid)
+{
+    return guid.toString(QUuid::WithBraces).toUpper();
+}
+
+class Kernel {
+public:
+    bool open()
+    {
+        QString error;
+        m_active = ipc::Mutex::Open(QStringLiteral("KERNEL_IS_ACTIVE"), &error);
+        if (!m_active || m_active->Lock(0) == ipc::Mutex::LockResult::TimedOut) {
+            std::fprintf(stderr, "another kernel runs or the mutex failed: %s\n", qPrintable(error));
+            return false;
+        }
+        m_buffer = std::make_unique<TSharedMem>(QStringLiteral("KERNEL_BUFFER"), int(MsgDataSize));
+        m_event = TEvent::Create(QStringLiteral("KERNEL_EVENT"), false);
+        m_semaphore = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+        return m_buffer->Buffer() && m_event && m_semaphore;
+    }
+
+    // Reads the inbox when a message came within the wait; false otherwise.
+    bool receive(TMsgData& msg)
+    {
+        if (!m_event->Wait(InboxWaitMs))
+            return false;
+        std::memcpy(&msg, m_buffer->Buffer(), sizeof msg);
+        m_semaphore->Release();
+        std::printf("received %u %s error=%u size=%d compressed=%u\n", msg.Msg,
+                    qPrintable(guidText(GuidFromWire(msg.ModuleGUID))), msg.ErrorMsg, msg.Data.Size,
+                    unsigned(msg.Data.Compressed));
+        std::fflush(stdout);
+        return true;
+    }
+
+    bool send(const QUuid& client, std::uint32_t code, std::uint32_t errorCode, const void* data, std::size_t size,
+              bool compressed)
+    {
+        const QString id = guidText(client);
+        auto semaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + id, 1, true);
+        auto event = TEvent::Create(QStringLiteral("EVENT_") + id, false);
+        TSharedMem buffer(QStringLiteral("BUFFER_") + id, int(MsgDataSize));
+        if (!semaphore || !event || !buffer.Buffer() || !semaphore->Get(ClientInboxWaitMs)) {
+            std::fprintf(stderr, "client inbox %s not reachable\n", qPrintable(id));
+            return false;
+        }
+        auto msg = std::make_unique<TMsgData>();
+        msg->Msg = code;
+        msg->ErrorMsg = errorCode;
+        msg->ModuleGUID = GuidToWire(client);
+        msg->Camera = -1;
+        SetShortText(msg->Name, QStringLiteral("KERNEL"));
+        if (compressed) {
+            msg->Data.Size = std::int32_t(CompressToBuffer(data, size, msg->Data.Data, MaxPayload));
+            msg->Data.Compressed = 1;
+        } else {
+            size = std::min(size, MaxPayload);
+            if (size > 0)
+                std::memcpy(msg->Data.Data, data, size);
+            msg->Data.Size = std::int32_t(size);
+        }
+        std::memcpy(buffer.Buffer(), msg.get(), sizeof(TMsgData));
+        event->Signal();
+        return true;
+    }
+
+private:
+    std::unique_ptr<ipc::Mutex> m_active;
+    std::unique_ptr<TSharedMem> m_buffer;
+    std::unique_ptr<TEvent> m_event;
+    std::unique_ptr<TSemaphore> m_semaphore;
+};
+
+bool runCommand(Kernel& kernel, const QUuid& client, const QStringList& words)
+{
+    const QString verb = words.value(0);
+    if (verb == QLatin1String("data")) {
+        std::vector<std::uint8_t> bytes(words.value(2).toUInt());
+        for (std::size_t i = 0; i < bytes.size(); ++i)
+            bytes[i] = std::uint8_t(i);
+        return kernel.send(client, words.value(1).toUInt(), Lum_NoError, bytes.data(), bytes.size(),
+                           words.value(3) == QLatin1String("compressed"));
+    }
+    if (verb == QLatin1String("warning")) {
+        const QByteArray text = words.mid(1).join(u' ').toLatin1().left(255);
+        QByteArray shortString(1, char(text.size()));
+        shortString += text;
+        return kernel.send(client, Lum_Warning, Lum_NoError, shortString.constData(), shortString.size(), false);
+    }
+    if (verb == QLatin1String("error"))
+        return kernel.send(client, Lum_Error, words.value(1).toUInt(), nullptr, 0, false);
+    if (verb == QLatin1String("message"))
+        return kernel.send(client, words.value(1).toUInt(), Lum_NoError, nullptr, 0, false);
+    if (verb == QLatin1String("ping"))
+        return kernel.send(client, Lum_Ping, Lum_NoError, nullptr, 0, false);
+    if (verb == QLatin1String("disconnect"))
+        return kernel.send(client, Lum_Disconnected, Lum_NoError, nullptr, 0, false);
+    if (verb == QLatin1String("sleep")) {
+        QThread::msleep(words.value(1).toULong());
+        return true;
+    }
+    std::fprintf(stderr, "unknown command: %s\n", qPrintable(words.join(u' ')));
+    return false;
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    QCoreApplication app(argc, argv);
+    QString refusal;
+    QStringList script;
+    const QStringList args = app.arguments().mid(1);
+    for (int i = 0; i < args.size(); ++i) {
+        if (args[i] == QLatin1String("--refuse-version") && i + 1 < args.size()) {
+            refusal = args[++i];
+        } else if (args[i] == QLatin1String("--script") && i + 1 < args.size()) {
+            QFile file(args[++i]);
+            if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+                std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
+                return 2;
+            }
+            script = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
+        } else {
+            std::fprintf(stderr, "usage: focimo-testkernel [--refuse-version TEXT] [--script FILE]\n");
+            return 2;
+        }
+    }
+
+    Kernel kernel;
+    if (!kernel.open())
+        return 1;
+    std::printf("ready\n");
+    std::fflush(stdout);
+
+    auto msg = std::make_unique<TMsgData>();
+    QUuid client;
+    for (;;) {
+        if (kernel.receive(*msg)) {
+            const QUuid sender = GuidFromWire(msg->ModuleGUID);
+            switch (msg->Msg) {
+            case Lum_Connect:
+                if (!refusal.isEmpty()) {
+                    const QByteArray text = refusal.toLatin1();
+                    kernel.send(sender, Lum_Error, Lum_VersionError, text.constData(), text.size(), false);
+                    break;
+                }
+                client = sender;
+                kernel.send(client, Lum_Connected, Lum_NoError, nullptr, 0, false);
+                break;
+            case Lum_Disconnect:
+                if (sender == client)
+                    client = QUuid();
+                break;
+            default:
+                break;
+            }
+        }
+        if (!client.isNull() && !script.isEmpty()) {
+            const QString line = script.takeFirst().trimmed();
+            if (!line.isEmpty() && !line.startsWith(u'#'))
+                runCommand(kernel, client, line.split(u' ', Qt::SkipEmptyParts));
+        }
+    }
+}
