@@ -29,4 +29,7 @@ protected:
 
 private:
     QFileSystemModel* m_model;
+    // While the model takes rows away or rearranges them, the current folder
+    // moves without anybody choosing another one.
+    bool m_modelChanging = false;
 };
