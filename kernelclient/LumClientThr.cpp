@@ -62,7 +62,7 @@ void TLumClientThr::dispatch()
 {
     // One block out of the inbox, then the inbox is free for the kernel's
     // next write while the owner's thread handles the copy.
-    auto msg = std::make_shared<TMsgData>();
+    auto msg = std::make_shared_for_overwrite<TMsgData>(); // every byte is copied over
     std::memcpy(msg.get(), FSharedMem->Buffer(), sizeof(TMsgData));
     KernelClientWriteEnable();
     if (msg->ConnectType != TConnectType::ctLocal && m_moduleTyp == TLumModule::mNetwork) {

@@ -156,3 +156,25 @@ TEST(TestKernelMultiProcess, AKilledKernelIsSeenGoneAndCanBeRestarted)
     again->kill();
     again->waitForFinished(Generous);
 }
+
+// With --answer-ping the kernel answers the connected module's every ping,
+// which is what the round-trip benchmark times.
+TEST(TestKernelMultiProcess, AnswersPingsOfTheConnectedModuleWhenAsked)
+{
+    auto kernel = startKernel({QStringLiteral("--answer-ping"), QStringLiteral("33280")});
+    ASSERT_TRUE(kernel);
+    RawClient client;
+    ASSERT_TRUE(client.send(Lum_Connect));
+    auto connected = client.receive();
+    ASSERT_TRUE(connected);
+    EXPECT_EQ(connected->Msg, Lum_Connected);
+    for (int round = 0; round < 3; ++round) {
+        ASSERT_TRUE(client.send(Lum_Ping));
+        auto answer = client.receive();
+        ASSERT_TRUE(answer) << "round " << round;
+        EXPECT_EQ(answer->Msg, 33280u);
+        EXPECT_EQ(answer->Data.Size, 0);
+    }
+    kernel->kill();
+    kernel->waitForFinished(Generous);
+}

@@ -11,6 +11,9 @@
 //   disconnect                    Lum_Disconnected
 //   sleep MS
 //
+// With --answer-ping CODE it answers every Lum_Ping of the connected module
+// with an empty message CODE, so that a module can time the round trip.
+//
 // Every message it reads is printed as "received CODE GUID error=E size=N
 // compressed=C" on its output.
 
@@ -75,15 +78,13 @@ public:
     bool send(const QUuid& client, std::uint32_t code, std::uint32_t errorCode, const void* data, std::size_t size,
               bool compressed)
     {
-        const QString id = guidText(client);
-        auto semaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + id, 1, true);
-        auto event = TEvent::Create(QStringLiteral("EVENT_") + id, false);
-        TSharedMem buffer(QStringLiteral("BUFFER_") + id, int(MsgDataSize));
-        if (!semaphore || !event || !buffer.Buffer() || !semaphore->Get(ClientInboxWaitMs)) {
-            std::fprintf(stderr, "client inbox %s not reachable\n", qPrintable(id));
+        Inbox* inbox = inboxOf(client);
+        if (!inbox || !inbox->semaphore->Get(ClientInboxWaitMs)) {
+            std::fprintf(stderr, "client inbox %s not reachable\n", qPrintable(guidText(client)));
             return false;
         }
-        auto msg = std::make_unique<TMsgData>();
+        TMsgData* msg = m_outgoing.get();
+        *msg = TMsgData{};
         msg->Msg = code;
         msg->ErrorMsg = errorCode;
         msg->ModuleGUID = GuidToWire(client);
@@ -98,12 +99,39 @@ public:
                 std::memcpy(msg->Data.Data, data, size);
             msg->Data.Size = std::int32_t(size);
         }
-        std::memcpy(buffer.Buffer(), msg.get(), sizeof(TMsgData));
-        event->Signal();
+        std::memcpy(inbox->buffer->Buffer(), msg, sizeof(TMsgData));
+        inbox->event->Signal();
         return true;
     }
 
 private:
+    // The objects of the module last written to, kept open between messages.
+    struct Inbox {
+        QUuid client;
+        std::unique_ptr<TSemaphore> semaphore;
+        std::unique_ptr<TEvent> event;
+        std::unique_ptr<TSharedMem> buffer;
+    };
+
+    Inbox* inboxOf(const QUuid& client)
+    {
+        if (m_inbox && m_inbox->client == client)
+            return m_inbox.get();
+        m_inbox.reset();
+        const QString id = guidText(client);
+        auto inbox = std::make_unique<Inbox>();
+        inbox->client = client;
+        inbox->semaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + id, 1, true);
+        inbox->event = TEvent::Create(QStringLiteral("EVENT_") + id, false);
+        inbox->buffer = std::make_unique<TSharedMem>(QStringLiteral("BUFFER_") + id, int(MsgDataSize));
+        if (!inbox->semaphore || !inbox->event || !inbox->buffer->Buffer())
+            return nullptr;
+        m_inbox = std::move(inbox);
+        return m_inbox.get();
+    }
+
+    std::unique_ptr<TMsgData> m_outgoing = std::make_unique<TMsgData>();
+    std::unique_ptr<Inbox> m_inbox;
     std::unique_ptr<ipc::Mutex> m_active;
     std::unique_ptr<TSharedMem> m_buffer;
     std::unique_ptr<TEvent> m_event;
@@ -149,10 +177,18 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QString refusal;
     QStringList script;
+    std::uint32_t pingAnswer = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--refuse-version") && i + 1 < args.size()) {
             refusal = args[++i];
+        } else if (args[i] == QLatin1String("--answer-ping") && i + 1 < args.size()) {
+            bool ok = false;
+            pingAnswer = args[++i].toUInt(&ok);
+            if (!ok || pingAnswer == 0) {
+                std::fprintf(stderr, "--answer-ping wants a message code\n");
+                return 2;
+            }
         } else if (args[i] == QLatin1String("--script") && i + 1 < args.size()) {
             QFile file(args[++i]);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
@@ -161,7 +197,8 @@ int main(int argc, char** argv)
             }
             script = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         } else {
-            std::fprintf(stderr, "usage: focimo-testkernel [--refuse-version TEXT] [--script FILE]\n");
+            std::fprintf(stderr,
+                         "usage: focimo-testkernel [--refuse-version TEXT] [--answer-ping CODE] [--script FILE]\n");
             return 2;
         }
     }
@@ -190,6 +227,10 @@ int main(int argc, char** argv)
             case Lum_Disconnect:
                 if (sender == client)
                     client = QUuid();
+                break;
+            case Lum_Ping:
+                if (pingAnswer != 0 && sender == client)
+                    kernel.send(client, pingAnswer, Lum_NoError, nullptr, 0, false);
                 break;
             default:
                 break;
