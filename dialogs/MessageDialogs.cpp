@@ -4,9 +4,12 @@
 #include "dialogs/MyDialogComp.h"
 #include "platform/shell/Shell.h"
 #include "utilities/MessageHook.h"
+#include "utilities/SettingsBeep.h"
 
 #include <QCoreApplication>
 #include <QThread>
+
+#include <functional>
 
 int ShowMyMsgDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons, int HelpCtx, std::uint32_t TimeOut,
                  const QStringList* DialogButtons, TColor background, TLumCustom* LumCustom, bool stayOnTop)
@@ -19,6 +22,16 @@ int ShowMyMsgDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons
 }
 
 namespace {
+
+// Runs on the GUI thread: now when called there, later otherwise.
+void onGuiThread(const std::function<void()>& work)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (QThread::currentThread() == app->thread())
+        work();
+    else
+        QMetaObject::invokeMethod(app, work, Qt::QueuedConnection);
+}
 
 TMsgDlgType typeOf(TMessageKind kind)
 {
@@ -39,15 +52,14 @@ void InstallMessageDialogHook(std::uint32_t timeOutMs)
 {
     SetMessageHook([timeOutMs](TMessageKind kind, const QString& title, const QString& text) {
         const QString msg = title.isEmpty() ? text : title + QStringLiteral("\n\n") + text;
-        auto show = [=] { ShowMyMsgDlg(msg, typeOf(kind), {mbOK}, 0, timeOutMs, nullptr, clNone, nullptr, false); };
-        QCoreApplication* app = QCoreApplication::instance();
-        if (!app) {
+        if (!QCoreApplication::instance()) {
             shell::OutputDebugString(msg);
             return;
         }
-        if (QThread::currentThread() == app->thread())
-            show();
-        else
-            QMetaObject::invokeMethod(app, show, Qt::QueuedConnection);
+        onGuiThread([=] { ShowMyMsgDlg(msg, typeOf(kind), {mbOK}, 0, timeOutMs, nullptr, clNone, nullptr, false); });
+    });
+    SetBeepHook([](int frequency, int durationMs) {
+        if (QCoreApplication::instance())
+            onGuiThread([=] { SettingsBeep(frequency, durationMs); });
     });
 }

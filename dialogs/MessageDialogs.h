@@ -13,4 +13,5 @@ int ShowMyMsgDlg(const QString& Msg, TMsgDlgType DlgType, TMsgDlgButtons Buttons
 // message dialog, with an OK button and the given time-out, so that a
 // program without anyone at the screen does not wait for ever. Messages from
 // other threads are shown by the GUI thread, without waiting for them.
+// Their beeps (HookedBeep) become SettingsBeep, likewise on the GUI thread.
 void InstallMessageDialogHook(std::uint32_t timeOutMs = 5000);

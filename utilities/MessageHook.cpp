@@ -14,6 +14,12 @@ TMessageHook& hook()
     return h;
 }
 
+TBeepHook& beepHook()
+{
+    static TBeepHook h;
+    return h;
+}
+
 } // namespace
 
 TMessageHook SetMessageHook(TMessageHook newHook)
@@ -36,4 +42,22 @@ void ShowMessage(TMessageKind kind, const QString& title, const QString& text)
     }
     static const char* const Kinds[] = {"Information", "Warning", "Error"};
     shell::OutputDebugString(QStringLiteral("%1: %2: %3").arg(QLatin1String(Kinds[int(kind)]), title, text));
+}
+
+TBeepHook SetBeepHook(TBeepHook newHook)
+{
+    std::lock_guard lock(g_hookMutex);
+    std::swap(beepHook(), newHook);
+    return newHook;
+}
+
+void HookedBeep(int frequency, int durationMs)
+{
+    TBeepHook current;
+    {
+        std::lock_guard lock(g_hookMutex);
+        current = beepHook();
+    }
+    if (current)
+        current(frequency, durationMs);
 }

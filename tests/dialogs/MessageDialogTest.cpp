@@ -2,6 +2,7 @@
 #include "dialogs/MessageDialogs.h"
 #include "dialogs/MsgDialogBuilder.h"
 #include "dialogs/MyDialogComp.h"
+#include "platform/shell/Beep.h"
 #include "platform/vcl/Bevel.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/GradientPanel.h"
@@ -17,8 +18,11 @@
 #include <QScreen>
 #include <QStyle>
 #include <QTest>
+#include <QThread>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
+#include <vector>
 
 using testsupport::TypeText;
 using testsupport::WhenModalShown;
@@ -394,6 +398,24 @@ TEST(MessageDialogHook, CoreLibrariesShowTheirMessagesInTheDialog)
     ShowMessage(TMessageKind::mkWarning, QString(), QStringLiteral("unattended"));
     EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
     SetMessageHook({});
+}
+
+// The beeps of the Core libraries sound on the GUI thread, also when they
+// come from another thread.
+TEST(MessageDialogHook, CoreLibrariesBeepOnTheGuiThread)
+{
+    InstallMessageDialogHook(0);
+    std::vector<bool> onGuiThread;
+    const auto before = shell::SetBeepObserver(
+        [&] { onGuiThread.push_back(QThread::currentThread() == QCoreApplication::instance()->thread()); });
+    HookedBeep(3000, 100);
+    std::thread other([] { HookedBeep(1000, 100); });
+    other.join();
+    EXPECT_TRUE(QTest::qWaitFor([&] { return onGuiThread.size() == 2; }, 5000));
+    EXPECT_EQ(onGuiThread, (std::vector<bool>{true, true}));
+    shell::SetBeepObserver(before);
+    SetMessageHook({});
+    SetBeepHook({});
 }
 
 } // namespace
