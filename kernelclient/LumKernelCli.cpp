@@ -11,6 +11,7 @@
 #include "utilities/Compression.h"
 #include "utilities/Formatters.h"
 #include "utilities/KernelMsgName.h"
+#include "utilities/MessageHook.h"
 #include "utilities/SystemUtils.h"
 #include "utilities/Versions.h"
 
@@ -26,6 +27,7 @@ namespace {
 
 constexpr std::uint32_t WriteProtectMs = 100;
 constexpr int MaxFailures = 9;
+constexpr int NetworkInfoChars = 61;
 constexpr unsigned long StopWaitMs = 5000;
 constexpr std::uint32_t NoAddress = 0xFFFFFFFF;
 
@@ -378,6 +380,24 @@ void TLumKernelCli::ResponseLife()
         SendMsg(std::int32_t(Lum_Ping), std::int32_t(Lum_NoError), QUuid(), -1, 0, nullptr, false);
 }
 
+bool TLumKernelCli::SendNetworkUserInfos(const QString& User)
+{
+    if (local())
+        return false;
+    std::uint8_t payload[3 * NetworkInfoChars];
+    std::memset(payload, 0, sizeof payload);
+    const QString fields[] = {User, GetUserNameStr(), GetComputerNameStr()};
+    for (int i = 0; i < 3; ++i) {
+        // A length byte and up to 60 single-byte characters.
+        const QByteArray text = fields[i].toLatin1().left(NetworkInfoChars - 1);
+        std::uint8_t* field = payload + i * NetworkInfoChars;
+        field[0] = std::uint8_t(text.size());
+        std::memcpy(field + 1, text.constData(), std::size_t(text.size()));
+    }
+    return SendMsg(std::int32_t(Lum_NetworkUserInfos), std::int32_t(Lum_NoError), QUuid(), -1, sizeof payload, payload,
+                   false);
+}
+
 void TLumKernelCli::SetKernelMsgData(const std::uint8_t* KernelMsg)
 {
     if (FActive && KernelMsg)
@@ -536,4 +556,9 @@ void TLumKernelCli::LogError(const QString& format, const QVariantList& args)
 {
     m_errorTracer->WriteMsg(QStringLiteral("(") + FDescription + QStringLiteral(") ")
                             + TTracer::FormatMsg(format, args));
+    // At a remote end nobody reads the log while it happens: it beeps.
+    if (!local()) {
+        for (const int frequency : {3000, 1000, 3000, 1000})
+            HookedBeep(frequency, 100);
+    }
 }

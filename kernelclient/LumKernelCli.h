@@ -80,6 +80,9 @@ public:
     virtual bool SendMsg(std::int32_t Msg, std::int32_t ErrorMsg, const QUuid& RequestGUID, std::int32_t Camera,
                          std::int32_t DataSize, const void* AData, bool CompressData);
     void ResponseLife();
+    // Remote mode only: tells the kernel who works at this end, as three
+    // short strings (the given user, the logged-on user, the computer).
+    bool SendNetworkUserInfos(const QString& User);
     void SetKernelMsgData(const std::uint8_t* KernelMsg);
     void SetKernelCliMsgData(const TMsgData& MsgData);
     void OverwriteVersInfo(const TModuleVersion& NewVersInfo);

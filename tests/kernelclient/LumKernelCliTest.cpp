@@ -2,6 +2,8 @@
 
 #include "diagnostics/Semaphore.h"
 #include "diagnostics/Tracer.h"
+#include "utilities/MessageHook.h"
+#include "utilities/SystemUtils.h"
 
 #include <QDeadlineTimer>
 #include <QProcess>
@@ -300,6 +302,81 @@ TEST(KernelCli, RemoteModeHandsMessagesToTheOwner)
     cli.SetKernelCliMsgData(*answer);
     EXPECT_EQ(recorder.events, QStringList({"connected", "data 33280 3"}));
     EXPECT_TRUE(cli.IsConnected());
+}
+
+// Remote mode only: who works at this end goes out as three short strings
+// of 61 bytes; a long name is cut to 60 characters.
+TEST(KernelCli, NetworkUserInfosGoOutInRemoteModeOnly)
+{
+    TLumKernelCli cli;
+    std::vector<std::unique_ptr<TMsgData>> carried;
+    cli.OnKernelMsgData = [&](TLumKernelCli*, const TMsgData& msg) {
+        carried.push_back(std::make_unique<TMsgData>(msg));
+    };
+    cli.SetActive(true);
+    EXPECT_FALSE(cli.SendNetworkUserInfos(QStringLiteral("anna"))) << "local mode";
+    cli.SetActive(false);
+
+    cli.SetConnectType(TConnectType::ctLAN_T1);
+    cli.SetActive(true);
+    const QString longName(70, u'x');
+    ASSERT_TRUE(cli.SendNetworkUserInfos(longName));
+    ASSERT_EQ(carried.size(), 1u);
+    const TMsgData& msg = *carried.front();
+    EXPECT_EQ(msg.Msg, Lum_NetworkUserInfos);
+    EXPECT_EQ(msg.ErrorMsg, Lum_NoError);
+    EXPECT_EQ(msg.Camera, -1);
+    ASSERT_EQ(msg.Data.Size, 183);
+    EXPECT_EQ(msg.Data.Compressed, 0);
+    const auto field = [&](int i) {
+        const std::uint8_t* f = msg.Data.Data + 61 * i;
+        return QString::fromLatin1(reinterpret_cast<const char*>(f + 1), f[0]);
+    };
+    EXPECT_EQ(field(0), QString(60, u'x'));
+    EXPECT_EQ(field(1), GetUserNameStr());
+    EXPECT_EQ(field(2), GetComputerNameStr());
+    cli.SetActive(false);
+}
+
+// At a remote end every logged error beeps four times; a local client only
+// logs. The error here: the inbox stays taken, so the queue gives up.
+TEST(KernelCli, RemoteErrorsBeepFourTimes)
+{
+    std::vector<std::pair<int, int>> beeps;
+    const TBeepHook before = SetBeepHook([&](int frequency, int ms) { beeps.emplace_back(frequency, ms); });
+    auto inbox = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+    ASSERT_TRUE(inbox);
+    ASSERT_TRUE(inbox->Get(Generous));
+    for (const TConnectType type : {TConnectType::ctLAN_T1, TConnectType::ctLocal}) {
+        const bool remote = type != TConnectType::ctLocal;
+        SCOPED_TRACE(remote ? "remote" : "local");
+        beeps.clear();
+        TLumKernelCli cli;
+        cli.SetConnectType(type);
+        cli.OnKernelMsgData = [](TLumKernelCli*, const TMsgData&) {};
+        cli.SetActive(true);
+        // The error log is shared: count the resets, do not just look for one.
+        const auto resets = [&] {
+            QStringList lines;
+            cli.ErrorTracer()->CopyAllEntrysToList(&lines);
+            return lines.filter(QStringLiteral("Reset write protect")).size();
+        };
+        const auto resetsBefore = resets();
+        EXPECT_TRUE(cli.SendMsg(33301, Lum_NoError, QUuid(), -1, 0, nullptr, false));
+        ASSERT_TRUE(QTest::qWaitFor([&] { return resets() > resetsBefore; }, Generous));
+        // The reset gave the inbox back and the remote message went through;
+        // take the inbox again for the local round.
+        if (remote) {
+            ASSERT_TRUE(inbox->Get(Generous));
+        }
+        const std::vector<std::pair<int, int>> expected = remote ?
+            std::vector<std::pair<int, int>>{{3000, 100}, {1000, 100}, {3000, 100}, {1000, 100}} :
+            std::vector<std::pair<int, int>>{};
+        EXPECT_EQ(beeps, expected);
+        cli.SetActive(false);
+    }
+    inbox->Release();
+    SetBeepHook(before);
 }
 
 // A damaged record never makes the client read past the payload: a size
