@@ -16,26 +16,37 @@ TLumTranslator::TLumTranslator(QObject* owner)
     : QObject(owner)
     , m_defaultForm(qobject_cast<QWidget*>(owner))
     , m_applier(std::make_unique<ldb::LanguageApplier>())
-    , m_transform(std::make_unique<TLumTranslatorForm>())
 {
     m_applier->OnNewLanguage = [this](const QString& fileName) {
         if (OnNewLanguage)
             OnNewLanguage(this, fileName);
     };
-    m_transform->Applier = m_applier.get();
-    m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
-    m_transform->OnTransFormError = [this](const QString& text) {
-        if (OnError)
-            OnError(this, text);
-    };
 }
 
 TLumTranslator::~TLumTranslator() = default;
 
+TLumTranslatorForm* TLumTranslator::Transform()
+{
+    // The editor window is made when first wanted: applying a language
+    // needs only the applier, and a program that is never translated does
+    // not pay for building the editor at start-up.
+    if (!m_transform) {
+        m_transform = std::make_unique<TLumTranslatorForm>();
+        m_transform->Applier = m_applier.get();
+        m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
+        m_transform->OnTransFormError = [this](const QString& text) {
+            if (OnError)
+                OnError(this, text);
+        };
+    }
+    return m_transform.get();
+}
+
 void TLumTranslator::SetPageControlBrowsing(bool on)
 {
     m_pageControlBrowsing = on;
-    m_transform->AllowPageControlBrowse = on;
+    if (m_transform)
+        m_transform->AllowPageControlBrowse = on;
 }
 
 bool TLumTranslator::SetLanguage(const QString& FileName, QString* error)
@@ -47,21 +58,22 @@ bool TLumTranslator::SetLanguage(const QString& FileName, QString* error)
 
 bool TLumTranslator::OpenEditor()
 {
-    if (!m_defaultForm || m_transform->isVisible())
+    if (!m_defaultForm || IsActive())
         return false;
+    TLumTranslatorForm* const editorWindow = Transform();
     if (OnStart)
         OnStart(this);
     const bool german = m_language == tlGerman
         || (m_language == tlAutoDetect && LocaleLanguageNameLower().contains(QLatin1String("deutsch")));
     m_applier->fLumCustom = m_lumCustom.data();
     m_applier->ProgramIdent = m_programIdent;
-    m_transform->IsGerman = german;
-    m_transform->fLumCustom = m_lumCustom.data();
-    m_transform->ProgramIdent = m_programIdent;
-    m_transform->ForbiddenForms = m_forbiddenForms;
-    m_transform->SetTitle(m_programTitle);
-    m_transform->AllowPageControlBrowse = m_pageControlBrowsing;
-    m_transform->TransAktiv(m_defaultForm);
+    editorWindow->IsGerman = german;
+    editorWindow->fLumCustom = m_lumCustom.data();
+    editorWindow->ProgramIdent = m_programIdent;
+    editorWindow->ForbiddenForms = m_forbiddenForms;
+    editorWindow->SetTitle(m_programTitle);
+    editorWindow->AllowPageControlBrowse = m_pageControlBrowsing;
+    editorWindow->TransAktiv(m_defaultForm);
     return true;
 }
 
@@ -71,7 +83,7 @@ void TLumTranslator::Start()
         return;
     // Waits for the editor to close, keeping the application responsive.
     QPointer<TLumTranslator> self = this;
-    QPointer<TLumTranslatorForm> editor = m_transform.get();
+    QPointer<TLumTranslatorForm> editor = Transform();
     QEventLoop loop;
     QTimer poll;
     QObject::connect(&poll, &QTimer::timeout, &loop, [&] {
@@ -95,7 +107,7 @@ void TLumTranslator::startOnCtrlPlusT(Qt::KeyboardModifiers Shift, int Key)
 
 bool TLumTranslator::IsActive() const
 {
-    return m_transform->isVisible();
+    return m_transform && m_transform->isVisible();
 }
 
 QString TLumTranslator::AutoLanguage(const QString& DELanguageFile, const QString& ENLanguageFile)

@@ -89,7 +89,8 @@ public:
     // ".ldb") and selects CurrentLDB's, else the first.
     void FillLanguageCombo(QComboBox* ComboBox, const QString& PathToLDB, QString CurrentLDB, bool SetAuto);
 
-    TLumTranslatorForm* Transform() const { return m_transform.get(); }
+    // The editor window, made on first use.
+    TLumTranslatorForm* Transform();
 
 private:
     QPointer<TLumCustom> m_lumCustom;
