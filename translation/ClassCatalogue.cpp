@@ -110,46 +110,114 @@ void setCaption(QObject* c, const QString& caption)
         edit->setText(caption);
 }
 
-// Rows of the list page, with "{hint}" for columns and tool buttons that
-// have one.
-QStringList listRows(const QObject* c, const QString& cls)
+// Calls visit(row) for each row of the list page, with "{hint}" for columns
+// and tool buttons that have one, until visit returns true; returns whether
+// it did. The search stops at its first match without building the rows.
+template<typename Visit>
+bool visitRows(const QObject* c, const QString& cls, Visit&& visit)
 {
-    QStringList rows;
     if (auto* combo = qobject_cast<const QComboBox*>(c)) {
-        for (int i = 0; i < combo->count(); ++i)
-            rows << combo->itemText(i);
+        // count() asks the model each time.
+        for (int i = 0, n = combo->count(); i < n; ++i) {
+            if (visit(combo->itemText(i)))
+                return true;
+        }
     } else if (auto* list = qobject_cast<const QListWidget*>(c)) {
-        for (int i = 0; i < list->count(); ++i)
-            rows << list->item(i)->text();
+        for (int i = 0; i < list->count(); ++i) {
+            if (visit(list->item(i)->text()))
+                return true;
+        }
     } else if (auto* pages = qobject_cast<const TPageControl*>(c)) {
-        for (int i = 0; i < pages->PageCount(); ++i)
-            rows << pages->tabText(i);
+        for (int i = 0; i < pages->PageCount(); ++i) {
+            if (visit(pages->tabText(i)))
+                return true;
+        }
     } else if (auto* tabs = qobject_cast<const QTabBar*>(c)) {
-        for (int i = 0; i < tabs->count(); ++i)
-            rows << tabs->tabText(i);
+        for (int i = 0; i < tabs->count(); ++i) {
+            if (visit(tabs->tabText(i)))
+                return true;
+        }
     } else if (auto* tree = qobject_cast<const TVirtualStringTree*>(c)) {
         for (int i = 0; i < tree->HeaderColumnCount(); ++i) {
             const QString hint = tree->ColumnHint(i);
-            rows << tree->ColumnText(i) + (hint.isEmpty() ? QString() : u'{' + hint + u'}');
+            if (visit(tree->ColumnText(i) + (hint.isEmpty() ? QString() : u'{' + hint + u'}')))
+                return true;
         }
     } else if (auto* view = qobject_cast<const TListView*>(c)) {
-        for (int i = 0; i < view->ColumnCount(); ++i)
-            rows << view->ColumnCaption(i);
+        for (int i = 0; i < view->ColumnCount(); ++i) {
+            if (visit(view->ColumnCaption(i)))
+                return true;
+        }
     } else if (auto* bar = qobject_cast<const TToolBar*>(c)) {
         for (int i = 0; i < bar->ButtonCount(); ++i) {
             const QString hint = vcl::Hint(bar->Buttons(i));
-            rows << bar->Buttons(i)->Caption() + (hint.isEmpty() ? QString() : u'{' + hint + u'}');
+            if (visit(bar->Buttons(i)->Caption() + (hint.isEmpty() ? QString() : u'{' + hint + u'}')))
+                return true;
         }
     } else if (IsTextList(c) && cls != u"tmyvars") {
-        rows = TextListStrings(c);
+        for (const QString& text : TextListStrings(c)) {
+            if (visit(text))
+                return true;
+        }
     }
+    return false;
+}
+
+QStringList listRows(const QObject* c, const QString& cls)
+{
+    QStringList rows;
+    visitRows(c, cls, [&rows](const QString& row) {
+        rows << row;
+        return false;
+    });
     return rows;
+}
+
+bool isAscii(QStringView text)
+{
+    for (const QChar ch : text) {
+        if (ch.unicode() >= 0x80)
+            return false;
+    }
+    return true;
+}
+
+char16_t asciiLower(char16_t ch)
+{
+    return ch >= u'A' && ch <= u'Z' ? char16_t(ch + (u'a' - u'A')) : ch;
+}
+
+// Whether text contains needle, letter case ignored, exactly as
+// QStringView::contains(needle, Qt::CaseInsensitive) answers. The search
+// asks this for every text of every window, and Qt folds every character
+// through the Unicode tables; where both sides are plain ASCII, as nearly
+// every caption is, folding is ASCII's lower case and is done here. Any
+// other character (some fold to ASCII letters, the Kelvin sign to k) goes
+// to Qt.
+bool containsNoCase(QStringView text, QStringView needle)
+{
+    const qsizetype n = needle.size();
+    if (n > text.size())
+        return false;
+    if (n == 0 || !isAscii(needle) || !isAscii(text))
+        return text.contains(needle, Qt::CaseInsensitive);
+    const char16_t first = asciiLower(needle[0].unicode());
+    for (qsizetype i = 0; i + n <= text.size(); ++i) {
+        if (asciiLower(text[i].unicode()) != first)
+            continue;
+        qsizetype j = 1;
+        while (j < n && asciiLower(text[i + j].unicode()) == asciiLower(needle[j].unicode()))
+            ++j;
+        if (j == n)
+            return true;
+    }
+    return false;
 }
 
 bool anyContains(const QStringList& texts, const QString& lowerText)
 {
     for (const QString& t : texts) {
-        if (t.contains(lowerText, Qt::CaseInsensitive))
+        if (containsNoCase(t, lowerText))
             return true;
     }
     return false;
@@ -204,16 +272,34 @@ enum SearchKind : unsigned {
     SearchLabel = 4,
     SearchRadios = 8,
     SearchRows = 16,
-    SearchTextList = 32
+    SearchTextList = 32,
+    SearchRowsHinted = 64 // rows carry "{hint}"
 };
 
-unsigned searchKind(const QObject* c)
+struct ClassInfo {
+    Role role = Role::Other;
+    unsigned search = 0; // SearchKind bits
+};
+
+ClassInfo classInfo(const QObject* c)
 {
-    static QHash<const QMetaObject*, unsigned> known;
+    static QHash<const QMetaObject*, ClassInfo> known;
+    // The walks ask twice in a row of one component (its role, then its
+    // texts).
+    static const QMetaObject* lastMeta = nullptr;
+    static ClassInfo last;
     const QMetaObject* meta = c->metaObject();
+    if (meta == lastMeta)
+        return last;
+    lastMeta = meta;
     if (const auto it = known.constFind(meta); it != known.cend())
-        return *it;
-    unsigned kind = 0;
+        return last = *it;
+    ClassInfo info;
+    if (isA(c, "TMenu"))
+        info.role = Role::Menu;
+    else if (isA(c, "TMyVars"))
+        info.role = Role::Variables;
+    unsigned& kind = info.search;
     for (const char* cls : CaptionOrHint) {
         if (isA(c, cls))
             kind |= SearchCaptionOrHint;
@@ -229,22 +315,29 @@ unsigned searchKind(const QObject* c)
         if (isA(c, cls))
             kind |= SearchRows;
     }
+    if (isA(c, "TVirtualStringTree") || isA(c, "TToolBar"))
+        kind |= SearchRowsHinted;
     if (IsTextList(c))
         kind |= SearchTextList;
-    known.insert(meta, kind);
-    return kind;
+    known.insert(meta, info);
+    return last = info;
 }
 
 } // namespace
+
+Role RoleOf(const QObject* component)
+{
+    return component ? classInfo(component).role : Role::Other;
+}
 
 bool MatchesSearch(const QObject* c, const QString& lowerText)
 {
     if (!c)
         return false;
-    const unsigned kind = searchKind(c);
+    const unsigned kind = classInfo(c).search;
     if (kind == 0)
         return false;
-    const auto has = [&](const QString& t) { return t.contains(lowerText, Qt::CaseInsensitive); };
+    const auto has = [&lowerText](const QString& t) { return containsNoCase(t, lowerText); };
     if ((kind & SearchCaptionOrHint) && (has(captionOf(c)) || has(vcl::Hint(c))))
         return true;
     if ((kind & SearchCaption) && has(captionOf(c)))
@@ -260,12 +353,11 @@ bool MatchesSearch(const QObject* c, const QString& lowerText)
             return true;
     }
     if (kind & SearchRows) {
-        QStringList texts = listRows(c, QString());
-        if (isA(c, "TVirtualStringTree") || isA(c, "TToolBar")) {
-            for (QString& t : texts)
-                t = SplitItemHint(t).Text;
-        }
-        if (anyContains(texts, lowerText))
+        // Column and button hints in braces are not searched.
+        const bool hinted = kind & SearchRowsHinted;
+        const bool found = visitRows(c, QString(),
+                                     [&](const QString& row) { return has(hinted ? SplitItemHint(row).Text : row); });
+        if (found)
             return true;
     }
     return (kind & SearchTextList) && anyContains(TextListStrings(c), lowerText);
@@ -315,7 +407,15 @@ void SetTextListString(QObject* component, int index, const QString& text)
 
 bool IsReadOnlyName(const QString& name)
 {
-    return name.contains(QLatin1String("_ro"), Qt::CaseInsensitive);
+    // "_ro" in any case. No character outside ASCII folds to r or o, so this
+    // answers what a case-insensitive contains would, without its Unicode
+    // tables; every walk asks it of every component.
+    const QChar* d = name.constData();
+    for (qsizetype i = 0; i + 2 < name.size(); ++i) {
+        if (d[i] == u'_' && (d[i + 1] == u'r' || d[i + 1] == u'R') && (d[i + 2] == u'o' || d[i + 2] == u'O'))
+            return true;
+    }
+    return false;
 }
 
 bool IsCaptionHeld(const QString& name)

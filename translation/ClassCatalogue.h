@@ -29,6 +29,17 @@ enum class Listing {
     Untranslated
 };
 
+// How the editor's walks take a component: a menu with its items, a list of
+// variable texts (TMyVars), or any other component, which the catalogue may
+// list. Found once per class, since a search asks it of every component of
+// every window.
+enum class Role {
+    Menu,
+    Variables,
+    Other
+};
+Role RoleOf(const QObject* component);
+
 // The category nodes a component goes under, in the order the tree tests
 // them; empty for classes that no tree lists.
 QStringList Categories(const QObject* component, Listing listing);

@@ -828,9 +828,9 @@ void TLumTranslatorForm::FindAllControls(QWidget* form, const QString& searchTex
         resetCategories();
     }
     for (QObject* c : vcl::OwnedComponents(form)) {
-        const bool readOnly = catalogue::IsReadOnlyName(c->objectName());
-        if (c->inherits("TMenu")) {
-            if (readOnly)
+        const catalogue::Role role = catalogue::RoleOf(c);
+        if (role == catalogue::Role::Menu) {
+            if (catalogue::IsReadOnlyName(c->objectName()))
                 continue;
             if (searching) {
                 auto* root = new QTreeWidgetItem({putIn(c->objectName())});
@@ -845,19 +845,24 @@ void TLumTranslatorForm::FindAllControls(QWidget* form, const QString& searchTex
             }
             continue;
         }
-        if (c->inherits("TMyVars")) {
+        if (role == catalogue::Role::Variables) {
             if (!searching)
                 addVarNode(vars, c);
             else if (catalogue::MatchesSearch(c, lower))
                 addVarNode(vars, c, {lower}, false);
             continue;
         }
-        if (readOnly || (searching && !catalogue::MatchesSearch(c, lower)))
+        // A search tests the texts first: few components match, and the
+        // name is read only for those.
+        if (searching && !catalogue::MatchesSearch(c, lower))
+            continue;
+        const QString name = c->objectName();
+        if (catalogue::IsReadOnlyName(name))
             continue;
         const QStringList categories = catalogue::Categories(
             c, searching ? catalogue::Listing::Search : catalogue::Listing::Components);
         for (const QString& category : categories) {
-            auto* node = new QTreeWidgetItem(categoryNode(components, category), {c->objectName()});
+            auto* node = new QTreeWidgetItem(categoryNode(components, category), {name});
             setTarget(node, c);
         }
     }

@@ -334,6 +334,56 @@ TEST_F(EditorTest, SearchFindsTextsAndAnEmptySearchOnlyBeeps)
     EXPECT_EQ(treeTexts(editor->SuchVars), (QStringList{"MyVars1", " far distance"}));
 }
 
+// What the search finds, typed into its field as a translator types: letter
+// case ignored character by character as the toolkit ignores it (a few
+// characters beyond ASCII fold to ASCII letters, none to two), hints in
+// braces left out, read-only components never listed.
+TEST_F(EditorTest, SearchComparesTextsAsTheToolkitIgnoresLetterCase)
+{
+    TFixtureForm other;
+    other.StaticText1->setToolTip(QStringLiteral("Tooltip Word"));
+    other.ToolBar1->Buttons(1)->setToolTip(QStringLiteral("secret"));
+    other.LabelRo->setText(QStringLiteral("read only orig"));
+    focusEditor();
+    click(editor->SpbDoSearch);
+
+    const struct {
+        const char* caption; // of StaticText1
+        const char* typed;
+        QStringList listed;
+        QStringList notListed;
+    } cases[] = {
+        {"Orig Caption", "ORIG cAPTION", {" StaticText1"}, {}},
+        {"Orig Caption", "caption!", {}, {" StaticText1"}},
+        {"x", "tooltip w", {" StaticText1"}, {}},
+        {"Hallo", "lo", {" StaticText1"}, {}},
+        {"short", "shorter", {}, {" StaticText1"}},
+        {"ÄNDERN", "änd", {" StaticText1"}, {}},
+        {"ändern", "ÄND", {" StaticText1"}, {}},
+        {"LO", "lö", {}, {" StaticText1"}},
+        {"5 \u212A", "5 k", {" StaticText1"}, {}}, // the Kelvin sign folds to k
+        {"Maſs", "MASS", {" StaticText1"}, {}}, // the long s folds to s
+        {"Straße", "strasse", {}, {" StaticText1"}}, // ß folds to itself
+        {"x", "i3", {" ComboBox1", " ListBox1", " CheckListBox1"}, {" StaticText1"}},
+        {"x", "b1", {" ToolBar1"}, {}},
+        {"x", "secret", {}, {" ToolBar1"}},
+        {"x", "read only", {}, {" Label_ro1"}},
+        {"x", "h1", {" Tree1"}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        other.StaticText1->setText(QString::fromUtf8(c.caption));
+        editor->EditSearch->clear();
+        TypeText(editor->EditSearch, QString::fromUtf8(c.typed));
+        QTest::keyClick(editor->EditSearch, Qt::Key_Return);
+        const QStringList found = treeTexts(editor->SuchTree);
+        for (const QString& name : c.listed)
+            EXPECT_TRUE(found.contains(name)) << name.toStdString() << " not in " << found.join(u',').toStdString();
+        for (const QString& name : c.notListed)
+            EXPECT_FALSE(found.contains(name)) << name.toStdString() << " in " << found.join(u',').toStdString();
+    }
+}
+
 TEST_F(EditorTest, MenusAreListedWithoutAmpersandsOrSeparatorsAndEditedInPlace)
 {
     TFixtureForm other;
