@@ -1,8 +1,11 @@
 // Makes the README's pictures: opens a window, fills it as a user would, and
 // saves what the screen shows.
-//   focimo_screenshot <output.png> [calculator|filedialog|message|controls]
+//   focimo_screenshot <output.png> [calculator|filedialog|message|controls|translator]
 // Run it under a real X server (scripts/screenshot.sh starts Xvfb) so that
-// fonts and styles are those of a desktop.
+// fonts and styles are those of a desktop, or under the offscreen platform
+// with a fresh settings store (docs/translator.png is made so):
+//   QT_QPA_PLATFORM=offscreen LANG=en_US.UTF-8 FOCIMO_SETTINGS_DIR=<empty dir>
+//   build/bin/focimo_screenshot docs/translator.png translator
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/LumCustom.h"
@@ -12,21 +15,27 @@
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/GradientPanel.h"
+#include "platform/vcl/Label.h"
 #include "platform/vcl/LabeledEdit.h"
 #include "platform/vcl/ShellTreeView.h"
 #include "platform/vcl/SpinEdit.h"
 #include "platform/vcl/VirtualStringTree.h"
 #include "platform/vcl/XiButton.h"
 #include "platform/vcl/XiPanel.h"
+#include "translation/LumTranslator.h"
+#include "translation/LumTranslatorForm.h"
 
 #include <QApplication>
 #include <QDir>
 #include <QFile>
 #include <QIcon>
+#include <QLineEdit>
+#include <QPainter>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QTemporaryDir>
 #include <QTest>
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
@@ -46,10 +55,10 @@ QPixmap grabWindow(QWidget* w)
     return shot;
 }
 
-QPixmap calculator()
+// A 1/3" camera with 1920x1080 pixels watching a 5 m wide scene at 10 m,
+// chosen and typed as a user would.
+void fillCalculator(TVodiDivovavezoForm* form)
 {
-    auto form = std::make_unique<TVodiDivovavezoForm>();
-    form->show();
     auto choose = [](TComboBox* combo, const QString& text) {
         combo->setFocus();
         combo->SetItemIndex(combo->findText(text));
@@ -67,6 +76,13 @@ QPixmap calculator()
     type(form->SpinEditDistance, "10");
     type(form->SpinEditWidth, "5");
     form->ComboBoxRes->setFocus();
+}
+
+QPixmap calculator()
+{
+    auto form = std::make_unique<TVodiDivovavezoForm>();
+    form->show();
+    fillCalculator(form.get());
     return grabWindow(form.get());
 }
 
@@ -167,13 +183,55 @@ QPixmap controls()
     return grabWindow(form);
 }
 
+// Ctrl+T's editor beside the calculator in edit mode: "Distance to object"
+// picked by a click and its caption retyped; the label shows the new text at
+// once and Auto Accept has put the change on the Database tab.
+QPixmap translator()
+{
+    auto form = std::make_unique<TVodiDivovavezoForm>();
+    form->move(0, 0);
+    form->show();
+    fillCalculator(form.get());
+    TLumTranslator* lumTranslator = form->LumTranslator1;
+    if (!QTest::qWaitForWindowExposed(form.get()) || !lumTranslator->OpenEditor())
+        return QPixmap();
+    TLumTranslatorForm* editor = lumTranslator->Transform();
+    // The click reaches the editor only while the editor is not the active
+    // window, as when the translator moves over to the calculator.
+    form->activateWindow();
+    if (!QTest::qWaitForWindowActive(form.get()))
+        return QPixmap();
+    QTest::mouseClick(form->LabelDistance, Qt::LeftButton, {}, form->LabelDistance->rect().center());
+    editor->activateWindow();
+    if (!QTest::qWaitForWindowActive(editor))
+        return QPixmap();
+    editor->NewCaption->selectAll();
+    QTest::keyClick(editor->NewCaption, Qt::Key_Backspace);
+    QTest::keyClicks(editor->NewCaption, QStringLiteral("Abstand zum Objekt"));
+    if (!QTest::qWaitForWindowExposed(editor))
+        return QPixmap();
+    QTest::qWait(300);
+    // Each window drawn by itself and set side by side: a screen grab would
+    // take whatever overlaps where the window manager put them.
+    const QPixmap calculatorShot = form->grab();
+    const QPixmap editorShot = editor->grab();
+    constexpr int Gap = 12;
+    QPixmap shot(calculatorShot.width() + Gap + editorShot.width(),
+                 std::max(calculatorShot.height(), editorShot.height()));
+    shot.fill(Qt::transparent);
+    QPainter painter(&shot);
+    painter.drawPixmap(0, 0, calculatorShot);
+    painter.drawPixmap(calculatorShot.width() + Gap, 0, editorShot);
+    return shot;
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output.png> [calculator|filedialog|message|controls]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s <output.png> [calculator|filedialog|message|controls|translator]\n", argv[0]);
         return 2;
     }
     QApplication::setApplicationDisplayName(QStringLiteral("Focimo"));
@@ -188,6 +246,8 @@ int main(int argc, char* argv[])
         shot = messageDialog();
     else if (kind == u"controls")
         shot = controls();
+    else if (kind == u"translator")
+        shot = translator();
     else {
         std::fprintf(stderr, "unknown picture: %s\n", argv[2]);
         return 2;
