@@ -76,10 +76,25 @@ double fieldNumber(const QString& text)
 
 } // namespace
 
+QFont TVodiDivovavezoForm::BaseFont()
+{
+    QFont base(QStringLiteral("Tahoma"));
+    base.setPixelSize(11);
+    return base;
+}
+
 TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("VodiDivovavezoForm"));
+    // The window is built while the application's font is the window's own:
+    // the line edits inside the spin edits lay out their text in the
+    // application's font as they are made, before the window's font reaches
+    // them, and loading a second font for that alone cost a twentieth of the
+    // start. Windows made later keep the application's font.
+    const QFont applicationFont = QApplication::font();
+    QApplication::setFont(BaseFont());
     createControls();
+    QApplication::setFont(applicationFont);
     FormCreate();
 }
 
@@ -111,8 +126,7 @@ void TVodiDivovavezoForm::createControls()
     SetCaption(QStringLiteral("Focimo"));
     setWindowFlags(Qt::Window | Qt::WindowTitleHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
     SetFixedClientSize(503, 401);
-    QFont base(QStringLiteral("Tahoma"));
-    base.setPixelSize(11);
+    const QFont base = BaseFont();
     setFont(base);
     QPalette pal = palette();
     pal.setColor(QPalette::Window, QColor(240, 240, 240));

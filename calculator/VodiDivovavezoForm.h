@@ -5,6 +5,8 @@ class QKeyEvent;
 #include "calculator/VizaDaziulate.h"
 #include "platform/vcl/Form.h"
 
+#include <QFont>
+
 #include <memory>
 
 class TBevel;
@@ -122,6 +124,8 @@ public:
     // Locale number format with thousands separators and a fixed number of
     // decimals, as the result labels show it.
     static QString FormatNumber(double value, int decimals);
+    // The window's font, which its components inherit.
+    static QFont BaseFont();
 
 protected:
     void showEvent(QShowEvent* event) override;
