@@ -18,12 +18,15 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
+#include <QMenu>
 #include <QMessageBox>
+#include <QPointer>
 #include <QPushButton>
 #include <QStackedWidget>
 #include <QTabBar>
@@ -35,6 +38,12 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 #include <memory>
+
+// Texts in failure messages as text.
+static void PrintTo(const QString& text, std::ostream* out)
+{
+    *out << '"' << text.toStdString() << '"';
+}
 
 using testsupport::TypeText;
 using testsupport::WhenModalShown;
@@ -64,6 +73,13 @@ protected:
         calc = std::make_unique<TVodiDivovavezoForm>();
         calc->move(0, 0);
         calc->show();
+        // A chip size makes the inputs and their labels live: a disabled
+        // control takes neither clicks nor keys, swallowed or not.
+        calc->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(calc.get()));
+        ASSERT_TRUE(testsupport::ChooseItem(calc->ComboBoxChipsize, QStringLiteral("1/3\"")));
+        ASSERT_TRUE(calc->SpinEditDistance->isEnabled());
+        ASSERT_TRUE(calc->LabelDistance->isEnabled());
         translator = calc->LumTranslator1;
         editor = translator->Transform();
         ASSERT_TRUE(translator->OpenEditor());
@@ -123,6 +139,47 @@ protected:
         tree->setCurrentItem(node);
         ASSERT_TRUE(node->flags() & Qt::ItemIsEditable);
         node->setText(0, text);
+    }
+    // Renames a node as a translator does: selects it, F2, types, Enter.
+    static void renameWithF2(QTreeWidget* tree, QTreeWidgetItem* node, const QString& text)
+    {
+        tree->setFocus();
+        tree->setCurrentItem(node);
+        QTest::keyClick(tree, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr) << "F2 opened no editor on " << node->text(0).toStdString();
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        TypeText(edit, text);
+        QTest::keyClick(edit, Qt::Key_Return);
+        // The view takes the text and closes the editor a moment later.
+        const QPointer<QLineEdit> open = edit;
+        EXPECT_TRUE(QTest::qWaitFor([open] { return !open || !open->isVisible(); }, 2000));
+    }
+    // Chooses an entry of a menu that a click is about to open, by clicking
+    // it once the menu is up; the click itself is the caller's.
+    static void whenMenuShownChoose(QMenu* menu, QAction* action)
+    {
+        auto* poll = new QTimer(qApp);
+        auto tries = std::make_shared<int>(0);
+        QObject::connect(poll, &QTimer::timeout, poll, [poll, tries, menu, action] {
+            if (!menu->isVisible() && ++*tries < 500)
+                return;
+            poll->stop();
+            poll->deleteLater();
+            ASSERT_TRUE(menu->isVisible()) << "the menu did not open";
+            QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(action).center());
+        });
+        poll->start(10);
+    }
+    static QStringList menuTexts(const QMenu* menu, bool enabled)
+    {
+        QStringList out;
+        for (const QAction* a : menu->actions()) {
+            if (a->isEnabled() == enabled)
+                out << a->text();
+        }
+        return out;
     }
     QStringList rowTexts() const
     {
@@ -445,6 +502,300 @@ TEST_F(EditorTest, ListsAndRadioGroupsAreEditedRowByRow)
     editor->Liste->item(0)->setText(QStringLiteral("Open{Open a file}"));
     EXPECT_EQ(other.ToolOpen->Caption(), QStringLiteral("Open"));
     EXPECT_EQ(vcl::Hint(other.ToolOpen), QStringLiteral("Open a file"));
+}
+
+TEST_F(EditorTest, MenuAndVariableNodesAreRenamedWithF2ButTheirRootsAreNot)
+{
+    TFixtureForm other;
+    other.Label10->setGeometry(0, 450, 80, 20);
+    other.Label10->raise();
+    other.move(0, 0);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    // A click on another window turns the editor's trees to that window.
+    click(other.Label10);
+    ASSERT_EQ(editor->LabelClassID->text(), QStringLiteral("Label10"));
+    ASSERT_EQ(treeTexts(editor->MenuTree).value(0), QStringLiteral("MainMenu1"));
+    ASSERT_EQ(treeTexts(editor->VarTree), (QStringList{"MyVars1", " v0", " v1"}));
+
+    focusEditor();
+    editor->PageControl->setCurrentWidget(editor->TabSheet2);
+    QTreeWidgetItem* menuRoot = editor->MenuTree->topLevelItem(0);
+    editor->MenuTree->setFocus();
+    editor->MenuTree->setCurrentItem(menuRoot);
+    QTest::keyClick(editor->MenuTree, Qt::Key_F2);
+    EXPECT_EQ(editor->MenuTree->findChild<QLineEdit*>(), nullptr) << "a menu's root node opened an editor";
+    renameWithF2(editor->MenuTree, menuRoot->child(0), QStringLiteral("Datei"));
+    EXPECT_EQ(other.FileItem->Caption(), QStringLiteral("Datei"));
+    EXPECT_EQ(menuRoot->child(0)->text(0), QStringLiteral("Datei"));
+
+    editor->PageControl->setCurrentWidget(editor->TabSheet3);
+    QTreeWidgetItem* varsRoot = editor->VarTree->topLevelItem(0);
+    renameWithF2(editor->VarTree, varsRoot->child(0), QStringLiteral("  Wert | eins  "));
+    EXPECT_EQ(other.MyVars1->Strings(), (QStringList{"Wert  eins", "v1"}));
+    editor->VarTree->setCurrentItem(varsRoot);
+    QTest::keyClick(editor->VarTree, Qt::Key_F2);
+    EXPECT_EQ(editor->VarTree->findChild<QLineEdit*>(), nullptr) << "a variable list's root node opened an editor";
+    EXPECT_EQ(varsRoot->text(0), QStringLiteral("MyVars1"));
+
+    // The search's menu tree edits the same way.
+    editor->PageControl->setCurrentWidget(editor->TabSheet1);
+    click(editor->SpbDoSearch);
+    TypeText(editor->EditSearch, QStringLiteral("open"));
+    QTest::keyClick(editor->EditSearch, Qt::Key_Return);
+    ASSERT_EQ(treeTexts(editor->SuchMenu), (QStringList{"MainMenu1", " Open"}));
+    renameWithF2(editor->SuchMenu, editor->SuchMenu->topLevelItem(0)->child(0), QString());
+    EXPECT_EQ(other.OpenItem->Caption(), QStringLiteral("<Empty>"));
+
+    EXPECT_EQ(
+        rowTexts(),
+        (QStringList{"FixtureForm|TMenuItem|FileItem|Datei|||1|", "FixtureForm|TMyVars|MyVars1|||Wert  eins;v1;|1|",
+                     "FixtureForm|TMenuItem|OpenItem|<Empty>|||1|"}));
+}
+
+TEST_F(EditorTest, SpeedButtonsAndToolBarsArePickedByClickWithoutActing)
+{
+    TFixtureForm other;
+    other.SpeedButton1->setGeometry(320, 450, 80, 24);
+    other.ToolBar1->setGeometry(0, 380, 300, 30);
+    for (QWidget* w : QList<QWidget*>{other.SpeedButton1, other.ToolBar1})
+        w->raise();
+    other.move(0, 0);
+    other.show();
+    other.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&other));
+    int pressed = 0;
+    for (QToolButton* b : QList<QToolButton*>{other.SpeedButton1, other.ToolOpen, other.ToolSave})
+        QObject::connect(b, &QToolButton::clicked, [&pressed] { ++pressed; });
+
+    click(other.SpeedButton1);
+    EXPECT_EQ(editor->LabelClassName->text(), QStringLiteral("TSpeedButton"));
+    EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("SpeedButton1"));
+    EXPECT_EQ(editor->LabelClassForm->text(), QStringLiteral("FixtureForm"));
+    EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageSimple);
+    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("orig"));
+
+    // A button of a tool bar stands for the whole bar, a row per button.
+    other.ToolSave->setToolTip(QStringLiteral("Keep it"));
+    ASSERT_FALSE(other.ToolSave->geometry().isEmpty());
+    click(other.ToolSave);
+    EXPECT_EQ(editor->LabelClassName->text(), QStringLiteral("TToolBar"));
+    EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("ToolBar1"));
+    EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageLists);
+    ASSERT_EQ(editor->Liste->count(), 2);
+    EXPECT_EQ(editor->Liste->item(0)->text(), QStringLiteral("b0"));
+    EXPECT_EQ(editor->Liste->item(1)->text(), QStringLiteral("b1{Keep it}"));
+    EXPECT_EQ(pressed, 0) << "a picked button acted";
+}
+
+TEST_F(EditorTest, OnceClosedTheEditorLetsClicksAndKeysThroughAndReopenedPicksAgain)
+{
+    int clicks = 0;
+    QObject::connect(calc->LabelDistance, &TLabel::Click, [&clicks] { ++clicks; });
+    editor->close();
+    ASSERT_FALSE(editor->isVisible());
+    focusCalculator();
+
+    click(calc->LabelDistance);
+    EXPECT_EQ(clicks, 1) << "the label's click was still swallowed";
+    EXPECT_EQ(editor->LabelClassID->text(), QString()) << "a closed editor picked the label";
+    calc->SpinEditDistance->setFocus();
+    calc->SpinEditDistance->selectAll();
+    QTest::keyClick(calc->SpinEditDistance, Qt::Key_Backspace);
+    TypeText(calc->SpinEditDistance, QStringLiteral("42"));
+    EXPECT_EQ(calc->SpinEditDistance->Text(), QStringLiteral("42"));
+    QTabBar* tabs = calc->PageControl1->tabBar();
+    click(tabs, tabs->tabRect(1).center());
+    EXPECT_EQ(calc->PageControl1->currentIndex(), 1);
+    click(tabs, tabs->tabRect(0).center());
+
+    // Ctrl+T again: edit mode is back.
+    ASSERT_TRUE(translator->OpenEditor());
+    focusCalculator();
+    click(calc->LabelDistance);
+    EXPECT_EQ(clicks, 1);
+    EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("LabelDistance"));
+}
+
+TEST_F(EditorTest, DeleteInTheDatabaseContextMenuRemovesTheSelectedRowOnly)
+{
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+    focusCalculator();
+    click(calc->LabelWidth);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Breite"));
+    ASSERT_EQ(editor->PendingRows().size(), 2);
+
+    editor->PageControl->setCurrentWidget(editor->TabSheet4);
+    QTreeWidget* list = editor->LangList;
+    QWidget* viewport = list->viewport();
+    const auto openContextMenu = [&](QPoint at) {
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, viewport->mapToGlobal(at));
+        QApplication::sendEvent(viewport, &event);
+        return QTest::qWaitForWindowExposed(editor->PopupMenu);
+    };
+    // Nothing selected: Delete is there but cannot be chosen.
+    list->setCurrentItem(nullptr);
+    list->clearSelection();
+    ASSERT_TRUE(openContextMenu(QPoint(5, viewport->height() - 5)));
+    EXPECT_FALSE(editor->popDelete->isEnabled());
+    editor->PopupMenu->close();
+
+    // The first column of the first row; the row reaches beyond the view.
+    const QRect first = list->visualRect(list->model()->index(0, 0));
+    click(viewport, first.center());
+    ASSERT_TRUE(list->topLevelItem(0)->isSelected())
+        << first.x() << "," << first.y() << " " << first.width() << "x" << first.height() << " visible "
+        << viewport->isVisible() << " " << viewport->width() << "x" << viewport->height();
+    ASSERT_TRUE(openContextMenu(first.center()));
+    ASSERT_TRUE(editor->popDelete->isEnabled());
+    QTest::mouseClick(editor->PopupMenu, Qt::LeftButton, {},
+                      editor->PopupMenu->actionGeometry(editor->popDelete).center());
+    EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|"});
+    EXPECT_TRUE(editor->DoneChanges()) << "deleting a row is not saving";
+    EXPECT_EQ(calc->LabelDistance->text(), QStringLiteral("Entfernung")) << "the preview stays";
+}
+
+TEST_F(EditorTest, FindUntranslatedListsWhatTheChosenFileLacks)
+{
+    // The application's title is the other key a line may carry; the
+    // program's own, as it runs (an empty title would be part of every key).
+    const QString title = QGuiApplication::applicationDisplayName();
+    QGuiApplication::setApplicationDisplayName(QStringLiteral("Focimo"));
+    const std::shared_ptr<void> restoreTitle(nullptr,
+                                             [title](void*) { QGuiApplication::setApplicationDisplayName(title); });
+    TFixtureForm other;
+    const QString path = dir.filePath(QStringLiteral("partial.ldb"));
+    TLdbText text;
+    text.Lines = {QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"),
+                  QStringLiteral("<OTHER>|VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|"),
+                  QStringLiteral("<FOCIMO>|FixtureForm|TMenuItem|FileItem|Datei|||1|"),
+                  QStringLiteral("<FOCIMO>|FixtureForm|TMyVars|MyVars1|||w0;|1|"),
+                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TMyVars|MyVars1|||Ohne Gewähr;|1|")};
+    ASSERT_TRUE(WriteLdbFile(path, text));
+    focusEditor();
+    chooseInFileWindow(QStringLiteral("partial.ldb"));
+    whenMenuShownChoose(editor->PopupCheck, editor->popNoneTrans);
+    click(editor->ToolClean);
+
+    EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageSearch);
+    const QStringList components = treeTexts(editor->SuchTree);
+    const auto listed = [&components](const char* category, const char* name) {
+        const qsizetype at = components.indexOf(QString::fromLatin1(category));
+        return at >= 0 && components.indexOf(u' ' + QString::fromLatin1(name), at) > at;
+    };
+    EXPECT_TRUE(listed("TLabel", "LabelWidth")) << "another program's line counted";
+    EXPECT_FALSE(components.contains(QStringLiteral(" LabelDistance")));
+    EXPECT_FALSE(components.contains(QStringLiteral(" Label_ro1")));
+    EXPECT_TRUE(listed("TLabelEdEdit", "LabeledEdit1")) << components.join(u',').toStdString();
+    EXPECT_TRUE(listed("TSpeedButton", "SpeedButton1"));
+    EXPECT_EQ(treeTexts(editor->SuchMenu), (QStringList{"MainMenu1", " Open", "PopupMenu1", " Copy"}));
+    // The fixture's two texts against one in the file: not translated; the
+    // calculator's one text is.
+    EXPECT_EQ(treeTexts(editor->SuchVars), (QStringList{"MyVars1", " v0", " v1"}));
+
+    // A listed component loads with a double click.
+    const QList<QTreeWidgetItem*> nodes = editor->SuchTree->findItems(QStringLiteral("LabelWidth"),
+                                                                      Qt::MatchExactly | Qt::MatchRecursive);
+    ASSERT_EQ(nodes.size(), 1);
+    editor->SuchTree->scrollToItem(nodes.first());
+    const QPoint at = editor->SuchTree->visualRect(editor->SuchTree->indexFromItem(nodes.first())).center();
+    // What a double click delivers: a click, then the double click and its
+    // release.
+    QTest::mouseClick(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseDClick(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
+    QTest::mouseRelease(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
+    EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("LabelWidth"));
+    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Scene Width"));
+}
+
+TEST_F(EditorTest, CleanAsksForEachEntryWithoutItsComponentAndRemovesTheConfirmedOnes)
+{
+    const QString path = dir.filePath(QStringLiteral("old.ldb"));
+    TLdbText text;
+    text.Encoding = TLdbEncoding::Utf16LE;
+    text.Lines = {QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"),
+                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelGone|weg|||1|"),
+                  QStringLiteral("<OTHER>|VodiDivovavezoForm|TLabel|LabelGone|fremd|||1|"),
+                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TButton|LabelWidth|Knopf|||1|"),
+                  QStringLiteral("<FOCIMO>|RemovedForm|TLabel|Label1|alt|||1|")};
+    ASSERT_TRUE(WriteLdbFile(path, text));
+    QStringList asked;
+    // Yes for the gone label and the gone window, No for the class that changed.
+    std::function<void()> answerNext = [&] {
+        WhenModalShown([&](QWidget* window) {
+            auto* box = qobject_cast<QMessageBox*>(window);
+            ASSERT_NE(box, nullptr);
+            asked << box->text();
+            if (asked.size() < 3)
+                answerNext();
+            QAbstractButton* answer = box->button(box->text().contains(QStringLiteral("TButton")) ? QMessageBox::No :
+                                                                                                    QMessageBox::Yes);
+            ASSERT_NE(answer, nullptr);
+            QTest::mouseClick(answer, Qt::LeftButton, {}, answer->rect().center());
+        });
+    };
+    focusEditor();
+    WhenModalShown([&](QWidget* window) {
+        auto* f = qobject_cast<TLumFileDialogForm*>(window);
+        ASSERT_NE(f, nullptr);
+        answerNext();
+        f->editFileName->selectAll();
+        QTest::keyClick(f->editFileName, Qt::Key_Backspace);
+        TypeText(f->editFileName, QStringLiteral("old.ldb"));
+        QTest::mouseClick(f->btnOk, Qt::LeftButton, {}, f->btnOk->rect().center());
+    });
+    whenMenuShownChoose(editor->PopupCheck, editor->popCleanDB);
+    click(editor->ToolClean);
+
+    ASSERT_EQ(asked.size(), 3);
+    EXPECT_TRUE(asked[0].startsWith(QStringLiteral("Unable to find component in form"))) << asked[0].toStdString();
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("RemovedForm")));
+    EXPECT_TRUE(asked[0].endsWith(QStringLiteral("Remove entry from database")));
+    TLdbText cleaned;
+    ASSERT_TRUE(ReadLdbFile(path, cleaned));
+    EXPECT_EQ(cleaned.Encoding, TLdbEncoding::Utf16LE);
+    EXPECT_EQ(cleaned.Lines, (QStringList{text.Lines[0], text.Lines[2], text.Lines[3]}))
+        << cleaned.Lines.join(u'\n').toStdString() << "\nasked:\n"
+        << asked.join(u'\n').toStdString();
+}
+
+TEST_F(EditorTest, TheWindowsPopUpOpensAnotherWindowAndClosesTheOneOpenedBefore)
+{
+    TFixtureForm fixture;
+    TForm plain;
+    plain.setObjectName(QStringLiteral("Form"));
+    focusEditor();
+    click(editor->OpenFormBtn);
+    QMenu* menu = editor->popFormSelect;
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(menuTexts(menu, false), QStringList{"VodiDivovavezoForm"}) << "a shown window cannot be chosen";
+    EXPECT_EQ(menuTexts(menu, true), (QStringList{"FixtureForm", "Form"}));
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(1)).center());
+    EXPECT_TRUE(fixture.isVisible());
+
+    focusEditor();
+    click(editor->OpenFormBtn);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(menuTexts(menu, true), QStringList{"Form"});
+    QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(menu->actions().at(2)).center());
+    EXPECT_FALSE(fixture.isVisible()) << "the window opened before stays open";
+    EXPECT_TRUE(plain.isVisible());
+
+    // Forbidden windows are not offered.
+    editor->ForbiddenForms = {QStringLiteral(" tfixtureform ")};
+    focusEditor();
+    click(editor->OpenFormBtn);
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(menu));
+    EXPECT_EQ(menuTexts(menu, true) + menuTexts(menu, false), (QStringList{"VodiDivovavezoForm", "Form"}));
+    menu->close();
+
+    editor->close();
+    EXPECT_FALSE(plain.isVisible()) << "closing the editor leaves the window it opened";
+    EXPECT_TRUE(calc->isVisible());
 }
 
 TEST_F(EditorTest, CtrlTOpensTheEditorInTheDesktopsLanguage)
