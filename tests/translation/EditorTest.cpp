@@ -39,12 +39,6 @@
 #include <gtest/gtest.h>
 #include <memory>
 
-// Texts in failure messages as text.
-static void PrintTo(const QString& text, std::ostream* out)
-{
-    *out << '"' << text.toStdString() << '"';
-}
-
 using testsupport::TypeText;
 using testsupport::WhenModalShown;
 
