@@ -201,6 +201,9 @@ TEST_F(ApplyTest, MenusAndVariableTexts)
 
 TEST_F(ApplyTest, WhichLinesApply)
 {
+    // The title is given back as it was: an empty one would be part of
+    // every key of the editor's translated test.
+    const QString title = QGuiApplication::applicationDisplayName();
     QGuiApplication::setApplicationDisplayName(QStringLiteral("Fixture App"));
     const bool ok = apply(
         {line(QStringLiteral("TLabel"), QStringLiteral("Label_ro1"), QStringLiteral("no")),
@@ -212,7 +215,7 @@ TEST_F(ApplyTest, WhichLinesApply)
          line(QStringLiteral("TLabel"), QStringLiteral("Label1"), QStringLiteral("second")),
          line(QStringLiteral("TSpeedButton"), QStringLiteral("XiButton1"), QStringLiteral("via speed button"),
               QStringLiteral("t"))});
-    QGuiApplication::setApplicationDisplayName(QString());
+    QGuiApplication::setApplicationDisplayName(title);
     ASSERT_TRUE(ok);
     EXPECT_EQ(form->LabelRo->text(), QStringLiteral("orig"));
     EXPECT_EQ(form->Button1->text(), QStringLiteral("orig"));
