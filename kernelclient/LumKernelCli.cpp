@@ -275,7 +275,8 @@ bool TLumKernelCli::SendMsgToLumKernel(std::int32_t Msg, std::int32_t ErrorMsg, 
                  {QStringLiteral("TLumKernelCli.SendMsgToLumKernel"), guidText(FGUID), FModuleName});
         return false;
     }
-    auto msg = std::make_unique<TMsgData>();
+    auto msg = std::make_unique_for_overwrite<TMsgData>();
+    ClearHeader(*msg);
     fillHeader(*msg, std::uint32_t(Msg), std::uint32_t(ErrorMsg), RequestGUID, Camera);
     msg->OEMVersion = 0;
     if (AData && DataSize > 0) {
@@ -302,9 +303,9 @@ bool TLumKernelCli::SendMsgToLumKernel(std::int32_t Msg, std::int32_t ErrorMsg, 
             msg->ErrorMsg = Lum_KernelBufferOverflow;
             msg->Data.Size = 0;
             msg->Data.Compressed = 0;
-            std::memset(msg->Data.Data, 0, MaxPayload);
         }
     }
+    ClearPayloadFrom(*msg, std::size_t(msg->Data.Size));
     return writeMsg(*msg);
 }
 

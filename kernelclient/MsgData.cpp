@@ -3,6 +3,19 @@
 #include <algorithm>
 #include <cstring>
 
+void ClearHeader(TMsgData& msg)
+{
+    auto* bytes = reinterpret_cast<unsigned char*>(&msg);
+    std::memset(bytes, 0, PayloadOffset);
+    std::memset(bytes + PayloadOffset + MaxPayload, 0, MsgDataSize - PayloadOffset - MaxPayload);
+}
+
+void ClearPayloadFrom(TMsgData& msg, std::size_t used)
+{
+    used = std::min(used, MaxPayload);
+    std::memset(msg.Data.Data + used, 0, MaxPayload - used);
+}
+
 TWireGuid GuidToWire(const QUuid& guid)
 {
     TWireGuid wire{};

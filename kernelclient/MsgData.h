@@ -79,6 +79,15 @@ static_assert(offsetof(TMsgData, Data) == 180);
 static_assert(offsetof(TMsgData, Data) + offsetof(TData, Compressed) == 184);
 static_assert(offsetof(TMsgData, Data) + offsetof(TData, Data) == 185);
 
+inline constexpr std::size_t PayloadOffset = offsetof(TMsgData, Data) + offsetof(TData, Data);
+
+// A record is made in one pass over its 136188 bytes, not two: ClearHeader
+// zeroes everything before the payload and the padding after it, the
+// writer fills the header and the payload's first bytes, and ClearPayloadFrom
+// zeroes the payload behind them. No byte of an earlier message remains.
+void ClearHeader(TMsgData& msg);
+void ClearPayloadFrom(TMsgData& msg, std::size_t used);
+
 TWireGuid GuidToWire(const QUuid& guid);
 QUuid GuidFromWire(const TWireGuid& wire);
 

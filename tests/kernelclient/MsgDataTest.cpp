@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -107,4 +108,23 @@ TEST(MsgData, TextsAreCutAndReadWithinTheirFields)
     msg->Description.fill('d');
     msg->Description[0] = 255;
     EXPECT_EQ(GetShortText(msg->Description), QString(25, QChar('d')));
+}
+
+// A record made over an earlier one keeps nothing of it but the payload
+// bytes just written, whatever their count (none, some, all).
+TEST(MsgData, ClearingLeavesOnlyTheWrittenPayload)
+{
+    auto msg = std::make_unique<TMsgData>();
+    auto* bytes = reinterpret_cast<unsigned char*>(msg.get());
+    for (const std::size_t used : {std::size_t(0), std::size_t(5), MaxPayload, MaxPayload + 7}) {
+        SCOPED_TRACE(used);
+        std::memset(bytes, 0xAB, sizeof(TMsgData));
+        ClearHeader(*msg);
+        ClearPayloadFrom(*msg, used);
+        const std::size_t kept = std::min(used, MaxPayload);
+        for (std::size_t i = 0; i < sizeof(TMsgData); ++i) {
+            const bool payloadWritten = i >= PayloadOffset && i < PayloadOffset + kept;
+            ASSERT_EQ(bytes[i], payloadWritten ? 0xAB : 0) << "byte " << i;
+        }
+    }
 }

@@ -66,7 +66,8 @@ public:
     {
         if (!m_event->Wait(InboxWaitMs))
             return false;
-        std::memcpy(&msg, m_buffer->Buffer(), sizeof msg);
+        // The header is all this kernel reads.
+        std::memcpy(static_cast<void*>(&msg), m_buffer->Buffer(), PayloadOffset);
         m_semaphore->Release();
         std::printf("received %u %s error=%u size=%d compressed=%u\n", msg.Msg,
                     qPrintable(guidText(GuidFromWire(msg.ModuleGUID))), msg.ErrorMsg, msg.Data.Size,
@@ -83,8 +84,9 @@ public:
             std::fprintf(stderr, "client inbox %s not reachable\n", qPrintable(guidText(client)));
             return false;
         }
-        TMsgData* msg = m_outgoing.get();
-        *msg = TMsgData{};
+        // Made in place in the module's inbox, which is ours until signalled.
+        auto* msg = static_cast<TMsgData*>(inbox->buffer->Buffer());
+        ClearHeader(*msg);
         msg->Msg = code;
         msg->ErrorMsg = errorCode;
         msg->ModuleGUID = GuidToWire(client);
@@ -99,7 +101,7 @@ public:
                 std::memcpy(msg->Data.Data, data, size);
             msg->Data.Size = std::int32_t(size);
         }
-        std::memcpy(inbox->buffer->Buffer(), msg, sizeof(TMsgData));
+        ClearPayloadFrom(*msg, std::size_t(msg->Data.Size));
         inbox->event->Signal();
         return true;
     }
@@ -130,7 +132,6 @@ private:
         return m_inbox.get();
     }
 
-    std::unique_ptr<TMsgData> m_outgoing = std::make_unique<TMsgData>();
     std::unique_ptr<Inbox> m_inbox;
     std::unique_ptr<ipc::Mutex> m_active;
     std::unique_ptr<TSharedMem> m_buffer;
