@@ -17,6 +17,7 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
+#include <QTimer>
 
 #include <benchmark/benchmark.h>
 
@@ -92,14 +93,23 @@ public:
         return waitUntil([&] { return m_answers != before; });
     }
 
+    // Sleeps in the event loop until done, as an owner waits for the
+    // kernel's answer (a spinning wait would take the processor from the
+    // client thread and the kernel on a busy machine).
     template<typename Predicate>
     static bool waitUntil(Predicate done, int timeoutMs = Generous)
     {
         QDeadlineTimer deadline(timeoutMs);
+        [[maybe_unused]] static QTimer* wake = [] {
+            auto* t = new QTimer; // looks at the deadline now and then
+            t->start(50);
+            benchsupport::AtShutdown([t] { delete t; });
+            return t;
+        }();
         while (!done()) {
             if (deadline.hasExpired())
                 return false;
-            QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+            QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
         }
         return true;
     }
