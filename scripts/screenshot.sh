@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # Renders the README's pictures under a headless X server into docs/:
 # the calculator (focimo.png), the own file dialog (filedialog.png), a
-# message dialog with reason entry and time-out (messagedialog.png) and the
-# styled controls (controls.png).
-#   scripts/screenshot.sh                      all four
-#   scripts/screenshot.sh <out.png> [kind]     one (calculator, filedialog, message, controls)
+# message dialog with reason entry and time-out (messagedialog.png), the
+# styled controls (controls.png) and the translation editor beside the
+# calculator in edit mode (translator.png).
+#   scripts/screenshot.sh                      all five
+#   scripts/screenshot.sh <out.png> [kind]     one (calculator, filedialog, message, controls, translator)
 set -euo pipefail
 cd "$(dirname "$0")/.."
 bash scripts/setup.sh screenshot
@@ -13,7 +14,7 @@ if [ $# -gt 0 ]; then
   shots=("$1=${2:-calculator}")
 else
   shots=(docs/focimo.png=calculator docs/filedialog.png=filedialog docs/messagedialog.png=message
-         docs/controls.png=controls)
+         docs/controls.png=controls docs/translator.png=translator)
 fi
 # A fresh settings store and an English desktop, so the pictures show the
 # program as a new user sees it.
