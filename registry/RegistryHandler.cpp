@@ -488,29 +488,26 @@ bool TRegistryHandler::DeleteKey(const QString& KeyName)
 
 bool TRegistryHandler::GetKeysIn(const QString& KeyName, QStringList* List)
 {
-    if (!fRegistry || !List)
-        return false;
-    const auto found = registry::Key::Find(fCurrentRoot, KeyName);
-    if (!found.key)
-        return false;
-    *List = found.key->SubKeyNames();
-    if (List->isEmpty() && !found.key->LastError().isEmpty()) {
-        error(QStringLiteral("Cannot list the subkeys of \"%1\": %2").arg(KeyName, found.key->LastError()));
-        return false;
-    }
-    return true;
+    return listNames(KeyName, List, true);
 }
 
 bool TRegistryHandler::GetValuesInKey(const QString& KeyName, QStringList* List)
+{
+    return listNames(KeyName, List, false);
+}
+
+bool TRegistryHandler::listNames(const QString& KeyName, QStringList* List, bool subKeys)
 {
     if (!fRegistry || !List)
         return false;
     const auto found = registry::Key::Find(fCurrentRoot, KeyName);
     if (!found.key)
         return false;
-    *List = found.key->ValueNames();
+    *List = subKeys ? found.key->SubKeyNames() : found.key->ValueNames();
     if (List->isEmpty() && !found.key->LastError().isEmpty()) {
-        error(QStringLiteral("Cannot list the values of \"%1\": %2").arg(KeyName, found.key->LastError()));
+        error(
+            QStringLiteral("Cannot list the %1 of \"%2\": %3")
+                .arg(subKeys ? QStringLiteral("subkeys") : QStringLiteral("values"), KeyName, found.key->LastError()));
         return false;
     }
     return true;

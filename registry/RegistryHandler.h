@@ -112,6 +112,8 @@ private:
     registry::ReadResult<registry::Value> readValue(const QString& Value, bool report = true);
     void recordHeader();
     QString headerText(HKEY root, const QString& key) const;
+    // The names of a key's subkeys or values; a listing that failed is told.
+    bool listNames(const QString& KeyName, QStringList* List, bool subKeys);
     QString exportPath(QString key) const;
     void exportKey(const registry::Key* parent, HKEY root, const QString& path, QStringList* list, bool headers,
                    bool subFolder, int depth);

@@ -96,20 +96,6 @@ QString captionOf(const QObject* c)
     return QString();
 }
 
-void setCaption(QObject* c, const QString& caption)
-{
-    if (auto* panel = qobject_cast<TPanel*>(c))
-        panel->SetCaption(caption);
-    else if (auto* label = qobject_cast<QLabel*>(c))
-        label->setText(caption);
-    else if (auto* button = qobject_cast<QAbstractButton*>(c))
-        button->setText(caption);
-    else if (auto* group = qobject_cast<QGroupBox*>(c))
-        group->setTitle(caption);
-    else if (auto* edit = qobject_cast<QLineEdit*>(c))
-        edit->setText(caption);
-}
-
 // Calls visit(row) for each row of the list page, with "{hint}" for columns
 // and tool buttons that have one, until visit returns true; returns whether
 // it did. The search stops at its first match without building the rows.
@@ -372,6 +358,20 @@ bool IsPickable(const QObject* component)
     return false;
 }
 
+void SetSimpleCaption(QObject* c, const QString& caption)
+{
+    if (auto* panel = qobject_cast<TPanel*>(c))
+        panel->SetCaption(caption);
+    else if (auto* label = qobject_cast<QLabel*>(c))
+        label->setText(caption);
+    else if (auto* button = qobject_cast<QAbstractButton*>(c))
+        button->setText(caption);
+    else if (auto* group = qobject_cast<QGroupBox*>(c))
+        group->setTitle(caption);
+    else if (auto* edit = qobject_cast<QLineEdit*>(c))
+        edit->setText(caption);
+}
+
 bool IsTextList(const QObject* component)
 {
     if (isA(component, "TMyVars"))
@@ -489,7 +489,7 @@ void PreviewCaption(QObject* c, const QString& cls, const QString& text)
         if (auto* edit = qobject_cast<TLabeledEdit*>(c); edit && edit->EditLabel())
             edit->EditLabel()->setText(text);
     } else if (cls == u"tradiogroup" || simpleClasses().contains(cls)) {
-        setCaption(c, text);
+        SetSimpleCaption(c, text);
     }
 }
 

@@ -52,6 +52,11 @@ bool MatchesSearch(const QObject* component, const QString& lowerText);
 bool IsPickable(const QObject* component);
 
 // Components that hold only a list of texts (the variable lists).
+// The caption of the simple classes: a label's or button's text, a group
+// box's title, an edit's content, a panel's caption. Applying a file writes
+// captions the same way.
+void SetSimpleCaption(QObject* component, const QString& caption);
+
 bool IsTextList(const QObject* component);
 QStringList TextListStrings(const QObject* component);
 void SetTextListString(QObject* component, int index, const QString& text);

@@ -13,6 +13,7 @@
 #include "platform/vcl/RadioGroup.h"
 #include "platform/vcl/ToolBar.h"
 #include "platform/vcl/VirtualStringTree.h"
+#include "translation/ClassCatalogue.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 #include "translation/MyVars.h"
@@ -39,22 +40,6 @@ bool blank(QStringView s)
     return IsBlankText(s);
 }
 
-// The caption of the simple classes: a label's or button's text, a group
-// box's title, an edit's content, a panel's caption.
-void setCaption(QObject* c, const QString& caption)
-{
-    if (auto* panel = qobject_cast<TPanel*>(c))
-        panel->SetCaption(caption);
-    else if (auto* label = qobject_cast<QLabel*>(c))
-        label->setText(caption);
-    else if (auto* button = qobject_cast<QAbstractButton*>(c))
-        button->setText(caption);
-    else if (auto* group = qobject_cast<QGroupBox*>(c))
-        group->setTitle(caption);
-    else if (auto* edit = qobject_cast<QLineEdit*>(c))
-        edit->setText(caption);
-}
-
 void charsetAndHelp(QObject* c, int charset, const QString& helpID)
 {
     vcl::SetFontCharset(c, charset);
@@ -75,7 +60,7 @@ void applyStandard(QObject* c, const Texts& t)
 {
     vcl::SetShowHint(c, !t.Hint.isEmpty());
     if (!blank(t.Caption))
-        setCaption(c, t.Caption);
+        catalogue::SetSimpleCaption(c, t.Caption);
     vcl::SetHint(c, t.Hint);
     charsetAndHelp(c, t.CharSet, t.HelpID);
 }

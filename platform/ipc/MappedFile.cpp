@@ -19,21 +19,6 @@ namespace {
 
 constexpr int MaxAttempts = 100;
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-bool sameFile(const QByteArray& path, int fd)
-{
-    struct stat byPath { };
-    struct stat byFd { };
-    return ::lstat(path.constData(), &byPath) == 0 && ::fstat(fd, &byFd) == 0 && byPath.st_dev == byFd.st_dev
-        && byPath.st_ino == byFd.st_ino;
-}
-
 // A zero-filled file of the size beside the path, under a name of its own;
 // empty on failure.
 QByteArray makeFullFile(const QString& fileName, std::size_t size, QString* error)
@@ -44,11 +29,11 @@ QByteArray makeFullFile(const QString& fileName, std::size_t size, QString* erro
         QStringLiteral("%1/.%2.new-%3-%4").arg(info.path(), info.fileName()).arg(::getpid()).arg(counter.fetch_add(1)));
     const int fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
     if (fd < 0) {
-        fail(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(errno)));
+        SetError(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(errno)));
         return {};
     }
     if (::fchmod(fd, 0600) != 0 || ::ftruncate(fd, off_t(size)) != 0) {
-        fail(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(errno)));
+        SetError(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(errno)));
         ::close(fd);
         ::unlink(temp.constData());
         return {};
@@ -77,7 +62,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
     const bool writable = access == Access::ReadWrite;
     const QByteArray path = QFile::encodeName(fileName);
     if (fileName.isEmpty()) {
-        fail(error, QStringLiteral("No file name"));
+        SetError(error, QStringLiteral("No file name"));
         return nullptr;
     }
     for (int attempt = 0; attempt < MaxAttempts; ++attempt) {
@@ -85,7 +70,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
         if (fd < 0) {
             const int err = errno;
             if (err != ENOENT || !writable || size == 0) {
-                fail(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(err)));
+                SetError(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(err)));
                 return nullptr;
             }
             const QByteArray temp = makeFullFile(fileName, size, error);
@@ -96,7 +81,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
             const int linkError = errno;
             ::unlink(temp.constData());
             if (linked != 0 && linkError != EEXIST) {
-                fail(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(linkError)));
+                SetError(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(linkError)));
                 return nullptr;
             }
             continue;
@@ -104,19 +89,19 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
         struct stat st { };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
             ::close(fd);
-            fail(error, QStringLiteral("%1 is not a file").arg(fileName));
+            SetError(error, QStringLiteral("%1 is not a file").arg(fileName));
             return nullptr;
         }
         if (size > 0 && std::size_t(st.st_size) != size) {
             if (!writable) {
                 ::close(fd);
-                fail(error, QStringLiteral("%1 has %2 bytes, not %3").arg(fileName).arg(st.st_size).arg(size));
+                SetError(error, QStringLiteral("%1 has %2 bytes, not %3").arg(fileName).arg(st.st_size).arg(size));
                 return nullptr;
             }
             // Replace it. Processes that find the same wrong file take turns
             // on it, and only the first replaces it: the others find the path
             // naming another file by then.
-            if (::flock(fd, LOCK_EX) == 0 && sameFile(path, fd)) {
+            if (::flock(fd, LOCK_EX) == 0 && SameFile(path, fd)) {
                 const QByteArray temp = makeFullFile(fileName, size, error);
                 if (temp.isEmpty()) {
                     ::close(fd);
@@ -126,7 +111,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
                     const int err = errno;
                     ::unlink(temp.constData());
                     ::close(fd);
-                    fail(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(err)));
+                    SetError(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(err)));
                     return nullptr;
                 }
                 file->m_replaced = true;
@@ -137,14 +122,14 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
         }
         if (st.st_size <= 0) {
             ::close(fd);
-            fail(error, QStringLiteral("%1 is empty").arg(fileName));
+            SetError(error, QStringLiteral("%1 is empty").arg(fileName));
             return nullptr;
         }
         void* p = ::mmap(nullptr, std::size_t(st.st_size), PROT_READ | (writable ? PROT_WRITE : 0), MAP_SHARED, fd, 0);
         const int err = errno;
         ::close(fd); // the mapping keeps the file
         if (p == MAP_FAILED) {
-            fail(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(err)));
+            SetError(error, QStringLiteral("%1: %2").arg(fileName, ErrorText(err)));
             return nullptr;
         }
         file->m_data = p;
@@ -153,7 +138,7 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
             file->m_existed = true;
         return file;
     }
-    fail(error, QStringLiteral("%1 could not be opened").arg(fileName));
+    SetError(error, QStringLiteral("%1 could not be opened").arg(fileName));
     return nullptr;
 }
 

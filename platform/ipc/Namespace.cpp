@@ -16,26 +16,19 @@ namespace {
 
 constexpr int MaxFileName = 255;
 
-bool setError(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
 // The folder exists, is a real folder (not a link), belongs to this user and
 // is closed to everybody else; a folder of ours with a looser mode is closed.
 bool checkPrivateFolder(const QByteArray& path, QString* error)
 {
     struct stat st { };
     if (::lstat(path.constData(), &st) != 0)
-        return setError(error, QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), ErrorText(errno)));
+        return SetError(error, QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), ErrorText(errno)));
     if (!S_ISDIR(st.st_mode))
-        return setError(error, QStringLiteral("%1 is not a folder").arg(QString::fromLocal8Bit(path)));
+        return SetError(error, QStringLiteral("%1 is not a folder").arg(QString::fromLocal8Bit(path)));
     if (st.st_uid != ::geteuid())
-        return setError(error, QStringLiteral("%1 belongs to another user").arg(QString::fromLocal8Bit(path)));
+        return SetError(error, QStringLiteral("%1 belongs to another user").arg(QString::fromLocal8Bit(path)));
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
-        return setError(error, QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), ErrorText(errno)));
+        return SetError(error, QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), ErrorText(errno)));
     return true;
 }
 
@@ -56,9 +49,9 @@ bool MakeOwnFolder(const QString& path, QString* error)
         return false;
     const QByteArray local = QFile::encodeName(clean);
     if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST)
-        return setError(error, QStringLiteral("%1: %2").arg(clean, ErrorText(errno)));
+        return SetError(error, QStringLiteral("%1: %2").arg(clean, ErrorText(errno)));
     if (!QFileInfo(clean).isDir())
-        return setError(error, QStringLiteral("%1 is not a folder").arg(clean));
+        return SetError(error, QStringLiteral("%1 is not a folder").arg(clean));
     return true;
 }
 
@@ -82,7 +75,7 @@ QString ObjectFolder(QString* error)
     }
     const QByteArray local = QFile::encodeName(folder);
     if (::mkdir(local.constData(), 0700) != 0 && errno != EEXIST) {
-        setError(error, QStringLiteral("%1: %2").arg(folder, ErrorText(errno)));
+        SetError(error, QStringLiteral("%1: %2").arg(folder, ErrorText(errno)));
         return {};
     }
     if (!checkPrivateFolder(local, error))
@@ -123,6 +116,21 @@ QString FileNameForObject(const QString& name)
     if (out.size() > MaxFileName)
         return {};
     return QString::fromLatin1(out);
+}
+
+bool SetError(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+bool SameFile(const QByteArray& path, int fd)
+{
+    struct stat byPath { };
+    struct stat byFd { };
+    return ::lstat(path.constData(), &byPath) == 0 && ::fstat(fd, &byFd) == 0 && byPath.st_dev == byFd.st_dev
+        && byPath.st_ino == byFd.st_ino;
 }
 
 } // namespace ipc

@@ -9,6 +9,7 @@
 // the tracers to <dir>/logs, as FOCIMO_SETTINGS_DIR moves the store; the
 // test main gives every test program its own.
 
+#include <QByteArray>
 #include <QString>
 
 namespace ipc {
@@ -36,5 +37,12 @@ bool MakeOwnFolder(const QString& path, QString* error = nullptr);
 
 // Text of an errno value.
 QString ErrorText(int error);
+
+// Puts the text into *error when asked for; false, for "return SetError(…)".
+bool SetError(QString* error, const QString& text);
+
+// The path still names the file that fd has open (nobody removed or
+// replaced it meanwhile).
+bool SameFile(const QByteArray& path, int fd);
 
 } // namespace ipc

@@ -27,22 +27,6 @@ struct Header {
 };
 static_assert(sizeof(Header) <= HeaderSize);
 
-bool fail(QString* error, const QString& text)
-{
-    if (error)
-        *error = text;
-    return false;
-}
-
-// The path still names the file that fd has open (nobody removed or replaced it).
-bool sameFile(const QByteArray& path, int fd)
-{
-    struct stat byPath { };
-    struct stat byFd { };
-    return ::lstat(path.constData(), &byPath) == 0 && ::fstat(fd, &byFd) == 0 && byPath.st_dev == byFd.st_dev
-        && byPath.st_ino == byFd.st_ino;
-}
-
 int lockFile(int fd, int operation)
 {
     int rc;
@@ -62,7 +46,7 @@ SharedObject::~SharedObject()
         // The last holder removes the object; while another holds it, the
         // exclusive lock is refused.
         const QByteArray path = QFile::encodeName(m_path);
-        if (lockFile(m_fd, LOCK_EX | LOCK_NB) == 0 && sameFile(path, m_fd))
+        if (lockFile(m_fd, LOCK_EX | LOCK_NB) == 0 && SameFile(path, m_fd))
             ::unlink(path.constData());
         ::close(m_fd);
     }
@@ -86,13 +70,13 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
 
     if (name.isEmpty()) {
         if (mode == Mode::OpenOnly || payloadSize == 0) {
-            fail(error, QStringLiteral("An unnamed object cannot be opened"));
+            SetError(error, QStringLiteral("An unnamed object cannot be opened"));
             return nullptr;
         }
         object->m_mappingSize = HeaderSize + payloadSize;
         void* p = ::mmap(nullptr, object->m_mappingSize, PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
         if (p == MAP_FAILED) {
-            fail(error, ErrorText(errno));
+            SetError(error, ErrorText(errno));
             return nullptr;
         }
         object->m_mapping = p;
@@ -100,7 +84,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
         object->m_payloadSize = payloadSize;
         object->m_created = true;
         if (initialise && !initialise(object->m_payload)) {
-            fail(error, QStringLiteral("The object could not be prepared"));
+            SetError(error, QStringLiteral("The object could not be prepared"));
             return nullptr;
         }
         return object;
@@ -111,7 +95,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
         return nullptr;
     const QString fileName = FileNameForObject(name);
     if (fileName.isEmpty()) {
-        fail(error, QStringLiteral("The name is too long: %1").arg(name));
+        SetError(error, QStringLiteral("The name is too long: %1").arg(name));
         return nullptr;
     }
     object->m_path = folder + u'/' + fileName;
@@ -121,15 +105,15 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
         int fd = ::open(path.constData(), O_RDWR | O_NOFOLLOW | O_CLOEXEC);
         if (fd < 0) {
             if (errno != ENOENT) {
-                fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(errno)));
+                SetError(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(errno)));
                 return nullptr;
             }
             if (mode == Mode::OpenOnly) {
-                fail(error, QStringLiteral("No object of the name %1").arg(name));
+                SetError(error, QStringLiteral("No object of the name %1").arg(name));
                 return nullptr;
             }
             if (payloadSize == 0) {
-                fail(error, QStringLiteral("An object of size 0 cannot be created"));
+                SetError(error, QStringLiteral("An object of size 0 cannot be created"));
                 return nullptr;
             }
             // Built completely under a name of its own, then linked in.
@@ -138,7 +122,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
                 QStringLiteral("%1/.new-%2-%3").arg(folder).arg(::getpid()).arg(counter.fetch_add(1)));
             fd = ::open(temp.constData(), O_RDWR | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
             if (fd < 0) {
-                fail(error, QStringLiteral("%1: %2").arg(QFile::decodeName(temp), ErrorText(errno)));
+                SetError(error, QStringLiteral("%1: %2").arg(QFile::decodeName(temp), ErrorText(errno)));
                 return nullptr;
             }
             const std::size_t total = HeaderSize + payloadSize;
@@ -149,7 +133,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
                 const int err = errno;
                 ::unlink(temp.constData());
                 ::close(fd);
-                fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(err)));
+                SetError(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(err)));
                 return nullptr;
             }
             auto* header = static_cast<Header*>(p);
@@ -161,7 +145,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
                 ::munmap(p, total);
                 ::unlink(temp.constData());
                 ::close(fd);
-                fail(error, QStringLiteral("The object %1 could not be prepared").arg(name));
+                SetError(error, QStringLiteral("The object %1 could not be prepared").arg(name));
                 return nullptr;
             }
             const int linked = ::link(temp.constData(), path.constData());
@@ -172,7 +156,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
                 ::close(fd);
                 if (linkError == EEXIST)
                     continue; // another process was quicker: open its object
-                fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(linkError)));
+                SetError(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(linkError)));
                 return nullptr;
             }
             object->m_fd = fd;
@@ -187,24 +171,24 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
         struct stat st { };
         if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || st.st_uid != ::geteuid()) {
             ::close(fd);
-            fail(error, QStringLiteral("%1 is not an object of this user").arg(object->m_path));
+            SetError(error, QStringLiteral("%1 is not an object of this user").arg(object->m_path));
             return nullptr;
         }
         if (lockFile(fd, LOCK_EX | LOCK_NB) == 0) {
             // Nobody holds it: its holders died. Clear it away and start anew.
-            if (sameFile(path, fd))
+            if (SameFile(path, fd))
                 ::unlink(path.constData());
             ::close(fd);
             continue;
         }
-        if (lockFile(fd, LOCK_SH) != 0 || !sameFile(path, fd)) {
+        if (lockFile(fd, LOCK_SH) != 0 || !SameFile(path, fd)) {
             // Its last holder removed it meanwhile.
             ::close(fd);
             continue;
         }
         if (::fstat(fd, &st) != 0 || std::size_t(st.st_size) < HeaderSize) {
             ::close(fd);
-            fail(error, QStringLiteral("%1 is no object").arg(object->m_path));
+            SetError(error, QStringLiteral("%1 is no object").arg(object->m_path));
             return nullptr;
         }
         const std::size_t total = std::size_t(st.st_size);
@@ -212,7 +196,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
         if (p == MAP_FAILED) {
             const int err = errno;
             ::close(fd);
-            fail(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(err)));
+            SetError(error, QStringLiteral("%1: %2").arg(object->m_path, ErrorText(err)));
             return nullptr;
         }
         object->m_fd = fd;
@@ -220,22 +204,22 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
         object->m_mappingSize = total;
         const auto* header = static_cast<const Header*>(p);
         if (header->magic != Magic || header->payloadSize > total - HeaderSize) {
-            fail(error, QStringLiteral("%1 is no object").arg(object->m_path));
+            SetError(error, QStringLiteral("%1 is no object").arg(object->m_path));
             return nullptr;
         }
         if (header->kind != std::uint32_t(kind)) {
-            fail(error, QStringLiteral("%1 is an object of another kind").arg(name));
+            SetError(error, QStringLiteral("%1 is an object of another kind").arg(name));
             return nullptr;
         }
         if (payloadSize > header->payloadSize) {
-            fail(error, QStringLiteral("%1 is smaller than asked for").arg(name));
+            SetError(error, QStringLiteral("%1 is smaller than asked for").arg(name));
             return nullptr;
         }
         object->m_payload = static_cast<char*>(p) + HeaderSize;
         object->m_payloadSize = header->payloadSize;
         return object;
     }
-    fail(error, QStringLiteral("%1 could not be opened").arg(name));
+    SetError(error, QStringLiteral("%1 could not be opened").arg(name));
     return nullptr;
 }
 

@@ -45,23 +45,6 @@ QString message(int writer, int sequence)
     return head + QString(150, QChar(u'a' + (writer * 7 + sequence) % 26));
 }
 
-void say(const char* text)
-{
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-}
-
-bool waitForLine(QProcess& child, const QByteArray& line)
-{
-    QByteArray seen;
-    while (!seen.contains(line)) {
-        if (!child.waitForReadyRead(30000))
-            return false;
-        seen += child.readAllStandardOutput();
-    }
-    return true;
-}
-
 FOCIMO_CHILD_ROLE(ringWriter)
 {
     const int writer = args.value(0).toInt();
@@ -70,7 +53,7 @@ FOCIMO_CHILD_ROLE(ringWriter)
     // All begin together, so that their lines interleave.
     auto start = ipc::Event::Open("MP_START", true);
     ASSERT_TRUE(start);
-    say("ready");
+    testsupport::SayToParent("ready");
     ASSERT_TRUE(start->Wait(60000));
     for (int s = 0; s < LinesPerWriter; ++s)
         ring->Add(QStringLiteral("Writer%1").arg(writer), QStringLiteral("Object%1").arg(writer), message(writer, s));
@@ -102,7 +85,7 @@ FOCIMO_CHILD_ROLE(dyingWriter)
         if (point == "halfHead")
             list.LineNr = k;
     }
-    say("holding");
+    testsupport::SayToParent("holding");
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }
@@ -150,7 +133,7 @@ TEST_F(MultiProcessTraceTest, FourWritersFillOneRingAndReadersSeeOnlyWholeEntrie
     ASSERT_TRUE(start);
     for (int w = 0; w < Writers; ++w) {
         writers.push_back(testsupport::StartChild("ringWriter", {QString::number(w)}));
-        ASSERT_TRUE(waitForLine(*writers.back(), "ready"));
+        ASSERT_TRUE(testsupport::WaitForChildLine(*writers.back(), "ready"));
     }
     start->Set();
 
@@ -229,7 +212,7 @@ TEST_P(MultiProcessTraceDeathTest, AWriterKilledHoldingTheMutexLeavesAConsistent
     ASSERT_TRUE(ring->PeekAllEntrys(*before));
 
     auto child = testsupport::StartChild("dyingWriter", {c.point});
-    ASSERT_TRUE(waitForLine(*child, "holding"));
+    ASSERT_TRUE(testsupport::WaitForChildLine(*child, "holding"));
     ::kill(pid_t(child->processId()), SIGKILL);
     ASSERT_TRUE(child->waitForFinished(20000));
 

@@ -22,24 +22,6 @@ using ipc::SharedObject;
 
 namespace {
 
-void say(const char* text)
-{
-    std::printf("%s\n", text);
-    std::fflush(stdout);
-}
-
-// Waits until the child prints the line.
-bool waitForLine(QProcess& child, const QByteArray& line)
-{
-    QByteArray seen;
-    while (!seen.contains(line)) {
-        if (!child.waitForReadyRead(20000))
-            return false;
-        seen += child.readAllStandardOutput();
-    }
-    return true;
-}
-
 void killChild(QProcess& child)
 {
     ::kill(pid_t(child.processId()), SIGKILL);
@@ -52,7 +34,7 @@ FOCIMO_CHILD_ROLE(mutexHolder)
     auto m = Mutex::Open(args.value(0));
     ASSERT_TRUE(m);
     ASSERT_EQ(m->Lock(ipc::Infinite), Mutex::LockResult::Acquired);
-    say("holding");
+    testsupport::SayToParent("holding");
     for (;;)
         std::this_thread::sleep_for(std::chrono::seconds(1));
 }
@@ -70,7 +52,7 @@ FOCIMO_CHILD_ROLE(objectHolder)
     s->Release();
     e->Set();
     std::memcpy(memory->Data(), "left", 5);
-    say("holding");
+    testsupport::SayToParent("holding");
     ASSERT_TRUE(done->Wait(60000));
 }
 
@@ -80,7 +62,7 @@ FOCIMO_CHILD_ROLE(eventWaiter)
     auto e = Event::Open("wake", false);
     auto answer = Semaphore::Open("answer", 0, 1);
     ASSERT_TRUE(e && answer);
-    say("waiting");
+    testsupport::SayToParent("waiting");
     ASSERT_TRUE(e->Wait(60000));
     ASSERT_TRUE(answer->Release());
 }
@@ -92,7 +74,7 @@ TEST_F(MultiProcessIpcTest, AMutexWhoseHolderWasKilledIsTakenAndReportedAbandone
     auto m = Mutex::Open("killed-holder");
     ASSERT_TRUE(m);
     auto child = testsupport::StartChild("mutexHolder", {"killed-holder"});
-    ASSERT_TRUE(waitForLine(*child, "holding"));
+    ASSERT_TRUE(testsupport::WaitForChildLine(*child, "holding"));
     EXPECT_EQ(m->Lock(100), Mutex::LockResult::TimedOut);
     killChild(*child);
     EXPECT_EQ(m->Lock(10000), Mutex::LockResult::Abandoned);
@@ -107,7 +89,7 @@ TEST_F(MultiProcessIpcTest, AWaiterIsWokenByAnEventSetInAnotherProcess)
     auto answer = Semaphore::Open("answer", 0, 1);
     ASSERT_TRUE(e && answer);
     auto child = testsupport::StartChild("eventWaiter");
-    ASSERT_TRUE(waitForLine(*child, "waiting"));
+    ASSERT_TRUE(testsupport::WaitForChildLine(*child, "waiting"));
     EXPECT_FALSE(answer->Acquire(200)); // still asleep
     e->Set();
     EXPECT_TRUE(answer->Acquire(20000));
@@ -121,7 +103,7 @@ TEST_F(MultiProcessIpcTest, ObjectsAreSharedWhileHeldAndGoneAfterTheLastHolderEn
     for (const bool kill : {false, true}) {
         SCOPED_TRACE(kill ? "killed" : "ended");
         auto child = testsupport::StartChild("objectHolder");
-        ASSERT_TRUE(waitForLine(*child, "holding"));
+        ASSERT_TRUE(testsupport::WaitForChildLine(*child, "holding"));
         {
             // While the child holds them, this process sees its changes.
             auto s = Semaphore::Open("held-semaphore", 0, 5);

@@ -74,4 +74,21 @@ bool IsChild()
     return childFlag();
 }
 
+void SayToParent(const char* line)
+{
+    std::printf("%s\n", line);
+    std::fflush(stdout);
+}
+
+bool WaitForChildLine(QProcess& child, const QByteArray& line, int timeoutMs)
+{
+    QByteArray seen;
+    while (!seen.contains(line)) {
+        if (!child.waitForReadyRead(timeoutMs))
+            return false;
+        seen += child.readAllStandardOutput();
+    }
+    return true;
+}
+
 } // namespace testsupport

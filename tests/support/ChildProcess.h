@@ -37,6 +37,14 @@ int RunChildRoleIfAsked(int argc, char** argv);
 // True in a process started by StartChild.
 bool IsChild();
 
+// A child tells its parent how far it got: one line on standard output,
+// flushed at once.
+void SayToParent(const char* line);
+
+// Waits until the child has printed a line containing the text; false when
+// it prints nothing more within the time-out.
+bool WaitForChildLine(QProcess& child, const QByteArray& line, int timeoutMs = 30000);
+
 } // namespace testsupport
 
 #define FOCIMO_CHILD_ROLE(name)                                                                                        \
