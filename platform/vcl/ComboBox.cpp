@@ -1,11 +1,53 @@
 #include "platform/vcl/ComboBox.h"
 
+#include <QEvent>
 #include <algorithm>
 #include <vector>
 
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
     connect(this, &QComboBox::activated, this, [this] { emit Click(); });
+}
+
+void TComboBox::changeEvent(QEvent* event)
+{
+    // An editable box lays out its edit field anew at once; a list-only box
+    // shows nothing of its list until the list opens.
+    if (event->type() == QEvent::FontChange && !isEditable()) {
+        m_listFontPending = true;
+        QWidget::changeEvent(event);
+        return;
+    }
+    QComboBox::changeEvent(event);
+}
+
+void TComboBox::applyFontToList() const
+{
+    if (!m_listFontPending)
+        return;
+    m_listFontPending = false;
+    // What QComboBox does on a font change: the list takes the box's font and
+    // the remembered size hint is dropped.
+    QEvent fontChange(QEvent::FontChange);
+    const_cast<TComboBox*>(this)->QComboBox::changeEvent(&fontChange);
+}
+
+void TComboBox::showPopup()
+{
+    applyFontToList();
+    QComboBox::showPopup();
+}
+
+QSize TComboBox::sizeHint() const
+{
+    applyFontToList();
+    return QComboBox::sizeHint();
+}
+
+QSize TComboBox::minimumSizeHint() const
+{
+    applyFontToList();
+    return QComboBox::minimumSizeHint();
 }
 
 QStringList TComboBox::Items() const

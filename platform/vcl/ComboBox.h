@@ -32,9 +32,23 @@ public:
     bool Sorted() const { return m_sorted; }
     void SetSorted(bool sorted);
 
+    void showPopup() override;
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
 signals:
     void Click();
 
+protected:
+    void changeEvent(QEvent* event) override;
+
 private:
+    void applyFontToList() const;
+
     bool m_sorted = false;
+    // A new font reaches the drop-down list when the list is next needed:
+    // QComboBox makes the whole list (a view and its model connections) as
+    // soon as the font changes, which cost the calculator window's start
+    // about 2 of its 60 million instructions.
+    mutable bool m_listFontPending = false;
 };

@@ -189,3 +189,30 @@ TEST(ControlsTest, MenuItemsAndToolButtons)
 }
 
 } // namespace
+
+// A list-only box passes a new font on to its drop-down list only when the
+// list is needed; what the user sees must not tell.
+TEST(ControlsTest, ComboBoxListTakesEachNewFont)
+{
+    QWidget window;
+    auto* box = new TComboBox(&window);
+    box->SetStyle(TComboBox::csDropDownList);
+    auto* plain = new QComboBox(&window);
+    for (QComboBox* c : {static_cast<QComboBox*>(box), plain})
+        c->addItems({QStringLiteral("1/3\""), QStringLiteral("A much longer entry")});
+    // A size hint remembered under the old font must not outlive it.
+    EXPECT_EQ(box->sizeHint(), plain->sizeHint());
+    window.show();
+    for (int pixels : {20, 9}) {
+        QFont font = box->font();
+        font.setPixelSize(pixels);
+        box->setFont(font);
+        plain->setFont(font);
+        EXPECT_EQ(box->sizeHint(), plain->sizeHint()) << pixels;
+        EXPECT_EQ(box->minimumSizeHint(), plain->minimumSizeHint()) << pixels;
+        box->showPopup();
+        EXPECT_EQ(box->view()->font().pixelSize(), pixels);
+        EXPECT_TRUE(box->view()->isVisible());
+        box->hidePopup();
+    }
+}
