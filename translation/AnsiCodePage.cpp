@@ -83,16 +83,29 @@ struct ByteTable {
     QHash<char16_t, char> fromUnicode; // characters above U+007F
 };
 
-const ByteTable& byteTable()
+// Windows-1252, the default, is built in: asking iconv for it loads two
+// conversion modules, which cost every start of the program a noticeable
+// part of applying its language. The five bytes the code page leaves
+// undefined read as U+0080..U+009F, as they do through iconv.
+constexpr char16_t Windows1252High[32] = {
+    0x20AC, 0x0081, 0x201A, 0x0192, 0x201E, 0x2026, 0x2020, 0x2021, 0x02C6, 0x2030, 0x0160,
+    0x2039, 0x0152, 0x008D, 0x017D, 0x008F, 0x0090, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x02DC, 0x2122, 0x0161, 0x203A, 0x0153, 0x009D, 0x017E, 0x0178,
+};
+
+void fillWindows1252(ByteTable& table)
 {
-    static ByteTable table;
-    if (table.name == codePage())
-        return table;
-    table = ByteTable();
-    table.name = codePage();
+    for (int b = 0; b < 256; ++b)
+        table.toUnicode[b] = b >= 0x80 && b <= 0x9F ? Windows1252High[b - 0x80] : char16_t(b);
+    table.singleByte = true;
+}
+
+// False when iconv does not know the code page.
+bool fillFromIconv(ByteTable& table)
+{
     iconv_t cd = iconv_open("UTF-16LE", table.name.constData());
     if (cd == reinterpret_cast<iconv_t>(-1))
-        return table;
+        return false;
     bool single = true;
     for (int b = 0; b < 256 && single; ++b) {
         char in = char(b);
@@ -114,7 +127,21 @@ const ByteTable& byteTable()
     }
     iconv_close(cd);
     table.singleByte = single;
-    for (int b = 0x80; b < 256 && single; ++b) {
+    return true;
+}
+
+const ByteTable& byteTable()
+{
+    static ByteTable table;
+    if (table.name == codePage())
+        return table;
+    table = ByteTable();
+    table.name = codePage();
+    if (table.name.compare("WINDOWS-1252", Qt::CaseInsensitive) == 0)
+        fillWindows1252(table);
+    else if (!fillFromIconv(table))
+        return table;
+    for (int b = 0x80; b < 256 && table.singleByte; ++b) {
         if (table.toUnicode[b] != 0xFFFD && !table.fromUnicode.contains(table.toUnicode[b]))
             table.fromUnicode.insert(table.toUnicode[b], char(b));
     }

@@ -118,6 +118,24 @@ TEST(LanguageFileTest, MultiByteCodePagesGoThroughIconv)
     EXPECT_EQ(ansi::FromUnicode(QStringLiteral("\u00E4\U0001F600")), QByteArray("\xE4?"));
 }
 
+// The built-in Windows-1252 table against iconv's own (reached through
+// another name of the same code page): every byte both ways.
+TEST(LanguageFileTest, BuiltInWindows1252AgreesWithIconv)
+{
+    QByteArray all(256, Qt::Uninitialized);
+    for (int b = 0; b < 256; ++b)
+        all[b] = char(b);
+    ansi::SetCodePage("CP1252");
+    const QString viaIconv = ansi::ToUnicode(all);
+    ansi::SetCodePage("WINDOWS-1252");
+    const QString builtIn = ansi::ToUnicode(all);
+    ASSERT_EQ(builtIn.size(), 256);
+    for (int b = 0; b < 256; ++b)
+        EXPECT_EQ(builtIn[b].unicode(), viaIconv[b].unicode()) << "byte " << b;
+    EXPECT_EQ(builtIn[0x80], QChar(0x20AC));
+    EXPECT_EQ(ansi::FromUnicode(builtIn), all);
+}
+
 struct ParseCase {
     const char* line;
     bool entry;
