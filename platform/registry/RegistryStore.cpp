@@ -551,6 +551,20 @@ struct Opened {
     QString error;
 };
 
+// Page buffers are taken as they are needed: by default SQLite allocates a
+// block of twenty at every open, and touching it cost the program's start
+// some 30 page faults for its two stores, which hold a few pages each.
+// Memory statistics, which nothing here reads, cost a lock on every
+// allocation. Set before SQLite starts; later calls are refused harmlessly.
+void configureSqliteOnce()
+{
+    static std::once_flag once;
+    std::call_once(once, [] {
+        sqlite3_config(SQLITE_CONFIG_PAGECACHE, nullptr, 0, 0);
+        sqlite3_config(SQLITE_CONFIG_MEMSTATUS, 0);
+    });
+}
+
 Opened openConnection(HKEY root, bool forWrite)
 {
     Opened result;
@@ -591,6 +605,7 @@ Opened openConnection(HKEY root, bool forWrite)
     if (writable && !prepareFiles(root, path, &error))
         return fail(error);
 
+    configureSqliteOnce();
     auto conn = std::make_shared<Connection>(root, path, writable);
     const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
         | SQLITE_OPEN_NOMUTEX;
