@@ -8,4 +8,17 @@ namespace benchsupport {
 // fixtures that own widgets).
 void AtShutdown(std::function<void()> cleanup);
 
+// One T for all benchmarks of a program: made on first use, freed by
+// AtShutdown.
+template<typename T>
+T& Shared()
+{
+    static T* const made = [] {
+        auto* t = new T;
+        AtShutdown([t] { delete t; });
+        return t;
+    }();
+    return *made;
+}
+
 } // namespace benchsupport

@@ -45,12 +45,7 @@ struct Fixture {
 
 Fixture& fixture()
 {
-    static Fixture* f = [] {
-        auto* made = new Fixture;
-        benchsupport::AtShutdown([made] { delete made; });
-        return made;
-    }();
-    return *f;
+    return benchsupport::Shared<Fixture>();
 }
 
 bool complete(const TLumFileDialogForm& form)

@@ -124,12 +124,7 @@ private:
 
 Channel& channel()
 {
-    static Channel* c = [] {
-        auto* made = new Channel;
-        benchsupport::AtShutdown([made] { delete made; });
-        return made;
-    }();
-    return *c;
+    return benchsupport::Shared<Channel>();
 }
 
 void KernelPing_RoundTrip(benchmark::State& state)
