@@ -107,6 +107,17 @@ QByteArray encoded(const QString& path)
     return QFile::encodeName(path);
 }
 
+// Sets a file's rights when they differ. Setting them anyway writes the
+// file's metadata to the journal, some 20 µs a file at every start.
+void ensureMode(const QString& path, mode_t mode)
+{
+    const QByteArray name = encoded(path);
+    struct stat st { };
+    if (::stat(name.constData(), &st) == 0 && (st.st_mode & 07777) == mode)
+        return;
+    ::chmod(name.constData(), mode);
+}
+
 // The writers' queue of one store: a lock on a file beside it. Waiters block
 // in the kernel and are woken when it is released, so a busy writer cannot
 // starve the others the way SQLite's sleeping retries let it.
@@ -535,13 +546,13 @@ bool prepareFiles(HKEY root, const QString& path, QString* error)
     if (madeDir && !QDir().mkpath(dir))
         return setError(error, QStringLiteral("Cannot create folder for %1").arg(path));
     if (madeDir || root == HKEY_CURRENT_USER)
-        ::chmod(encoded(dir).constData(), folderMode(root));
+        ensureMode(dir, folderMode(root));
     // Made here, not by SQLite, so that it never exists with wider rights.
     const int fd = ::open(encoded(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, fileMode(root));
     if (fd >= 0)
         ::close(fd);
     for (const char* suffix : {"", "-wal", "-shm", "-lock"})
-        ::chmod(encoded(path + suffix).constData(), fileMode(root));
+        ensureMode(path + suffix, fileMode(root));
     return true;
 }
 
@@ -661,7 +672,7 @@ Opened openConnection(HKEY root, bool forWrite)
         // SQLite makes the log files with the database's rights; ones left
         // from before are set again.
         for (const char* suffix : {"-wal", "-shm"})
-            ::chmod(encoded(path + suffix).constData(), fileMode(root));
+            ensureMode(path + suffix, fileMode(root));
     }
     c[path] = conn;
     result.conn = conn;
