@@ -188,17 +188,65 @@ private:
 
 } // namespace
 
+// The store's shared index (the -shm file) is rebuilt by the first process
+// that opens the store after everyone closed it, and SQLite starts that by
+// cutting the file down to a few bytes. Cutting down a file whose blocks are
+// on disk takes a third of a millisecond on an ordinary ext4 disk, at every
+// start; so the last process to close a store empties the index as it
+// leaves, when nobody waits for it.
+//
+// SQLite's own rule tells who is last: every process with the index open
+// holds a read lock on its byte 128. A write lock taken there (an open file
+// description lock, which conflicts with this process's own locks too) says
+// no one has it open; one who opens meanwhile finds the lock taken and
+// retries, as it does while SQLite rebuilds the index. Counting the open
+// connections of this process keeps the file closed to it meanwhile: closing
+// any descriptor of a file ends all of a process's record locks on it.
+std::mutex g_openStoresMutex;
+std::map<QString, int> g_openStores;
+
+void emptySharedIndex(const QString& path)
+{
+    const int fd = ::open(encoded(path + QStringLiteral("-shm")).constData(), O_RDWR | O_CLOEXEC | O_NOFOLLOW);
+    if (fd < 0)
+        return;
+    struct flock lock { };
+    lock.l_type = F_WRLCK;
+    lock.l_whence = SEEK_SET;
+    lock.l_start = 128;
+    lock.l_len = 1;
+    struct stat st { };
+    if (::fcntl(fd, F_OFD_SETLK, &lock) == 0 && ::fstat(fd, &st) == 0 && st.st_size > 0) {
+        // Should it fail, the next opener cuts the file down as before.
+        [[maybe_unused]] const int rc = ::ftruncate(fd, 0);
+    }
+    ::close(fd);
+}
+
 // One open database per store file, shared by every key of the process.
 class Connection {
 public:
     Connection(HKEY r, QString p, bool w) : root(r), path(std::move(p)), writable(w), gate(path + "-lock", fileMode(r))
     {
+        std::lock_guard lock(g_openStoresMutex);
+        ++g_openStores[path];
     }
     ~Connection()
     {
         for (auto& [sql, stmt] : stmts)
             sqlite3_finalize(stmt);
-        sqlite3_close_v2(db);
+        // sqlite3_close refuses while anything is left unfinished; then the
+        // files stay open and the index is left alone.
+        const bool opened = db != nullptr;
+        const bool closed = sqlite3_close(db) == SQLITE_OK;
+        if (!closed)
+            sqlite3_close_v2(db);
+        std::lock_guard lock(g_openStoresMutex);
+        if (--g_openStores[path] > 0)
+            return;
+        g_openStores.erase(path);
+        if (opened && closed && canWrite())
+            emptySharedIndex(path);
     }
     Connection(const Connection&) = delete;
     Connection& operator=(const Connection&) = delete;

@@ -22,6 +22,10 @@
 // is 0644 (set on every open for writing) in a 0755 folder (set when made
 // here): everyone reads it, only its owner writes it.
 //
+// The last process to close a store it may write empties the store's shared
+// index (-shm), which the next opener rebuilds anyway. A process must not
+// hold a store open through SQLite itself while this module closes it.
+//
 // Damage: a store SQLite finds damaged (a broken header, garbage in its
 // pages) is never read as "not there". The call that meets it fails with
 // ReadStatus::Failed and an error naming the file; the same text goes once

@@ -6,13 +6,16 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QThread>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
 
+#include <cstdio>
 #include <memory>
+#include <optional>
 #include <vector>
 
 using registry::Key;
@@ -125,6 +128,22 @@ FOCIMO_CHILD_ROLE(writeandstay)
     std::printf("written\n");
     std::fflush(stdout);
     QThread::sleep(120);
+}
+
+// Keeps the store open and reads "Watched\value" again for every line the
+// parent sends, until the parent closes its input.
+FOCIMO_CHILD_ROLE(watcher)
+{
+    auto key = Key::Open(HKEY_CURRENT_USER, "Watched", false);
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->ReadInteger("value"));
+    testsupport::SayToParent("open");
+    char line[64];
+    while (std::fgets(line, sizeof line, stdin)) {
+        const auto value = key->ReadInteger("value");
+        ASSERT_TRUE(value) << key->LastError().toStdString();
+        testsupport::SayToParent(QByteArray("value " + QByteArray::number(*value)).constData());
+    }
 }
 
 // Reads one value and exits.
@@ -336,6 +355,95 @@ TEST_F(MultiProcessTest, KilledWriterLeavesTheStoreWhole)
     auto after = Key::Open(HKEY_CURRENT_USER, "Churn", false, Access::Write);
     ASSERT_TRUE(after);
     EXPECT_TRUE(after->WriteInteger("after", 1));
+}
+
+// The last process to close a store empties its shared index (the -shm
+// file), so that the next start need not cut it down; while any process
+// has the store open, the index stays as it is.
+class MultiProcessSharedIndexTest : public MultiProcessTest {
+protected:
+    static qint64 indexSize() { return QFileInfo(registry::DatabasePath(HKEY_CURRENT_USER) + "-shm").size(); }
+    static std::optional<std::int32_t> value()
+    {
+        auto key = Key::Open(HKEY_CURRENT_USER, "Watched", false);
+        return key ? key->ReadInteger("value") : std::nullopt;
+    }
+    static bool ask(QProcess& child, int expected)
+    {
+        child.write("read\n");
+        return testsupport::WaitForChildLine(child, "value " + QByteArray::number(expected));
+    }
+};
+
+TEST_F(MultiProcessSharedIndexTest, OnlyTheLastToCloseEmptiesIt)
+{
+    ASSERT_TRUE(create("Watched")->WriteInteger("value", 1));
+    auto watcher = testsupport::StartChild("watcher");
+    ASSERT_TRUE(testsupport::WaitForChildLine(*watcher, "open"));
+
+    // Not the last: the watcher still reads through the index.
+    registry::CloseAll();
+    EXPECT_GT(indexSize(), 0);
+    ASSERT_TRUE(create("Watched")->WriteInteger("value", 2));
+    registry::CloseAll();
+    EXPECT_GT(indexSize(), 0);
+    ASSERT_TRUE(ask(*watcher, 2)) << "the watcher lost the store";
+
+    // The watcher leaves last and empties it; the store reads on.
+    watcher->closeWriteChannel();
+    ASSERT_TRUE(watcher->waitForFinished(30000));
+    ASSERT_EQ(watcher->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(watcher->exitCode(), 0);
+    EXPECT_EQ(indexSize(), 0);
+    EXPECT_EQ(value(), 2);
+    registry::CloseAll();
+    EXPECT_EQ(indexSize(), 0);
+    EXPECT_EQ(integrity(), "ok");
+}
+
+// A process killed with the store open never empties anything; the one
+// that closes after it is the last and does.
+TEST_F(MultiProcessSharedIndexTest, KilledHolderLeavesItToTheNext)
+{
+    ASSERT_TRUE(create("Watched")->WriteInteger("value", 1));
+    registry::CloseAll();
+    auto watcher = testsupport::StartChild("watcher");
+    ASSERT_TRUE(testsupport::WaitForChildLine(*watcher, "open"));
+    ASSERT_EQ(value(), 1);
+    watcher->kill();
+    ASSERT_TRUE(watcher->waitForFinished(10000));
+    EXPECT_GT(indexSize(), 0);
+    ASSERT_TRUE(create("Watched")->WriteInteger("value", 3));
+    registry::CloseAll();
+    EXPECT_EQ(indexSize(), 0);
+    EXPECT_EQ(value(), 3);
+}
+
+// Two connections of this process to one store (a key kept across
+// CloseAll): closing the first must neither empty the index under the
+// second nor give up the second's locks, which would let the next process
+// to open the store rebuild the index under it.
+TEST_F(MultiProcessSharedIndexTest, ASecondConnectionOfThisProcessKeepsIt)
+{
+    auto first = create("Watched");
+    ASSERT_TRUE(first->WriteInteger("value", 1));
+    registry::CloseAll();
+    auto second = Key::Open(HKEY_CURRENT_USER, "Watched", false);
+    ASSERT_TRUE(second);
+    ASSERT_EQ(second->ReadInteger("value"), 1);
+    first.reset();
+    EXPECT_GT(indexSize(), 0);
+
+    auto watcher = testsupport::StartChild("watcher");
+    ASSERT_TRUE(testsupport::WaitForChildLine(*watcher, "open"));
+    watcher->closeWriteChannel();
+    ASSERT_TRUE(watcher->waitForFinished(30000));
+    ASSERT_EQ(watcher->exitCode(), 0);
+    EXPECT_GT(indexSize(), 0) << "the index was emptied while this process had the store open";
+    EXPECT_EQ(second->ReadInteger("value"), 1);
+    second.reset();
+    registry::CloseAll();
+    EXPECT_EQ(indexSize(), 0);
 }
 
 } // namespace
