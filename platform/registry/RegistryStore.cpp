@@ -324,6 +324,7 @@ public:
     std::atomic<bool> damaged{false};
     QString damage;
     bool wrote = false;
+    bool writeReady = false; // the writers' settings are made
     int batchDepth = 0;
     WriterGate gate;
     std::recursive_mutex mutex;
@@ -447,6 +448,24 @@ void rollback(Connection& c)
         sqlite3_exec(c.db, "ROLLBACK", nullptr, nullptr, nullptr);
 }
 
+// The settings a writer needs, made before a connection's first write
+// transaction, so that a process that only reads parses none of them. WAL
+// lets readers go on while one process writes; FULL makes each commit
+// durable before the call returns. On a store already in WAL mode none of
+// this writes anything.
+bool readyToWrite(Connection& c)
+{
+    if (c.writeReady)
+        return true;
+    const QByteArray pragmas = "PRAGMA foreign_keys=ON; PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint="
+        + QByteArray::number(AutoCheckpointPages) + "; PRAGMA journal_size_limit=" + QByteArray::number(LogSizeLimit);
+    if (c.note(sqlite3_exec(c.db, pragmas.constData(), nullptr, nullptr, nullptr)) != SQLITE_OK)
+        return false;
+    Stmt mode(c, "PRAGMA journal_mode=WAL");
+    c.writeReady = mode && mode.step() == SQLITE_ROW && mode.text(0) == QLatin1String("wal");
+    return c.writeReady;
+}
+
 constexpr std::size_t MaxCached = 4096;
 
 // The first copy of the WAL index header in the shared-memory file (its
@@ -519,6 +538,11 @@ public:
         }
         if (!m_c.gate.acquire(BusyTimeoutMs)) {
             m_error = QStringLiteral("The settings store is busy: another process has been writing for too long");
+            return;
+        }
+        if (!readyToWrite(m_c)) {
+            m_error = QStringLiteral("Cannot prepare %1 for writing: %2").arg(m_c.path, m_c.error());
+            m_c.gate.release();
             return;
         }
         m_ok = run(m_c, "BEGIN IMMEDIATE");
@@ -679,19 +703,7 @@ Opened openConnection(HKEY root, bool forWrite)
     // Only a process that wrote writes the log back when it closes: exiting
     // after reading flushes nothing.
     sqlite3_db_config(conn->db, SQLITE_DBCONFIG_NO_CKPT_ON_CLOSE, 1, nullptr);
-    sqlite3_exec(conn->db, "PRAGMA foreign_keys=ON", nullptr, nullptr, nullptr);
     if (writable) {
-        // WAL lets readers go on while one process writes; FULL makes each
-        // commit durable before the call returns. On a store already in WAL
-        // mode none of this writes anything.
-        const QByteArray pragmas = "PRAGMA synchronous=FULL; PRAGMA wal_autocheckpoint="
-            + QByteArray::number(AutoCheckpointPages)
-            + "; PRAGMA journal_size_limit=" + QByteArray::number(LogSizeLimit);
-        if (conn->note(sqlite3_exec(conn->db, pragmas.constData(), nullptr, nullptr, nullptr)) != SQLITE_OK)
-            return fail(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
-        Stmt mode(*conn, "PRAGMA journal_mode=WAL");
-        if (!mode || mode.step() != SQLITE_ROW || mode.text(0) != QLatin1String("wal"))
-            return fail(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
         // The log files stay when the last writer closes, so that users who
         // may only read the store can still open it.
         int persist = 1;
@@ -1348,6 +1360,9 @@ WriteBatch::WriteBatch(HKEY root)
         return;
     } else if (!m_conn->gate.acquire(BusyTimeoutMs)) {
         m_error = QStringLiteral("The settings store is busy: another process has been writing for too long");
+    } else if (!readyToWrite(*m_conn)) {
+        m_error = QStringLiteral("Cannot prepare %1 for writing: %2").arg(m_conn->path, m_conn->error());
+        m_conn->gate.release();
     } else if (run(*m_conn, "BEGIN IMMEDIATE")) {
         m_conn->batchDepth = 1;
         m_active = true;
