@@ -6,6 +6,8 @@
 #include <QVariant>
 #include <QWidget>
 
+#include <algorithm>
+
 namespace vcl {
 
 namespace {
@@ -14,6 +16,16 @@ const char* const kShowHint = "vclShowHint";
 const char* const kCharset = "vclFontCharset";
 const char* const kHelpKeyword = "vclHelpKeyword";
 const char* const kHelpType = "vclHelpType";
+
+// Whether the component holds the property itself. A property it does not
+// hold reads as its default, so writing the default there is skipped: each
+// new property costs a search of the class's properties and an event, for
+// every component a language file touches.
+bool holds(const QObject* component, const char* name)
+{
+    const QList<QByteArray> names = component->dynamicPropertyNames();
+    return std::any_of(names.cbegin(), names.cend(), [name](const QByteArray& n) { return n == name; });
+}
 
 void collect(const QObject* parent, QList<QObject*>& out)
 {
@@ -45,7 +57,7 @@ bool IsComponent(const QObject* object)
 
 bool IsForm(const QObject* object)
 {
-    return object && object->inherits("TForm");
+    return qobject_cast<const TForm*>(object) != nullptr;
 }
 
 TForm* OwnerForm(const QObject* component)
@@ -83,10 +95,12 @@ QString Hint(const QObject* component)
 
 void SetHint(QObject* component, const QString& hint)
 {
-    if (auto* w = qobject_cast<QWidget*>(component))
-        w->setToolTip(hint);
-    else if (component)
+    if (auto* w = qobject_cast<QWidget*>(component)) {
+        if (w->toolTip() != hint)
+            w->setToolTip(hint);
+    } else if (component && (!hint.isEmpty() || holds(component, kHint))) {
         component->setProperty(kHint, hint);
+    }
 }
 
 bool ShowHint(const QObject* component)
@@ -96,7 +110,7 @@ bool ShowHint(const QObject* component)
 
 void SetShowHint(QObject* component, bool show)
 {
-    if (component)
+    if (component && (show || holds(component, kShowHint)))
         component->setProperty(kShowHint, show);
 }
 
@@ -108,7 +122,7 @@ int FontCharset(const QObject* component)
 
 void SetFontCharset(QObject* component, int charset)
 {
-    if (component)
+    if (component && (charset != DefaultCharset || holds(component, kCharset)))
         component->setProperty(kCharset, charset);
 }
 
@@ -119,7 +133,7 @@ QString HelpKeyword(const QObject* component)
 
 void SetHelpKeyword(QObject* component, const QString& keyword)
 {
-    if (component)
+    if (component && (!keyword.isEmpty() || holds(component, kHelpKeyword)))
         component->setProperty(kHelpKeyword, keyword);
 }
 
@@ -130,7 +144,7 @@ THelpType HelpType(const QObject* component)
 
 void SetHelpType(QObject* component, THelpType type)
 {
-    if (component)
+    if (component && (type != htKeyword || holds(component, kHelpType)))
         component->setProperty(kHelpType, int(type));
 }
 

@@ -216,3 +216,30 @@ TEST(ControlsTest, ComboBoxListTakesEachNewFont)
         box->hidePopup();
     }
 }
+
+// The texts and settings a language file gives every component: each
+// reads back what was last written, on a widget and on a menu item alike,
+// whether the value is a default or not.
+TEST(ControlsTest, ComponentSettingsReadBackTheLastWrite)
+{
+    TStaticText text(nullptr);
+    TMenuItem item(nullptr);
+    for (QObject* c : {static_cast<QObject*>(&text), static_cast<QObject*>(&item)}) {
+        SCOPED_TRACE(vcl::ClassName(c).toStdString());
+        EXPECT_EQ(vcl::FontCharset(c), vcl::DefaultCharset);
+        EXPECT_FALSE(vcl::ShowHint(c));
+        EXPECT_EQ(vcl::HelpType(c), vcl::htKeyword);
+        for (const bool set : {true, false}) {
+            vcl::SetFontCharset(c, set ? 238 : vcl::DefaultCharset);
+            vcl::SetShowHint(c, set);
+            vcl::SetHint(c, set ? QStringLiteral("Tip") : QString());
+            vcl::SetHelpKeyword(c, set ? QStringLiteral("topic") : QString());
+            vcl::SetHelpType(c, set ? vcl::htContext : vcl::htKeyword);
+            EXPECT_EQ(vcl::FontCharset(c), set ? 238 : vcl::DefaultCharset);
+            EXPECT_EQ(vcl::ShowHint(c), set);
+            EXPECT_EQ(vcl::Hint(c), set ? QStringLiteral("Tip") : QString());
+            EXPECT_EQ(vcl::HelpKeyword(c), set ? QStringLiteral("topic") : QString());
+            EXPECT_EQ(vcl::HelpType(c), set ? vcl::htContext : vcl::htKeyword);
+        }
+    }
+}
