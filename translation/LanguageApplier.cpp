@@ -192,10 +192,10 @@ QString componentKey(QStringView cls, QStringView name)
 {
     QString key;
     key.reserve(cls.size() + name.size() + 1);
-    key.append(cls.toString().toLower());
+    key.append(cls);
     key.append(QChar(u'|')); // names and class names hold no "|"
-    key.append(name.toString().toLower());
-    return key;
+    key.append(name);
+    return std::move(key).toLower();
 }
 
 } // namespace
