@@ -466,6 +466,24 @@ bool readyToWrite(Connection& c)
     return c.writeReady;
 }
 
+// Takes this process's turn at the store's gate and opens a write
+// transaction; on failure gives the turn back and says why.
+bool beginWriting(Connection& c, QString* error)
+{
+    if (!c.gate.acquire(BusyTimeoutMs))
+        return setError(error,
+                        QStringLiteral("The settings store is busy: another process has been writing for too long"));
+    QString why;
+    if (!readyToWrite(c))
+        why = QStringLiteral("Cannot prepare %1 for writing: %2").arg(c.path, c.error());
+    else if (!run(c, "BEGIN IMMEDIATE"))
+        why = c.error();
+    else
+        return true;
+    c.gate.release();
+    return setError(error, why);
+}
+
 constexpr std::size_t MaxCached = 4096;
 
 // The first copy of the WAL index header in the shared-memory file (its
@@ -536,19 +554,8 @@ public:
             m_ok = true;
             return;
         }
-        if (!m_c.gate.acquire(BusyTimeoutMs)) {
-            m_error = QStringLiteral("The settings store is busy: another process has been writing for too long");
-            return;
-        }
-        if (!readyToWrite(m_c)) {
-            m_error = QStringLiteral("Cannot prepare %1 for writing: %2").arg(m_c.path, m_c.error());
-            m_c.gate.release();
-            return;
-        }
-        m_ok = run(m_c, "BEGIN IMMEDIATE");
+        m_ok = beginWriting(m_c, &m_error);
         m_own = m_ok;
-        if (!m_ok)
-            m_c.gate.release();
     }
     ~Tx()
     {
@@ -1358,18 +1365,10 @@ WriteBatch::WriteBatch(HKEY root)
         ++m_conn->batchDepth;
         m_active = true;
         return;
-    } else if (!m_conn->gate.acquire(BusyTimeoutMs)) {
-        m_error = QStringLiteral("The settings store is busy: another process has been writing for too long");
-    } else if (!readyToWrite(*m_conn)) {
-        m_error = QStringLiteral("Cannot prepare %1 for writing: %2").arg(m_conn->path, m_conn->error());
-        m_conn->gate.release();
-    } else if (run(*m_conn, "BEGIN IMMEDIATE")) {
+    } else if (beginWriting(*m_conn, &m_error)) {
         m_conn->batchDepth = 1;
         m_active = true;
         return;
-    } else {
-        m_error = m_conn->error();
-        m_conn->gate.release();
     }
     m_conn->mutex.unlock();
     m_conn.reset();
