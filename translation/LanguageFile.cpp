@@ -1,7 +1,7 @@
 #include "translation/LanguageFile.h"
 
-#include "translation/AnsiCodePage.h"
 #include "translation/SaveLock.h"
+#include "utilities/AnsiCodePage.h"
 
 #include <QDir>
 #include <QFile>

@@ -1,7 +1,7 @@
 #include "translation/MyVars.h"
 
-#include "translation/AnsiCodePage.h"
 #include "translation/LanguageFile.h"
+#include "utilities/AnsiCodePage.h"
 
 #include <QFileInfo>
 

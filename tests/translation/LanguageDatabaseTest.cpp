@@ -2,9 +2,9 @@
 // merge-save, the translated test, the clean-up and the character sets.
 #include "tests/translation/FixtureForm.h"
 
-#include "translation/AnsiCodePage.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
+#include "utilities/AnsiCodePage.h"
 
 #include <QFile>
 #include <QRandomGenerator>

@@ -1,4 +1,4 @@
-#include "translation/AnsiCodePage.h"
+#include "utilities/AnsiCodePage.h"
 
 #include <QHash>
 #include <cerrno>
