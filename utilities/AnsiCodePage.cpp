@@ -3,11 +3,23 @@
 #include <QHash>
 #include <cerrno>
 #include <iconv.h>
+#include <memory>
+#include <mutex>
 #include <vector>
 
 namespace ansi {
 
 namespace {
+
+// The kernel client's thread converts texts of the kernel's messages while
+// the GUI thread reads language files: the code page and its table are
+// looked at and replaced under this lock, and a conversion keeps the table
+// it started with.
+std::mutex& lock()
+{
+    static std::mutex mutex;
+    return mutex;
+}
 
 QByteArray& codePage()
 {
@@ -130,24 +142,31 @@ bool fillFromIconv(ByteTable& table)
     return true;
 }
 
-const ByteTable& byteTable()
+std::shared_ptr<const ByteTable> makeByteTable(const QByteArray& name)
 {
-    static ByteTable table;
-    if (table.name == codePage())
+    auto table = std::make_shared<ByteTable>();
+    table->name = name;
+    if (table->name.compare("WINDOWS-1252", Qt::CaseInsensitive) == 0)
+        fillWindows1252(*table);
+    else if (!fillFromIconv(*table))
         return table;
-    table = ByteTable();
-    table.name = codePage();
-    if (table.name.compare("WINDOWS-1252", Qt::CaseInsensitive) == 0)
-        fillWindows1252(table);
-    else if (!fillFromIconv(table))
-        return table;
-    for (int b = 0x80; b < 256 && table.singleByte; ++b) {
-        if (table.toUnicode[b] != 0xFFFD && !table.fromUnicode.contains(table.toUnicode[b]))
-            table.fromUnicode.insert(table.toUnicode[b], char(b));
+    for (int b = 0x80; b < 256 && table->singleByte; ++b) {
+        if (table->toUnicode[b] != 0xFFFD && !table->fromUnicode.contains(table->toUnicode[b]))
+            table->fromUnicode.insert(table->toUnicode[b], char(b));
     }
     // ASCII must map to itself for the fast paths.
-    for (int b = 0; b < 0x80 && table.singleByte; ++b)
-        table.singleByte = table.toUnicode[b] == char16_t(b);
+    for (int b = 0; b < 0x80 && table->singleByte; ++b)
+        table->singleByte = table->toUnicode[b] == char16_t(b);
+    return table;
+}
+
+// The table of the code page in force, made on first use after a change.
+std::shared_ptr<const ByteTable> byteTable()
+{
+    static std::shared_ptr<const ByteTable> table;
+    const std::lock_guard<std::mutex> guard(lock());
+    if (!table || table->name != codePage())
+        table = makeByteTable(codePage());
     return table;
 }
 
@@ -155,10 +174,12 @@ const ByteTable& byteTable()
 
 QByteArray CodePage()
 {
+    const std::lock_guard<std::mutex> guard(lock());
     return codePage();
 }
 void SetCodePage(const QByteArray& iconvName)
 {
+    const std::lock_guard<std::mutex> guard(lock());
     codePage() = iconvName;
 }
 
@@ -166,14 +187,15 @@ QString ToUnicode(QByteArrayView bytes)
 {
     if (bytes.isEmpty())
         return QString();
-    if (const ByteTable& table = byteTable(); table.singleByte) {
+    const std::shared_ptr<const ByteTable> table = byteTable();
+    if (table->singleByte) {
         QString text(bytes.size(), Qt::Uninitialized);
         QChar* out = text.data();
         for (qsizetype i = 0; i < bytes.size(); ++i)
-            out[i] = QChar(table.toUnicode[static_cast<unsigned char>(bytes[i])]);
+            out[i] = QChar(table->toUnicode[static_cast<unsigned char>(bytes[i])]);
         return text;
     }
-    Converter conv("UTF-16LE", codePage().constData());
+    Converter conv("UTF-16LE", table->name.constData());
     if (!conv.ok())
         return latin1Fallback(bytes);
     std::vector<char> out(std::size_t(bytes.size()) * 2 + 64);
@@ -194,7 +216,8 @@ QByteArray FromUnicode(QStringView text)
 {
     if (text.isEmpty())
         return QByteArray();
-    if (const ByteTable& table = byteTable(); table.singleByte) {
+    const std::shared_ptr<const ByteTable> table = byteTable();
+    if (table->singleByte) {
         QByteArray bytes(text.size(), Qt::Uninitialized);
         char* out = bytes.data();
         qsizetype n = 0;
@@ -202,7 +225,7 @@ QByteArray FromUnicode(QStringView text)
             const char16_t u = text[i].unicode();
             if (u < 0x80) {
                 out[n++] = char(u);
-            } else if (const auto it = table.fromUnicode.constFind(u); it != table.fromUnicode.cend()) {
+            } else if (const auto it = table->fromUnicode.constFind(u); it != table->fromUnicode.cend()) {
                 out[n++] = *it;
             } else {
                 // Undefined bytes read as U+0080..U+009F go back as they
@@ -215,7 +238,7 @@ QByteArray FromUnicode(QStringView text)
         bytes.truncate(n);
         return bytes;
     }
-    Converter conv(codePage().constData(), "UTF-16LE");
+    Converter conv(table->name.constData(), "UTF-16LE");
     if (!conv.ok())
         return text.toLatin1();
     // Little-endian code units, whatever the host order.

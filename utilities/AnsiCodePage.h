@@ -6,7 +6,9 @@
 #include <QStringView>
 
 // The system's ANSI code page: files without a byte-order mark are read and
-// written in it. Windows-1252 unless set otherwise (an iconv name).
+// written in it, and so are the single-byte texts of the kernel's messages.
+// Windows-1252 unless set otherwise (an iconv name). Safe to use from any
+// thread.
 namespace ansi {
 
 QByteArray CodePage();
