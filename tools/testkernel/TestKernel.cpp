@@ -5,6 +5,7 @@
 //
 //   data CODE SIZE [compressed]   a data message of SIZE bytes 0, 1, 2, ...
 //   warning TEXT                  Lum_Warning with TEXT
+//   fatal TEXT                    Lum_Error with Lum_FatalError and TEXT
 //   error CODE                    Lum_Error with CODE as the error code
 //   message CODE                  a bare message of any code
 //   ping                          Lum_Ping
@@ -13,15 +14,20 @@
 //
 // With --answer-ping CODE it answers every Lum_Ping of the connected module
 // with an empty message CODE, so that a module can time the round trip.
+// With --name TEXT its messages carry TEXT as their Name ("KERNEL" else).
+// Texts go out in the system's code page, as the kernel writes them.
 //
 // Every message it reads is printed as "received CODE GUID error=E size=N
-// compressed=C" on its output.
+// compressed=C name=HEX description=HEX data=HEX" on its output: the bytes of
+// the two short texts (without their length byte) and the payload's first
+// bytes (at most 16), so that a test sees exactly what was written.
 
 #include "diagnostics/Event.h"
 #include "diagnostics/Semaphore.h"
 #include "diagnostics/SharedMem.h"
 #include "kernelclient/MsgData.h"
 #include "platform/ipc/Mutex.h"
+#include "utilities/AnsiCodePage.h"
 #include "utilities/Compression.h"
 
 #include <QCoreApplication>
@@ -39,14 +45,31 @@ namespace {
 
 constexpr std::uint32_t InboxWaitMs = 100;
 constexpr std::uint32_t ClientInboxWaitMs = 2000;
+constexpr std::size_t PrintedPayload = 16;
 
 QString guidText(const QUuid& guid)
 {
     return guid.toString(QUuid::WithBraces).toUpper();
 }
 
+// The bytes of a short text as they lie in the record, length byte excepted.
+QByteArray shortTextBytes(const TShortText& field)
+{
+    return QByteArray(reinterpret_cast<const char*>(field.data() + 1), std::min<int>(field[0], ShortTextChars));
+}
+
+// A Pascal short string of the system's code page: length byte, at most 255
+// characters.
+QByteArray shortString(const QString& text)
+{
+    const QByteArray bytes = ansi::FromUnicode(text).left(255);
+    return char(bytes.size()) + bytes;
+}
+
 class Kernel {
 public:
+    explicit Kernel(const QString& name) : m_name(name) { }
+
     bool open()
     {
         QString error;
@@ -66,12 +89,15 @@ public:
     {
         if (!m_event->Wait(InboxWaitMs))
             return false;
-        // The header is all this kernel reads.
-        std::memcpy(static_cast<void*>(&msg), m_buffer->Buffer(), PayloadOffset);
+        // The header and the payload's first bytes are all this kernel reads.
+        std::memcpy(static_cast<void*>(&msg), m_buffer->Buffer(), PayloadOffset + PrintedPayload);
         m_semaphore->Release();
-        std::printf("received %u %s error=%u size=%d compressed=%u\n", msg.Msg,
+        const auto shown = std::size_t(std::clamp<std::int32_t>(msg.Data.Size, 0, PrintedPayload));
+        const QByteArray data(reinterpret_cast<const char*>(msg.Data.Data), qsizetype(shown));
+        std::printf("received %u %s error=%u size=%d compressed=%u name=%s description=%s data=%s\n", msg.Msg,
                     qPrintable(guidText(GuidFromWire(msg.ModuleGUID))), msg.ErrorMsg, msg.Data.Size,
-                    unsigned(msg.Data.Compressed));
+                    unsigned(msg.Data.Compressed), shortTextBytes(msg.Name).toHex().constData(),
+                    shortTextBytes(msg.Description).toHex().constData(), data.toHex().constData());
         std::fflush(stdout);
         return true;
     }
@@ -91,7 +117,7 @@ public:
         msg->ErrorMsg = errorCode;
         msg->ModuleGUID = GuidToWire(client);
         msg->Camera = -1;
-        SetShortText(msg->Name, QStringLiteral("KERNEL"));
+        SetShortText(msg->Name, m_name);
         if (compressed) {
             msg->Data.Size = std::int32_t(CompressToBuffer(data, size, msg->Data.Data, MaxPayload));
             msg->Data.Compressed = 1;
@@ -132,6 +158,7 @@ private:
         return m_inbox.get();
     }
 
+    QString m_name;
     std::unique_ptr<Inbox> m_inbox;
     std::unique_ptr<ipc::Mutex> m_active;
     std::unique_ptr<TSharedMem> m_buffer;
@@ -149,11 +176,11 @@ bool runCommand(Kernel& kernel, const QUuid& client, const QStringList& words)
         return kernel.send(client, words.value(1).toUInt(), Lum_NoError, bytes.data(), bytes.size(),
                            words.value(3) == QLatin1String("compressed"));
     }
-    if (verb == QLatin1String("warning")) {
-        const QByteArray text = words.mid(1).join(u' ').toLatin1().left(255);
-        QByteArray shortString(1, char(text.size()));
-        shortString += text;
-        return kernel.send(client, Lum_Warning, Lum_NoError, shortString.constData(), shortString.size(), false);
+    if (verb == QLatin1String("warning") || verb == QLatin1String("fatal")) {
+        const QByteArray text = shortString(words.mid(1).join(u' '));
+        return verb == QLatin1String("warning") ?
+            kernel.send(client, Lum_Warning, Lum_NoError, text.constData(), text.size(), false) :
+            kernel.send(client, Lum_Error, Lum_FatalError, text.constData(), text.size(), false);
     }
     if (verb == QLatin1String("error"))
         return kernel.send(client, Lum_Error, words.value(1).toUInt(), nullptr, 0, false);
@@ -177,12 +204,15 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QString refusal;
+    QString name = QStringLiteral("KERNEL");
     QStringList script;
     std::uint32_t pingAnswer = 0;
     const QStringList args = app.arguments().mid(1);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--refuse-version") && i + 1 < args.size()) {
             refusal = args[++i];
+        } else if (args[i] == QLatin1String("--name") && i + 1 < args.size()) {
+            name = args[++i];
         } else if (args[i] == QLatin1String("--answer-ping") && i + 1 < args.size()) {
             bool ok = false;
             pingAnswer = args[++i].toUInt(&ok);
@@ -199,12 +229,13 @@ int main(int argc, char** argv)
             script = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         } else {
             std::fprintf(stderr,
-                         "usage: focimo-testkernel [--refuse-version TEXT] [--answer-ping CODE] [--script FILE]\n");
+                         "usage: focimo-testkernel [--refuse-version TEXT] [--name TEXT] [--answer-ping CODE] "
+                         "[--script FILE]\n");
             return 2;
         }
     }
 
-    Kernel kernel;
+    Kernel kernel(name);
     if (!kernel.open())
         return 1;
     std::printf("ready\n");
@@ -218,7 +249,7 @@ int main(int argc, char** argv)
             switch (msg->Msg) {
             case Lum_Connect:
                 if (!refusal.isEmpty()) {
-                    const QByteArray text = refusal.toLatin1();
+                    const QByteArray text = ansi::FromUnicode(refusal);
                     kernel.send(sender, Lum_Error, Lum_VersionError, text.constData(), text.size(), false);
                     break;
                 }
