@@ -8,6 +8,7 @@
 #include "kernelclient/LumMsgQueue.h"
 #include "kernelclient/LumPing.h"
 #include "platform/ipc/Mutex.h"
+#include "utilities/AnsiCodePage.h"
 #include "utilities/Compression.h"
 #include "utilities/Formatters.h"
 #include "utilities/KernelMsgName.h"
@@ -61,9 +62,11 @@ std::size_t payloadSize(const TMsgData& msg)
     return msg.Data.Size <= 0 ? 0 : std::min<std::size_t>(std::size_t(msg.Data.Size), MaxPayload);
 }
 
+// A Pascal short string at the payload's start, in the system's code page as
+// all the kernel's texts.
 QString payloadShortString(const TMsgData& msg)
 {
-    return QString::fromLatin1(reinterpret_cast<const char*>(msg.Data.Data + 1), msg.Data.Data[0]);
+    return ansi::ToUnicode(QByteArrayView(msg.Data.Data + 1, msg.Data.Data[0]));
 }
 
 } // namespace
@@ -159,10 +162,16 @@ bool TLumKernelCli::start()
     m_thread = std::make_unique<TLumClientThr>(this, guidText(FGUID), FModuleTyp);
     m_thread->start(FThreadPriority);
 
-    *FMsgData = TMsgData();
+    // The payload stays: SetData may have set it for Connect before the start.
+    const std::int32_t size = FMsgData->Data.Size;
+    const std::uint8_t compressed = FMsgData->Data.Compressed;
+    ClearHeader(*FMsgData);
+    FMsgData->Data.Size = size;
+    FMsgData->Data.Compressed = compressed;
     fillHeader(*FMsgData, Lum_Connect, Lum_NoError, QUuid(), -1);
     FMsgData->OEMVersion = FOEMVersion;
     ::SetIdent(*FMsgData, FIdent);
+    SetShortText(FMsgData->Name, FModuleName.trimmed());
     if (OnActivate)
         OnActivate(this, FGUID, *FMsgData);
     return true;
@@ -244,8 +253,10 @@ void TLumKernelCli::fillHeader(TMsgData& msg, std::uint32_t Msg, std::uint32_t E
     msg.RequestGUID = GuidToWire(RequestGUID);
     ::SetIdent(msg, local() ? FIdent : FRemoteIdent);
     msg.Flag = 0;
+    // Only the description is trimmed on the way out; the name goes as it is
+    // (the activation record trims both).
     SetShortText(msg.Description, FDescription.trimmed());
-    SetShortText(msg.Name, FModuleName.trimmed());
+    SetShortText(msg.Name, FModuleName);
     msg.Camera = std::int8_t(Camera);
 }
 
@@ -390,7 +401,7 @@ bool TLumKernelCli::SendNetworkUserInfos(const QString& User)
     const QString fields[] = {User, GetUserNameStr(), GetComputerNameStr()};
     for (int i = 0; i < 3; ++i) {
         // A length byte and up to 60 single-byte characters.
-        const QByteArray text = fields[i].toLatin1().left(NetworkInfoChars - 1);
+        const QByteArray text = ansi::FromUnicode(fields[i]).left(NetworkInfoChars - 1);
         std::uint8_t* field = payload + i * NetworkInfoChars;
         field[0] = std::uint8_t(text.size());
         std::memcpy(field + 1, text.constData(), std::size_t(text.size()));
@@ -520,9 +531,7 @@ void TLumKernelCli::handle(TNotification kind, const TMsgData& msg)
         switch (msg.ErrorMsg) {
         case Lum_VersionError:
             if (OnVersionError)
-                OnVersionError(
-                    this,
-                    QString::fromLatin1(reinterpret_cast<const char*>(msg.Data.Data), qsizetype(payloadSize(msg))));
+                OnVersionError(this, ansi::ToUnicode(QByteArrayView(msg.Data.Data, qsizetype(payloadSize(msg)))));
             break;
         case Lum_FatalError:
             if (OnFatalError)

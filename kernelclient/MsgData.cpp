@@ -1,5 +1,7 @@
 #include "kernelclient/MsgData.h"
 
+#include "utilities/AnsiCodePage.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -52,7 +54,8 @@ QString GetIdent(const TMsgData& msg)
 void SetShortText(TShortText& field, const QString& text)
 {
     field.fill(0);
-    const QByteArray bytes = text.toLatin1();
+    // One byte per character; what the code page lacks becomes "?".
+    const QByteArray bytes = ansi::FromUnicode(text);
     const auto count = std::min<std::size_t>(bytes.size(), ShortTextChars);
     field[0] = static_cast<std::uint8_t>(count);
     std::memcpy(field.data() + 1, bytes.constData(), count);
@@ -61,5 +64,5 @@ void SetShortText(TShortText& field, const QString& text)
 QString GetShortText(const TShortText& field)
 {
     const auto count = std::min<std::size_t>(field[0], ShortTextChars);
-    return QString::fromLatin1(reinterpret_cast<const char*>(field.data() + 1), static_cast<qsizetype>(count));
+    return ansi::ToUnicode(QByteArrayView(field.data() + 1, static_cast<qsizetype>(count)));
 }

@@ -93,7 +93,8 @@ QUuid GuidFromWire(const TWireGuid& wire);
 
 // Texts of the record. The writers cut what does not fit; the readers stop
 // at the field's end whether or not a terminator or a sound length came, so
-// a damaged record cannot make them read past the field.
+// a damaged record cannot make them read past the field. Short texts are in
+// the system's code page (utilities/AnsiCodePage.h), as the kernel's are.
 void SetIdent(TMsgData& msg, const QString& text);
 QString GetIdent(const TMsgData& msg);
 void SetShortText(TShortText& field, const QString& text);

@@ -2,6 +2,7 @@
 
 #include "diagnostics/Semaphore.h"
 #include "diagnostics/Tracer.h"
+#include "utilities/AnsiCodePage.h"
 #include "utilities/MessageHook.h"
 #include "utilities/SystemUtils.h"
 
@@ -55,6 +56,16 @@ public:
         m_output += m_process.readAllStandardOutput();
         return m_output;
     }
+    // The whole line that begins with the text, once it was printed.
+    QByteArray line(const QByteArray& start)
+    {
+        if (!waitFor(start))
+            return QByteArray();
+        const QByteArray all = output();
+        const qsizetype from = all.indexOf(start);
+        const qsizetype end = all.indexOf('\n', from);
+        return end < 0 ? QByteArray() : all.mid(from, end - from);
+    }
     void killHard()
     {
         ::kill(pid_t(m_process.processId()), SIGKILL);
@@ -91,6 +102,7 @@ struct Recorder {
             events << QStringLiteral("data %1 %2%3").arg(Msg).arg(DataSize).arg(counting ? "" : " damaged");
         };
         cli.OnWarning = [this](TLumKernelCli*, std::uint32_t, const QString& text) { events << "warning " + text; };
+        cli.OnFatalError = [this](TLumKernelCli*, std::uint32_t, const QString& text) { events << "fatal " + text; };
         cli.OnError = [this](TLumKernelCli*, std::uint32_t code, const QString& text) {
             events << QStringLiteral("error %1 %2").arg(code).arg(text);
         };
@@ -101,6 +113,16 @@ struct Recorder {
 QByteArray received(std::uint32_t code, const TLumKernelCli& cli)
 {
     return QStringLiteral("received %1 %2").arg(code).arg(cli.GUID().toString(QUuid::WithBraces).toUpper()).toLatin1();
+}
+
+// One "key=value" of a line the test kernel printed.
+QByteArray field(const QByteArray& line, const char* key)
+{
+    for (const QByteArray& word : line.split(' ')) {
+        if (word.startsWith(QByteArray(key) + '='))
+            return word.mid(qsizetype(std::strlen(key)) + 1);
+    }
+    return "(none)";
 }
 
 } // namespace
@@ -272,6 +294,78 @@ TEST(KernelCliMultiProcess, QueuesWhileBusyAndReachesARestartedKernel)
     EXPECT_TRUE(cli.IsConnected());
 }
 
+// What the kernel finds in the record: the texts in the system's code page
+// (Windows-1252: the euro sign is byte 0x80), the description trimmed and
+// the name not, each cut to 25 characters, and with Connect the payload set
+// before the start. The activation record trims both texts.
+TEST(KernelCliMultiProcess, TheKernelFindsTheTextsAndThePayloadAsSet)
+{
+    KernelProcess kernel({});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    cli.SetDescription(QStringLiteral("  Kasse \u20AC 1  "));
+    cli.SetModuleName(QStringLiteral(" kasse \u20AC "));
+    const std::uint8_t login[] = {1, 2, 3, 0x80};
+    cli.SetData(sizeof login, login);
+    QStringList activated;
+    cli.OnActivate = [&](TLumKernelCli*, const QUuid&, const TMsgData& msg) {
+        activated << GetShortText(msg.Description) << GetShortText(msg.Name) << QString::number(msg.Data.Size);
+    };
+    cli.SetActive(true);
+    EXPECT_EQ(activated, QStringList({"Kasse \u20AC 1", "KASSE \u20AC", "4"}));
+
+    ASSERT_TRUE(cli.Connect());
+    const QByteArray connect = kernel.line(received(Lum_Connect, cli));
+    EXPECT_EQ(field(connect, "size"), "4") << connect.toStdString();
+    EXPECT_EQ(field(connect, "data"), "01020380");
+    EXPECT_EQ(field(connect, "description"), QByteArray("Kasse \x80 1").toHex());
+    EXPECT_EQ(field(connect, "name"), QByteArray(" KASSE \x80 ").toHex());
+
+    ASSERT_TRUE(cli.SendMsg(33280, Lum_NoError, QUuid(), -1, 0, nullptr, false));
+    const QByteArray message = kernel.line(received(33280, cli));
+    EXPECT_EQ(field(message, "description"), QByteArray("Kasse \x80 1").toHex()) << message.toStdString();
+    EXPECT_EQ(field(message, "name"), QByteArray(" KASSE \x80 ").toHex());
+
+    cli.SetModuleName(QStringLiteral(" ") + QString(30, u'n'));
+    ASSERT_TRUE(cli.SendMsg(33281, Lum_NoError, QUuid(), -1, 0, nullptr, false));
+    EXPECT_EQ(field(kernel.line(received(33281, cli)), "name"), (" " + QByteArray(24, 'N')).toHex());
+    cli.SetActive(false);
+}
+
+// The kernel's texts are in the system's code page too: its warnings, its
+// fatal errors, its name in a report of an unknown message, and the version
+// it names when it refuses a module.
+TEST(KernelCliMultiProcess, TheKernelsTextsAreReadInTheSystemCodePage)
+{
+    QTemporaryFile script;
+    scriptFile(script,
+               "warning Lager \xE2\x82\xAC voll\nfatal Platte \xE2\x80\x93 defekt\nmessage 40000\ndisconnect\n");
+    {
+        KernelProcess kernel(
+            {QStringLiteral("--script"), script.fileName(), QStringLiteral("--name"), QStringLiteral("KERN\u20ACL")});
+        ASSERT_TRUE(kernel.ready());
+        TLumKernelCli cli;
+        Recorder recorder;
+        recorder.bind(cli);
+        cli.SetActive(true);
+        ASSERT_TRUE(cli.Connect());
+        ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("disconnected"); }, Generous));
+        EXPECT_EQ(recorder.events,
+                  QStringList({"connected", "warning Lager \u20AC voll", "fatal Platte \u2013 defekt",
+                               "error 0 Unkwon KernelMessage(40000) in module \"KERN\u20ACL\"", "disconnected"}));
+        cli.SetActive(false);
+    }
+    KernelProcess kernel({QStringLiteral("--refuse-version"), QStringLiteral("9.8.7.6 \u20AC")});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.SetActive(true);
+    ASSERT_TRUE(cli.Connect());
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !recorder.events.isEmpty(); }, Generous));
+    EXPECT_EQ(recorder.events, QStringList({"version 9.8.7.6 \u20AC"}));
+}
+
 // Remote mode: the formatted messages go to the owner, and the answers it
 // feeds back are dispatched as the kernel's.
 TEST(KernelCli, RemoteModeHandsMessagesToTheOwner)
@@ -305,7 +399,8 @@ TEST(KernelCli, RemoteModeHandsMessagesToTheOwner)
 }
 
 // Remote mode only: who works at this end goes out as three short strings
-// of 61 bytes; a long name is cut to 60 characters.
+// of 61 bytes in the system's code page; a long name is cut to 60
+// characters.
 TEST(KernelCli, NetworkUserInfosGoOutInRemoteModeOnly)
 {
     TLumKernelCli cli;
@@ -319,22 +414,23 @@ TEST(KernelCli, NetworkUserInfosGoOutInRemoteModeOnly)
 
     cli.SetConnectType(TConnectType::ctLAN_T1);
     cli.SetActive(true);
-    const QString longName(70, u'x');
-    ASSERT_TRUE(cli.SendNetworkUserInfos(longName));
-    ASSERT_EQ(carried.size(), 1u);
+    ASSERT_TRUE(cli.SendNetworkUserInfos(QString(70, u'x')));
+    ASSERT_TRUE(cli.SendNetworkUserInfos(QStringLiteral("J\u00F6rg \u20AC \u03A9")));
+    ASSERT_EQ(carried.size(), 2u);
     const TMsgData& msg = *carried.front();
     EXPECT_EQ(msg.Msg, Lum_NetworkUserInfos);
     EXPECT_EQ(msg.ErrorMsg, Lum_NoError);
     EXPECT_EQ(msg.Camera, -1);
     ASSERT_EQ(msg.Data.Size, 183);
     EXPECT_EQ(msg.Data.Compressed, 0);
-    const auto field = [&](int i) {
-        const std::uint8_t* f = msg.Data.Data + 61 * i;
-        return QString::fromLatin1(reinterpret_cast<const char*>(f + 1), f[0]);
+    const auto infoField = [&](const TMsgData& m, int i) {
+        const std::uint8_t* f = m.Data.Data + 61 * i;
+        return QByteArray(reinterpret_cast<const char*>(f + 1), f[0]);
     };
-    EXPECT_EQ(field(0), QString(60, u'x'));
-    EXPECT_EQ(field(1), GetUserNameStr());
-    EXPECT_EQ(field(2), GetComputerNameStr());
+    EXPECT_EQ(infoField(msg, 0), QByteArray(60, 'x'));
+    EXPECT_EQ(infoField(msg, 1), ansi::FromUnicode(GetUserNameStr()));
+    EXPECT_EQ(infoField(msg, 2), ansi::FromUnicode(GetComputerNameStr()));
+    EXPECT_EQ(infoField(*carried.back(), 0), QByteArray("J\xF6rg \x80 ?"));
     cli.SetActive(false);
 }
 

@@ -110,6 +110,36 @@ TEST(MsgData, TextsAreCutAndReadWithinTheirFields)
     EXPECT_EQ(GetShortText(msg->Description), QString(25, QChar('d')));
 }
 
+// The short texts are in the system's code page, Windows-1252, both ways: a
+// euro sign is byte 0x80 and reads back as one. What the code page lacks
+// goes out as "?" (a pair of surrogates as one), and the cut to 25 counts
+// the bytes written. A byte the code page leaves undefined reads as the
+// control character of its number, so that it survives a round trip.
+TEST(MsgData, ShortTextsAreInTheSystemCodePage)
+{
+    struct Case {
+        QString text;
+        QByteArray bytes;
+        QString readBack;
+    };
+    const Case cases[] = {
+        {QStringLiteral("\u20ACuro \u00C4\u2013"), QByteArray("\x80uro \xC4\x96"),
+         QStringLiteral("\u20ACuro \u00C4\u2013")},
+        {QStringLiteral("\u03A9 \U0001F600"), QByteArray("? ?"), QStringLiteral("? ?")},
+        {QString(24, u'x') + QStringLiteral("\u20AC\u20AC"), QByteArray(24, 'x') + '\x80',
+         QString(24, u'x') + QStringLiteral("\u20AC")},
+        {QStringLiteral("\u0081"), QByteArray("\x81"), QStringLiteral("\u0081")},
+    };
+    TShortText field{};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text.toStdString());
+        SetShortText(field, c.text);
+        ASSERT_EQ(field[0], c.bytes.size());
+        EXPECT_EQ(QByteArray(reinterpret_cast<const char*>(field.data() + 1), field[0]), c.bytes);
+        EXPECT_EQ(GetShortText(field), c.readBack);
+    }
+}
+
 // A record made over an earlier one keeps nothing of it but the payload
 // bytes just written, whatever their count (none, some, all).
 TEST(MsgData, ClearingLeavesOnlyTheWrittenPayload)
