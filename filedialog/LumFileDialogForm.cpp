@@ -21,10 +21,12 @@
 #include <QApplication>
 #include <QDirIterator>
 #include <QFileInfo>
+#include <QFileSystemModel>
 #include <QHBoxLayout>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
 #include <QWindow>
@@ -67,6 +69,9 @@ TLumFileDialogForm::~TLumFileDialogForm()
     // The entries ask this window for their texts and icons; they go before
     // the image list and the rest of the window do.
     VTFiles->clear();
+    // The tree goes with the window's children; it must not report to a
+    // window half gone.
+    ShellTreeView1->viewport()->removeEventFilter(this);
 }
 
 void TLumFileDialogForm::createControls()
@@ -103,7 +108,11 @@ void TLumFileDialogForm::createControls()
     VTFiles->setColumnCount(0);
     VTFiles->AddColumn(QStringLiteral("Name"));
     VTFiles->AddColumn(QStringLiteral("Size"));
-    VTFiles->header()->resizeSection(0, 461);
+    // The name takes what the size leaves of the list's width, so that the
+    // two fit the list whatever its width (461 and 80 at the designed size).
+    VTFiles->header()->setStretchLastSection(false);
+    VTFiles->header()->setSectionResizeMode(0, QHeaderView::Stretch);
+    VTFiles->header()->setSectionResizeMode(1, QHeaderView::Fixed);
     VTFiles->header()->resizeSection(1, 80);
     VTFiles->headerItem()->setTextAlignment(1, Qt::AlignRight | Qt::AlignVCenter);
     VTFiles->setRootIsDecorated(false);
@@ -145,6 +154,18 @@ void TLumFileDialogForm::createControls()
     connect(ShapeTopBar, &TShape::MouseDown, this, &TLumFileDialogForm::ShapeTopBarMouseDown);
     connect(LabelTitle, &TLabel::MouseDown, this, &TLumFileDialogForm::ShapeTopBarMouseDown);
     connect(ShellTreeView1, &TShellTreeView::Change, this, &TLumFileDialogForm::ShellTreeView1Change);
+    // The tree reads folders in the background: the siblings that arrive
+    // and are sorted in above the chosen folder push it out of view.
+    QFileSystemModel* folders = ShellTreeView1->FileSystemModel();
+    connect(folders, &QAbstractItemModel::rowsInserted, this, &TLumFileDialogForm::keepFolderInView,
+            Qt::QueuedConnection);
+    connect(folders, &QAbstractItemModel::layoutChanged, this, &TLumFileDialogForm::keepFolderInView,
+            Qt::QueuedConnection);
+    connect(folders, &QFileSystemModel::directoryLoaded, this, &TLumFileDialogForm::keepFolderInView,
+            Qt::QueuedConnection);
+    connect(ShellTreeView1->verticalScrollBar(), &QAbstractSlider::actionTriggered, this,
+            [this] { m_keepFolderInView = false; });
+    ShellTreeView1->viewport()->installEventFilter(this);
     connect(VTFiles, &QTreeWidget::currentItemChanged, this, &TLumFileDialogForm::VTFilesChange);
     connect(VTFiles, &QTreeWidget::itemDoubleClicked, this, &TLumFileDialogForm::VTFilesDblClick);
     connect(editFileName, &QLineEdit::textChanged, this, &TLumFileDialogForm::editFileNameChange);
@@ -266,11 +287,19 @@ bool TLumFileDialogForm::SelectFolder(const QString& path)
     const QString before = ShellTreeView1->SelectedPath();
     if (!ShellTreeView1->SetSelectedPath(path))
         return false;
+    m_keepFolderInView = true;
     // Selecting the folder that is already selected changes nothing in the
     // tree; the list is filled again all the same.
     if (ShellTreeView1->SelectedPath() == before)
         ShellTreeView1Change(before);
     return true;
+}
+
+void TLumFileDialogForm::keepFolderInView()
+{
+    const QModelIndex current = ShellTreeView1->currentIndex();
+    if (m_keepFolderInView && current.isValid())
+        ShellTreeView1->scrollTo(current);
 }
 
 void TLumFileDialogForm::ShellTreeView1Change(const QString& path)
@@ -395,6 +424,10 @@ bool TLumFileDialogForm::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == editFileName && event->type() == QEvent::KeyRelease)
         editFileNameKeyUp();
+    // The user works the tree: from now on it shows what the user makes it.
+    if ((event->type() == QEvent::MouseButtonPress || event->type() == QEvent::Wheel)
+        && watched == ShellTreeView1->viewport())
+        m_keepFolderInView = false;
     return QWidget::eventFilter(watched, event);
 }
 

@@ -95,9 +95,14 @@ private:
     void btnCancelClick();
     void ShapeTopBarMouseDown();
     bool folderUsable() const;
+    void keepFolderInView();
 
     QString m_selectedFolder;
     QString m_folderError;
     bool m_german = false;
+    // Set when the window chose the tree's folder, cleared when the user
+    // works the tree: till then the folder is kept in view while the tree
+    // fills in the background.
+    bool m_keepFolderInView = false;
     FileKindIcons m_icons;
 };

@@ -14,11 +14,14 @@
 #include <QFile>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHeaderView>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
+#include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
 
@@ -456,6 +459,71 @@ TEST_F(FileDialogTest, ChoosingAFolderInTheTreeListsItsFiles)
     EXPECT_EQ(f.StatusBar1->PanelText(0), path("sub.ldb/"));
     // Folder names cannot be edited.
     EXPECT_EQ(f.ShellTreeView1->editTriggers(), QAbstractItemView::NoEditTriggers);
+}
+
+// The folder the dialog opens in is the tree's current item and lies in
+// its view, also after the tree has read the folder's many siblings in the
+// background, which pushes it far down.
+TEST_F(FileDialogTest, TheTreeShowsTheSelectedFolder)
+{
+    for (int i = 0; i < 300; ++i)
+        ASSERT_TRUE(QDir(folder).mkdir(QStringLiteral("d%1").arg(i, 3, 10, QLatin1Char('0'))));
+    const QString chosen = path(QStringLiteral("d250"));
+    TLumFileDialogForm f;
+    f.m_strInitalDir = chosen;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    TShellTreeView* tree = f.ShellTreeView1;
+    QFileSystemModel* model = tree->FileSystemModel();
+    const QModelIndex parent = model->index(folder);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return model->rowCount(parent) == 301; }, 10000)) << "the siblings are read";
+    QTest::qWait(200); // the view takes the new rows in
+
+    const QModelIndex current = tree->currentIndex();
+    EXPECT_EQ(model->filePath(current), chosen);
+    const QRect shown = tree->visualRect(current);
+    EXPECT_FALSE(shown.isEmpty());
+    EXPECT_TRUE(tree->viewport()->rect().contains(shown))
+        << "row at " << shown.y() << ", view " << tree->viewport()->height() << " high";
+    EXPECT_EQ(f.SelectedFolder(), chosen);
+
+    // Once the user scrolls the tree, it stays where the user put it, also
+    // when the tree sorts its rows again.
+    QScrollBar* bar = tree->verticalScrollBar();
+    const int before = bar->value();
+    const QPoint inside = tree->viewport()->rect().center();
+    QWheelEvent wheel(inside, tree->viewport()->mapToGlobal(inside), QPoint(), QPoint(0, 120), Qt::NoButton,
+                      Qt::NoModifier, Qt::NoScrollPhase, false);
+    QApplication::sendEvent(tree->viewport(), &wheel);
+    const int scrolled = bar->value();
+    ASSERT_LT(scrolled, before);
+    model->sort(0, Qt::DescendingOrder);
+    QTest::qWait(50);
+    EXPECT_EQ(bar->value(), scrolled);
+}
+
+// The name and size columns take the list's width between them: no
+// horizontal scroll bar for ordinary names, at the designed size and after
+// the window was made smaller or larger.
+TEST_F(FileDialogTest, TheListsColumnsFitTheList)
+{
+    TLumFileDialogForm f;
+    f.m_strInitalDir = folder;
+    f.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+    for (const QSize size : {QSize(805, 590), QSize(600, 400), QSize(1100, 700)}) {
+        SCOPED_TRACE(size.width());
+        f.resize(size);
+        QTest::qWait(50);
+        QHeaderView* header = f.VTFiles->header();
+        EXPECT_FALSE(f.VTFiles->horizontalScrollBar()->isVisible());
+        EXPECT_LE(header->sectionSize(0) + header->sectionSize(1), f.VTFiles->viewport()->width());
+        EXPECT_GE(header->sectionSize(0) + header->sectionSize(1), f.VTFiles->viewport()->width() - 1);
+        EXPECT_EQ(header->sectionSize(1), 80);
+        const QTreeWidgetItem* notes = row(&f, QStringLiteral("Notes.LDB"));
+        ASSERT_NE(notes, nullptr);
+        EXPECT_GE(header->sectionSize(0), f.VTFiles->fontMetrics().horizontalAdvance(QStringLiteral("Notes.LDB")));
+    }
 }
 
 TEST_F(FileDialogTest, TheWindowIsCentredAndHasItsDesignedSize)
