@@ -1,6 +1,7 @@
 #include "dialogs/MyDialogComp.h"
 
 #include "customisation/LumCustom.h"
+#include "dialogs/WrappingCheckBox.h"
 #include "platform/vcl/Application.h"
 #include "platform/vcl/Bevel.h"
 #include "platform/vcl/Form.h"
@@ -271,12 +272,15 @@ void TMyDialogComp::reasonCheck()
 void TMyDialogComp::buildCheckBox(const QString& caption)
 {
     if (!fCheckBox) {
-        fCheckBox = new QCheckBox(fMsgDlg.get());
+        fCheckBox = new WrappingCheckBox(fMsgDlg.get());
         fCheckBox->setObjectName(QStringLiteral("fCheckBox"));
     }
     fCheckBox->setText(caption);
-    const int width = fMsgDlg->width() - 32;
-    fCheckBox->setGeometry(fContentLeft, fBevel->y(), width, fCheckBox->sizeHint().height());
+    // Below the message, as wide as the window leaves it: 16 pixels on the
+    // right as on the left of a dialog without an icon. A long caption wraps
+    // and the box grows by its lines.
+    const int width = std::max(1, fMsgDlg->width() - fContentLeft - 16);
+    fCheckBox->setGeometry(fContentLeft, fBevel->y(), width, fCheckBox->heightForWidth(width));
     fCheckBox->show();
     fBevel->move(fBevel->x(), fBevel->y() + fCheckBox->height() + 10);
     for (TXiButton* b : FMsgBtn) {

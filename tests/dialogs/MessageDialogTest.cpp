@@ -329,7 +329,7 @@ TEST(MessageDialogCheckBox, BuildingItTwiceRecaptionsTheSameBoxAndMovesTheRowDow
     ASSERT_NE(box, nullptr);
     EXPECT_EQ(box->y(), separator0);
     EXPECT_EQ(box->x(), d->ContentLeft());
-    EXPECT_EQ(box->width(), d->Window()->width() - 32);
+    EXPECT_EQ(box->geometry().right(), d->Window()->width() - 17) << "16 pixels from the right edge";
     const int separator1 = d->Separator()->y();
     EXPECT_EQ(separator1, separator0 + box->height() + 10);
     d->buildCheckBox(QStringLiteral("Never ask again"));
@@ -350,6 +350,38 @@ TEST(MessageDialogCheckBox, BuildingItTwiceRecaptionsTheSameBoxAndMovesTheRowDow
     EXPECT_EQ(d->Show(), 7);
     EXPECT_TRUE(d->isCheckBoxChecked());
     EXPECT_FALSE(make(QStringLiteral("x"), mtCustom, {mbOK})->isCheckBoxChecked());
+}
+
+// A caption longer than the window is wide wraps at its words: the box
+// grows by as many lines as it needs, stays inside the window, above the
+// separator, with and without an icon, and a click on its last line checks
+// it as a click on its first does.
+TEST(MessageDialogCheckBox, ALongCaptionWrapsInsideTheWindow)
+{
+    const QString caption = QStringLiteral("Do not show this message again for the rest of the session, not even "
+                                           "when the same camera reports the same fault once more");
+    for (const TMsgDlgType type : {mtConfirmation, mtCustom}) {
+        SCOPED_TRACE(type);
+        auto d = make(QStringLiteral("Continue?"), type, {mbYes, mbNo});
+        d->buildCheckBox(caption);
+        QCheckBox* box = d->CheckBox();
+        ASSERT_NE(box, nullptr);
+        WhenModalShown([&](QWidget* window) {
+            const QRect inWindow(box->mapTo(window, QPoint(0, 0)), box->size());
+            EXPECT_TRUE(window->rect().contains(inWindow))
+                << "box " << inWindow.x() << "," << inWindow.y() << " " << inWindow.width() << "x" << inWindow.height()
+                << " in a window " << window->width() << "x" << window->height();
+            const int line = box->fontMetrics().lineSpacing();
+            EXPECT_GE(box->height(), 2 * line) << "the caption takes more than one line";
+            EXPECT_LE(box->geometry().bottom(), d->Separator()->y());
+            EXPECT_EQ(box->text(), caption);
+            QTest::mouseClick(box, Qt::LeftButton, {}, QPoint(box->width() / 2, box->height() - line / 2));
+            EXPECT_TRUE(box->isChecked()) << "the last line is part of the box";
+            click(d->Button(mbYes));
+        });
+        EXPECT_EQ(d->Show(), 6);
+        EXPECT_TRUE(d->isCheckBoxChecked());
+    }
 }
 
 TEST(MessageDialogShow, ComesUpInTheMiddleOfTheScreen)
