@@ -113,6 +113,16 @@ QString refusedHeaderPath(const QString& body)
     return {};
 }
 
+// A header's key path without the "\\" that ends the header of the global
+// key (its token ends in one) or of a root exported whole: the key it names
+// is the same, and its subkeys' headers go on after a single separator.
+QString withoutTrailingSeparator(QString body)
+{
+    if (body.endsWith(QLatin1Char('\\')))
+        body.chop(1);
+    return body;
+}
+
 } // namespace
 
 TRegistryHandler::TRegistryHandler(QObject* AOwner)
@@ -738,10 +748,11 @@ bool TRegistryHandler::importSection(const QString& header, const QString& targe
     if (!target.isEmpty()) {
         // Sections are placed relative to the first one, the exported key:
         // its values go into the target, its subkeys below it.
-        if (body.compare(firstHeader, Qt::CaseInsensitive) == 0)
+        const QString placed = withoutTrailingSeparator(body);
+        if (placed.compare(firstHeader, Qt::CaseInsensitive) == 0)
             s.clear();
-        else if (body.startsWith(firstHeader + QLatin1Char('\\'), Qt::CaseInsensitive))
-            s = body.mid(firstHeader.size() + 1);
+        else if (placed.startsWith(firstHeader + QLatin1Char('\\'), Qt::CaseInsensitive))
+            s = placed.mid(firstHeader.size() + 1);
         else {
             error(QStringLiteral("Section %1 refused: it does not lie below %2").arg(header.left(300), firstHeader));
             return false;
@@ -794,6 +805,7 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
                 firstSeen = true;
                 firstHeader = line.mid(1);
                 firstHeader.remove(QLatin1Char(']'));
+                firstHeader = withoutTrailingSeparator(firstHeader);
             }
             QString path;
             m_key.reset();

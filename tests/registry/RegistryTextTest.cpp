@@ -223,6 +223,32 @@ TEST_F(TextTest, AlternativeTargetTakesTheExportedKeysPlace)
     EXPECT_TRUE(errors.first().contains("refused"));
 }
 
+// A complete export begins with the global key, whose header ends in the
+// token's "\": every section of it lands below the target all the same.
+TEST_F(TextTest, CompleteExportGoesWholeBelowAnAlternativeTarget)
+{
+    ASSERT_TRUE(make(cfgKeyGlobal)->WriteInteger("Top", 1));
+    ASSERT_TRUE(make(cfgKeyGlobal + "WorkConfig\\Camera01")->WriteString("Name", "Gate"));
+    ASSERT_TRUE(make(cfgKeyKernel)->WriteInteger("Port", 80));
+    QStringList text;
+    ASSERT_TRUE(handler.ExportConfiguration(wcComplete, &text, HKEY_CURRENT_USER));
+    ASSERT_EQ(text.at(1), "[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\]");
+
+    ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, "Restore"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(handler.IsEven(HKEY_CURRENT_USER, cfgKeyGlobal, HKEY_CURRENT_USER, "Restore"));
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restore\\WorkConfig\\Camera01").key->ReadString("Name"), "Gate");
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restore\\Kernel").key->ReadInteger("Port"), 80);
+
+    // The whole root exported ends in "\" the same way.
+    QStringList all;
+    handler.ExportRegistryBranch(HKEY_CURRENT_USER, "", &all, true, true);
+    ASSERT_EQ(all.at(1), "[HKEY_CURRENT_USER\\]");
+    ASSERT_TRUE(handler.ImportConfiguration(&all, HKEY_CURRENT_USER, "Copy"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Copy\\" + cfgKeyKernel).key->ReadInteger("Port"), 80);
+}
+
 class RoundTripTest : public TextTest, public ::testing::WithParamInterface<QString> { };
 
 // Exported, imported into an empty store, exported again: the same text,
