@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -777,22 +778,16 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
     if (!AlternativeTarget.isEmpty() && !AlternativeTarget.endsWith(QLatin1Char('\\')))
         AlternativeTarget += QLatin1Char('\\');
 
-    // One transaction per section: what a section wrote is kept or lost as
-    // a whole, and a lost commit is told value by value.
+    // One transaction for the whole import, synced once when it commits: a
+    // crash keeps all of it or nothing, and a commit that fails is told
+    // value by value (a section without values by its key).
     std::unique_ptr<registry::WriteBatch> batch;
-    QStringList written;
-    qsizetype recordedBefore = 0;
-    const auto finishSection = [&] {
-        if (batch && batch->Active() && !written.isEmpty() && !batch->Commit()) {
-            for (const QString& name : written)
-                error(QStringLiteral("Cannot write value \"%1\" in \"%2\": %3").arg(name, fCurrentKey, batch->Error()));
-            // Nothing of the section was kept, so nothing of it is recorded.
-            while (RegExportList.size() > recordedBefore)
-                RegExportList.removeLast();
-        }
-        batch.reset();
-        written.clear();
+    struct Section {
+        QString key;
+        QStringList written;
     };
+    std::vector<Section> sections;
+    const qsizetype recordedBefore = RegExportList.size();
 
     QString firstHeader;
     bool firstSeen = false;
@@ -800,7 +795,6 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            finishSection();
             if (!AlternativeTarget.isEmpty() && !firstSeen) {
                 firstSeen = true;
                 firstHeader = line.mid(1);
@@ -814,10 +808,12 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
             if (!importSection(line, AlternativeTarget, firstHeader, &path))
                 continue;
             OpenReg(TargetRoot);
-            if (OpenKey(path, true)) {
-                recordedBefore = RegExportList.size();
+            // Begun once the root is open (and "REGSYNC" held, where asked
+            // for), so that the keys made below join it too.
+            if (!batch && fRegistry)
                 batch = std::make_unique<registry::WriteBatch>(TargetRoot);
-            }
+            if (OpenKey(path, true))
+                sections.push_back({path, {}});
             continue;
         }
         const auto eq = line.indexOf(QLatin1Char('='));
@@ -851,10 +847,21 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
         } else {
             continue;
         }
-        if (ok)
-            written.append(name);
+        if (ok && !sections.empty())
+            sections.back().written.append(name);
     }
-    finishSection();
+    if (batch && batch->Active() && !batch->Commit()) {
+        for (const Section& section : sections) {
+            if (section.written.isEmpty())
+                error(QStringLiteral("Cannot create key \"%1\": %2").arg(section.key, batch->Error()));
+            for (const QString& name : section.written)
+                error(QStringLiteral("Cannot write value \"%1\" in \"%2\": %3").arg(name, section.key, batch->Error()));
+        }
+        // Nothing was kept, so nothing is recorded.
+        while (RegExportList.size() > recordedBefore)
+            RegExportList.removeLast();
+    }
+    batch.reset();
     CloseReg();
     return true;
 }

@@ -3,6 +3,7 @@
 #include "registry/RegistryHandler.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "tests/support/ChildProcess.h"
 #include "utilities/ConfigConstants.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,50 @@
 #include <QStringList>
 
 #include <array>
+#include <csignal>
 
 using registry::Key;
 
 namespace {
+
+constexpr int BulkSections = 20;
+constexpr int BulkValues = 20;
+
+// Sections "Bulk\Key<n>" of integer values; with `refused`, a value in the
+// middle section whose name the store refuses (longer than its limit).
+QStringList bulkText(bool refused)
+{
+    QStringList text;
+    for (int k = 0; k < BulkSections; ++k) {
+        text << "" << QString("[HKEY_CURRENT_USER\\Bulk\\Key%1]").arg(k);
+        for (int v = 0; v < BulkValues; ++v) {
+            text << QString("Value%1=dword:%2").arg(v).arg(k * BulkValues + v, 8, 16, QChar('0'));
+            if (refused && k == BulkSections / 2 && v == BulkValues / 2)
+                text << QString(20000, 'n') + "=dword:00000001";
+        }
+    }
+    return text;
+}
+
+// An import that dies halfway, by SIGKILL as a crash or "kill -9" stops it:
+// the refused value in its middle section is where it dies.
+FOCIMO_CHILD_ROLE(dyingimport)
+{
+    TRegistryHandler handler;
+    handler.SetOnError([](QObject*, const QString&) { std::raise(SIGKILL); });
+    const QStringList text = bulkText(true);
+    handler.ImportConfiguration(&text, HKEY_CURRENT_USER, QString());
+}
+
+FOCIMO_CHILD_ROLE(import)
+{
+    TRegistryHandler handler;
+    int errors = 0;
+    handler.SetOnError([&](QObject*, const QString&) { ++errors; });
+    const QStringList text = bulkText(false);
+    ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, QString()));
+    EXPECT_EQ(errors, 0);
+}
 
 class TextTest : public ::testing::Test {
 protected:
@@ -337,6 +378,27 @@ TEST_F(TextTest, ImportIntoAReadOnlyStoreTellsEveryValue)
     const QStringList empty;
     EXPECT_TRUE(handler.ImportConfiguration(&empty, HKEY_CURRENT_USER, ""));
     EXPECT_FALSE(handler.ImportConfiguration(nullptr, HKEY_CURRENT_USER, ""));
+}
+
+// An import is one transaction: a process killed in the middle of one
+// leaves nothing of it, and one that finished left all of it.
+TEST(ImportMultiProcessTest, AKilledImportLeavesNothingAndAFinishedOneAll)
+{
+    auto dying = testsupport::StartChild("dyingimport");
+    ASSERT_TRUE(dying->waitForFinished(60000));
+    ASSERT_EQ(dying->exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Bulk"));
+
+    auto importer = testsupport::StartChild("import");
+    ASSERT_TRUE(importer->waitForFinished(60000));
+    ASSERT_EQ(importer->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(importer->exitCode(), 0);
+    for (int k = 0; k < BulkSections; ++k) {
+        auto key = Key::Open(HKEY_CURRENT_USER, QString("Bulk\\Key%1").arg(k), false);
+        ASSERT_TRUE(key) << k;
+        EXPECT_EQ(key->ValueNames().size(), BulkValues);
+        EXPECT_EQ(key->ReadInteger(QString("Value%1").arg(BulkValues - 1)), k * BulkValues + BulkValues - 1);
+    }
 }
 
 } // namespace
