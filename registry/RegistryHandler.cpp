@@ -791,7 +791,8 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
 
     QString firstHeader;
     bool firstSeen = false;
-    for (const QString& line : *FromList) {
+    for (qsizetype index = 0; index < FromList->size(); ++index) {
+        const QString& line = FromList->at(index);
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -823,26 +824,50 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
         const QString v = line.mid(eq + 1);
         if (v.isEmpty())
             continue;
+        const auto unreadable = [&](const QString& why) {
+            if (m_onUnreadableNumber)
+                m_onUnreadableNumber(index, QStringLiteral("value \"%1\": %2").arg(name.left(100), why));
+        };
         bool ok = false;
         if (v.startsWith(QLatin1Char('"'))) {
             ok = WriteStr(name, v.mid(1, v.size() - 2));
         } else if (v.startsWith(QLatin1String("dword:"))) {
             bool isNumber = false;
             const auto n = v.mid(6).toULongLong(&isNumber, 16);
+            if (!isNumber)
+                unreadable(
+                    QStringLiteral("\"%1\" is no hexadecimal number of 64 bits; 0 is written").arg(v.mid(6, 40)));
             ok = WriteInt(name, isNumber ? std::int64_t(n) : 0);
         } else if (v.startsWith(QLatin1String("float:"))) {
             bool isNumber = false;
             const double d = numberLocale().toDouble(v.mid(6), &isNumber);
+            if (!isNumber)
+                unreadable(QStringLiteral("\"%1\" is no number; 0 is written").arg(v.mid(6, 40)));
             ok = WriteFloat(name, isNumber ? d : 0.0);
         } else if (v.startsWith(QLatin1String("hex:"))) {
             const QStringView digits = QStringView(v).mid(4);
             QByteArray bytes;
             bytes.reserve(digits.size() / 2);
+            qsizetype badPairs = 0;
+            qsizetype firstBad = -1;
             for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
                 const int high = hexDigit(digits[i]);
                 const int low = hexDigit(digits[i + 1]);
+                if (high < 0 || low < 0) {
+                    if (badPairs++ == 0)
+                        firstBad = i;
+                }
                 bytes.append(char(high < 0 || low < 0 ? 0 : high * 16 + low));
             }
+            if (badPairs > 0)
+                unreadable(QStringLiteral("%1 of its %2 byte(s) no hexadecimal pair, the first byte %3 (\"%4\"); "
+                                          "00 is written for each")
+                               .arg(badPairs)
+                               .arg(bytes.size())
+                               .arg(firstBad / 2 + 1)
+                               .arg(digits.mid(firstBad, 2)));
+            if (digits.size() % 2 != 0)
+                unreadable(QStringLiteral("an odd number of hexadecimal digits; the last one is left out"));
             ok = WriteBin(name, bytes.constData(), int(bytes.size()));
         } else {
             continue;

@@ -128,6 +128,7 @@ TEST_F(TextTest, ImportValueForms)
     struct Case {
         QString line;
         registry::Value stored; // kind rkNone: nothing written
+        int unreadable = 0; // times told as an unreadable number
     };
     const std::array cases{
         Case{"S=\"text\"", registry::Value::String("text")},
@@ -139,24 +140,32 @@ TEST_F(TextTest, ImportValueForms)
         Case{"I=dword:ff", registry::Value::Integer(255)},
         Case{"I=dword:FFFFFFFFFFFFFFFF", registry::Value::Integer(-1)},
         Case{"I=dword:123456789", registry::Value::Integer(0x23456789)},
-        Case{"I=dword:zz", registry::Value::Integer(0)},
-        Case{"I=dword:", registry::Value::Integer(0)},
+        Case{"I=dword:zz", registry::Value::Integer(0), 1},
+        Case{"I=dword:", registry::Value::Integer(0), 1},
+        Case{"I=dword:1FFFFFFFFFFFFFFFF", registry::Value::Integer(0), 1},
         Case{"B=hex:0010FF", registry::Value::Binary(QByteArray("\x00\x10\xFF", 3))},
-        Case{"B=hex:0g1", registry::Value::Binary(QByteArray(1, '\0'))},
+        Case{"B=hex:0g1", registry::Value::Binary(QByteArray(1, '\0')), 2},
+        Case{"B=hex:01x2AB", registry::Value::Binary(QByteArray("\x01\x00\xAB", 3)), 1},
+        Case{"B=hex:ABC", registry::Value::Binary(QByteArray("\xAB", 1)), 1},
         Case{"B=hex:", registry::Value::Binary(QByteArray())},
         Case{"F=float:2.5", registry::Value::Binary(QByteArray("\0\0\0\0\0\0\x04\x40", 8))},
-        Case{"F=float:nonsense", registry::Value::Binary(QByteArray(8, '\0'))},
+        Case{"F=float:nonsense", registry::Value::Binary(QByteArray(8, '\0')), 1},
         Case{"a=b=\"c\"", registry::Value{}},
         Case{"N=", registry::Value{}},
         Case{"N=other:1", registry::Value{}},
         Case{"\"\"", registry::Value{}},
         Case{"no equals sign", registry::Value{}},
     };
+    QList<qsizetype> told;
+    handler.SetOnUnreadableNumber([&](qsizetype index, const QString&) { told.append(index); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, "Forms") || !Key::Exists(HKEY_CURRENT_USER, "Forms"));
+        told.clear();
         const QStringList text{"[HKEY_LOCAL_MACHINE\\Forms]", c.line};
         ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, ""));
+        // Told with the line's index in the list, and written all the same.
+        EXPECT_EQ(told, QList<qsizetype>(c.unreadable, 1));
         const QStringList names = make("Forms")->ValueNames();
         if (c.stored.kind == registry::rkNone) {
             EXPECT_TRUE(names.isEmpty()) << names.join(',').toStdString();
