@@ -12,6 +12,7 @@
 
 #include <array>
 #include <csignal>
+#include <vector>
 
 using registry::Key;
 
@@ -156,8 +157,8 @@ TEST_F(TextTest, ImportValueForms)
         Case{"\"\"", registry::Value{}},
         Case{"no equals sign", registry::Value{}},
     };
-    QList<qsizetype> told;
-    handler.SetOnUnreadableNumber([&](qsizetype index, const QString&) { told.append(index); });
+    std::vector<qsizetype> told;
+    handler.SetOnUnreadableNumber([&](qsizetype index, const QString&) { told.push_back(index); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, "Forms") || !Key::Exists(HKEY_CURRENT_USER, "Forms"));
@@ -165,7 +166,7 @@ TEST_F(TextTest, ImportValueForms)
         const QStringList text{"[HKEY_LOCAL_MACHINE\\Forms]", c.line};
         ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, ""));
         // Told with the line's index in the list, and written all the same.
-        EXPECT_EQ(told, QList<qsizetype>(c.unreadable, 1));
+        EXPECT_EQ(told, std::vector<qsizetype>(std::size_t(c.unreadable), 1));
         const QStringList names = make("Forms")->ValueNames();
         if (c.stored.kind == registry::rkNone) {
             EXPECT_TRUE(names.isEmpty()) << names.join(',').toStdString();
