@@ -114,7 +114,7 @@ QString refusedHeaderPath(const QString& body)
     return {};
 }
 
-// A header's key path without the "\\" that ends the header of the global
+// A header's key path without the "\" that ends the header of the global
 // key (its token ends in one) or of a root exported whole: the key it names
 // is the same, and its subkeys' headers go on after a single separator.
 QString withoutTrailingSeparator(QString body)
@@ -859,13 +859,16 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
                 }
                 bytes.append(char(high < 0 || low < 0 ? 0 : high * 16 + low));
             }
-            if (badPairs > 0)
-                unreadable(QStringLiteral("%1 of its %2 byte(s) no hexadecimal pair, the first byte %3 (\"%4\"); "
-                                          "00 is written for each")
-                               .arg(badPairs)
-                               .arg(bytes.size())
+            if (badPairs == 1)
+                unreadable(QStringLiteral("byte %1 (\"%2\") is no hexadecimal pair; 00 is written for it")
                                .arg(firstBad / 2 + 1)
                                .arg(digits.mid(firstBad, 2)));
+            else if (badPairs > 1)
+                unreadable(
+                    QStringLiteral("byte %1 (\"%2\") and %3 more are no hexadecimal pairs; 00 is written for each")
+                        .arg(firstBad / 2 + 1)
+                        .arg(digits.mid(firstBad, 2))
+                        .arg(badPairs - 1));
             if (digits.size() % 2 != 0)
                 unreadable(QStringLiteral("an odd number of hexadecimal digits; the last one is left out"));
             ok = WriteBin(name, bytes.constData(), int(bytes.size()));
