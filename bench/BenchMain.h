@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QString>
+
 #include <functional>
 
 namespace benchsupport {
@@ -20,5 +22,14 @@ T& Shared()
     }();
     return *made;
 }
+
+// A folder on a real disk for stores whose syncing is measured: the one
+// FOCIMO_BENCH_DIR names, else the program's own (in the build folder);
+// never the temporary folder, which may be memory (tmpfs). A program that
+// uses it calls AddDiskFolderContext before main (from a static
+// initialiser), so that the folder and its file system are shown with the
+// context lines.
+QString DiskFolder();
+bool AddDiskFolderContext();
 
 } // namespace benchsupport

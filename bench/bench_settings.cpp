@@ -1,5 +1,7 @@
 // Settings reads and committed writes: the SQLite store against QSettings on
-// an INI file (synced after every write for the durable case).
+// an INI file (synced after every write for the durable case), both on a
+// real disk (benchsupport::DiskFolder).
+#include "bench/BenchMain.h"
 #include "platform/registry/RegistryStore.h"
 
 #include <QFile>
@@ -18,8 +20,10 @@ namespace {
 constexpr int Values = 50; // a module key of typical size
 const QString KeyPath = QStringLiteral(R"(SOFTWARE\corvane\Lumora-Hybrid\Kernel)");
 
+const bool contextAdded = benchsupport::AddDiskFolderContext();
+
 struct Fixture {
-    QTemporaryDir dir;
+    QTemporaryDir dir{benchsupport::DiskFolder() + QStringLiteral("/bench_settings-XXXXXX")};
     QString ini;
     Fixture()
     {

@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <vector>
 
 namespace {
 
@@ -111,6 +112,16 @@ QString refusedHeaderPath(const QString& body)
                 return QStringLiteral("control character in a key name");
     }
     return {};
+}
+
+// A header's key path without the "\" that ends the header of the global
+// key (its token ends in one) or of a root exported whole: the key it names
+// is the same, and its subkeys' headers go on after a single separator.
+QString withoutTrailingSeparator(QString body)
+{
+    if (body.endsWith(QLatin1Char('\\')))
+        body.chop(1);
+    return body;
 }
 
 } // namespace
@@ -738,10 +749,11 @@ bool TRegistryHandler::importSection(const QString& header, const QString& targe
     if (!target.isEmpty()) {
         // Sections are placed relative to the first one, the exported key:
         // its values go into the target, its subkeys below it.
-        if (body.compare(firstHeader, Qt::CaseInsensitive) == 0)
+        const QString placed = withoutTrailingSeparator(body);
+        if (placed.compare(firstHeader, Qt::CaseInsensitive) == 0)
             s.clear();
-        else if (body.startsWith(firstHeader + QLatin1Char('\\'), Qt::CaseInsensitive))
-            s = body.mid(firstHeader.size() + 1);
+        else if (placed.startsWith(firstHeader + QLatin1Char('\\'), Qt::CaseInsensitive))
+            s = placed.mid(firstHeader.size() + 1);
         else {
             error(QStringLiteral("Section %1 refused: it does not lie below %2").arg(header.left(300), firstHeader));
             return false;
@@ -766,34 +778,29 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
     if (!AlternativeTarget.isEmpty() && !AlternativeTarget.endsWith(QLatin1Char('\\')))
         AlternativeTarget += QLatin1Char('\\');
 
-    // One transaction per section: what a section wrote is kept or lost as
-    // a whole, and a lost commit is told value by value.
+    // One transaction for the whole import, synced once when it commits: a
+    // crash keeps all of it or nothing, and a commit that fails is told
+    // value by value (a section without values by its key).
     std::unique_ptr<registry::WriteBatch> batch;
-    QStringList written;
-    qsizetype recordedBefore = 0;
-    const auto finishSection = [&] {
-        if (batch && batch->Active() && !written.isEmpty() && !batch->Commit()) {
-            for (const QString& name : written)
-                error(QStringLiteral("Cannot write value \"%1\" in \"%2\": %3").arg(name, fCurrentKey, batch->Error()));
-            // Nothing of the section was kept, so nothing of it is recorded.
-            while (RegExportList.size() > recordedBefore)
-                RegExportList.removeLast();
-        }
-        batch.reset();
-        written.clear();
+    struct Section {
+        QString key;
+        QStringList written;
     };
+    std::vector<Section> sections;
+    const qsizetype recordedBefore = RegExportList.size();
 
     QString firstHeader;
     bool firstSeen = false;
-    for (const QString& line : *FromList) {
+    for (qsizetype index = 0; index < FromList->size(); ++index) {
+        const QString& line = FromList->at(index);
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('['))) {
-            finishSection();
             if (!AlternativeTarget.isEmpty() && !firstSeen) {
                 firstSeen = true;
                 firstHeader = line.mid(1);
                 firstHeader.remove(QLatin1Char(']'));
+                firstHeader = withoutTrailingSeparator(firstHeader);
             }
             QString path;
             m_key.reset();
@@ -802,10 +809,12 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
             if (!importSection(line, AlternativeTarget, firstHeader, &path))
                 continue;
             OpenReg(TargetRoot);
-            if (OpenKey(path, true)) {
-                recordedBefore = RegExportList.size();
+            // Begun once the root is open (and "REGSYNC" held, where asked
+            // for), so that the keys made below join it too.
+            if (!batch && fRegistry)
                 batch = std::make_unique<registry::WriteBatch>(TargetRoot);
-            }
+            if (OpenKey(path, true))
+                sections.push_back({path, {}});
             continue;
         }
         const auto eq = line.indexOf(QLatin1Char('='));
@@ -815,34 +824,72 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
         const QString v = line.mid(eq + 1);
         if (v.isEmpty())
             continue;
+        const auto unreadable = [&](const QString& why) {
+            if (m_onUnreadableNumber)
+                m_onUnreadableNumber(index, QStringLiteral("value \"%1\": %2").arg(name.left(100), why));
+        };
         bool ok = false;
         if (v.startsWith(QLatin1Char('"'))) {
             ok = WriteStr(name, v.mid(1, v.size() - 2));
         } else if (v.startsWith(QLatin1String("dword:"))) {
             bool isNumber = false;
             const auto n = v.mid(6).toULongLong(&isNumber, 16);
+            if (!isNumber)
+                unreadable(
+                    QStringLiteral("\"%1\" is no hexadecimal number of 64 bits; 0 is written").arg(v.mid(6, 40)));
             ok = WriteInt(name, isNumber ? std::int64_t(n) : 0);
         } else if (v.startsWith(QLatin1String("float:"))) {
             bool isNumber = false;
             const double d = numberLocale().toDouble(v.mid(6), &isNumber);
+            if (!isNumber)
+                unreadable(QStringLiteral("\"%1\" is no number; 0 is written").arg(v.mid(6, 40)));
             ok = WriteFloat(name, isNumber ? d : 0.0);
         } else if (v.startsWith(QLatin1String("hex:"))) {
             const QStringView digits = QStringView(v).mid(4);
             QByteArray bytes;
             bytes.reserve(digits.size() / 2);
+            qsizetype badPairs = 0;
+            qsizetype firstBad = -1;
             for (qsizetype i = 0; i + 1 < digits.size(); i += 2) {
                 const int high = hexDigit(digits[i]);
                 const int low = hexDigit(digits[i + 1]);
+                if (high < 0 || low < 0) {
+                    if (badPairs++ == 0)
+                        firstBad = i;
+                }
                 bytes.append(char(high < 0 || low < 0 ? 0 : high * 16 + low));
             }
+            if (badPairs == 1)
+                unreadable(QStringLiteral("byte %1 (\"%2\") is no hexadecimal pair; 00 is written for it")
+                               .arg(firstBad / 2 + 1)
+                               .arg(digits.mid(firstBad, 2)));
+            else if (badPairs > 1)
+                unreadable(
+                    QStringLiteral("byte %1 (\"%2\") and %3 more are no hexadecimal pairs; 00 is written for each")
+                        .arg(firstBad / 2 + 1)
+                        .arg(digits.mid(firstBad, 2))
+                        .arg(badPairs - 1));
+            if (digits.size() % 2 != 0)
+                unreadable(QStringLiteral("an odd number of hexadecimal digits; the last one is left out"));
             ok = WriteBin(name, bytes.constData(), int(bytes.size()));
         } else {
             continue;
         }
-        if (ok)
-            written.append(name);
+        if (ok && !sections.empty())
+            sections.back().written.append(name);
     }
-    finishSection();
+    if (batch && batch->Active() && !batch->Commit()) {
+        for (const Section& section : sections) {
+            if (section.written.isEmpty())
+                error(QStringLiteral("Cannot create key \"%1\": %2").arg(section.key, batch->Error()));
+            for (const QString& name : section.written)
+                error(QStringLiteral("Cannot write value \"%1\" in \"%2\": %3").arg(name, section.key, batch->Error()));
+        }
+        // Nothing was kept, so nothing is recorded.
+        while (RegExportList.size() > recordedBefore)
+            RegExportList.removeLast();
+    }
+    batch.reset();
     CloseReg();
     return true;
 }

@@ -26,6 +26,9 @@
 class TRegistryLock;
 
 using TOnError = std::function<void(QObject* Sender, const QString& Error)>;
+// A value line of an import whose number could not be read: its index in
+// the imported list and what was written for it instead.
+using TOnUnreadableNumber = std::function<void(qsizetype Index, const QString& Why)>;
 
 class TRegistryHandler : public QObject {
     Q_OBJECT
@@ -79,6 +82,7 @@ public:
     void ExportRegistryBranch(HKEY rootsection, QString RegKey, QStringList* ExportList, bool WriteHeaders,
                               bool SubFolder);
     bool ExportConfiguration(TWorkConfigKey ConfigKey, QStringList* ExportList, HKEY Root);
+    // One transaction for the whole list, synced once when it commits.
     bool ImportConfiguration(const QStringList* FromList, HKEY TargetRoot, QString AlternativeTarget);
     bool IsEven(HKEY SourceRoot, QString SourceKey, HKEY TargetRoot, QString TargetKey);
 
@@ -96,6 +100,11 @@ public:
     void SetReplaceWith(const QString& v) { fReplaceWith = v; }
     TOnError OnError() const { return fOnError; }
     void SetOnError(TOnError v) { fOnError = std::move(v); }
+    // Told of every "dword:", "float:" or "hex:" line of an import that is no
+    // number (or, for "hex:", no whole bytes). The import writes what the
+    // text format gives for it all the same: 0, a byte 0 for a pair that is
+    // no byte, nothing for an odd last digit.
+    void SetOnUnreadableNumber(TOnUnreadableNumber v) { m_onUnreadableNumber = std::move(v); }
 
     // Whether this handler holds "REGSYNC" now.
     bool HoldsSync() const { return m_holdsSync; }
@@ -137,4 +146,5 @@ private:
     QPointer<QObject> FKernelClient;
     bool m_holdsSync = false;
     bool m_readFailed = false;
+    TOnUnreadableNumber m_onUnreadableNumber;
 };

@@ -285,10 +285,14 @@ public:
         wrote = true;
     }
 
+    // Every write drops the cache; clearing a map wipes all its buckets
+    // even when it holds nothing, which cost a bulk import most of its time.
     void dropCache()
     {
-        pathIds.clear();
-        values.clear();
+        if (!pathIds.empty())
+            pathIds.clear();
+        if (!values.empty())
+            values.clear();
         haveHeader = false;
     }
 

@@ -6,8 +6,11 @@
 #include "diagnostics/Tracer.h"
 
 #include <QCoreApplication>
+#include <QDeadlineTimer>
+#include <QDir>
 #include <QFile>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -116,6 +119,110 @@ TEST_F(MultiProcessTraceViewerTest, AMissingOrForeignLogIsReportedAndLeftAsItIs)
     ASSERT_TRUE(foreign.open(QIODevice::ReadOnly));
     EXPECT_EQ(foreign.readAll(), "not a ring");
     EXPECT_TRUE(run({"--list"}).filter("hdsmart").value(0).contains("unreadable"));
+}
+
+struct ViewerRun {
+    int status = -1;
+    QString out;
+    QString err;
+};
+
+ViewerRun runViewer(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+{
+    QProcess p;
+    p.setProcessEnvironment(env);
+    p.start(QCoreApplication::applicationDirPath() + "/focimo-trace", args);
+    EXPECT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
+    return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
+}
+
+TEST(TraceViewerMultiProcessTest, HelpGoesToStandardOutputAndWrongUsageGivesTwo)
+{
+    const ViewerRun help = runViewer({"--help"});
+    EXPECT_EQ(help.status, 0);
+    EXPECT_TRUE(help.err.isEmpty()) << help.err.toStdString();
+    for (const char* word : {"--list", "--follow", "--file", "customlog", "LumError.log", "Exit status"})
+        EXPECT_TRUE(help.out.contains(word)) << word;
+
+    const QList<QStringList> wrong{
+        {}, {"--list", "--follow"}, {"nosuchtype"}, {"customlog"}, {"error", "--file"}, {"error", "debug"},
+    };
+    for (const QStringList& args : wrong) {
+        SCOPED_TRACE(args.join(' ').toStdString());
+        const ViewerRun r = runViewer(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains("--help")) << r.err.toStdString();
+    }
+}
+
+TEST(TraceViewerMultiProcessTest, ListSaysWhereItLookedWhenThereAreNoLogs)
+{
+    QTemporaryDir dir;
+    auto env = QProcessEnvironment::systemEnvironment();
+    env.insert("FOCIMO_IPC_DIR", dir.path());
+    const QString folder = dir.path() + "/logs/";
+
+    ViewerRun r = runViewer({"--list"}, env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "No trace logs: there is no folder " + folder + "\n");
+
+    ASSERT_TRUE(QDir().mkpath(folder));
+    r = runViewer({"--list"}, env);
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "No trace logs in " + folder + "\n");
+}
+
+// As "tail -F": a log not made yet is waited for, and one that goes and is
+// made anew is followed from its start.
+TEST(TraceViewerMultiProcessTest, FollowWaitsForALogAndFollowsOneMadeAnew)
+{
+    const QString file = CommonTraceFolder() + "LumInfoLog.log";
+    ASSERT_FALSE(QFile::exists(file));
+    QProcess viewer;
+    viewer.start(QCoreApplication::applicationDirPath() + "/focimo-trace", {"infolog", "--follow"});
+    ASSERT_TRUE(viewer.waitForStarted(30000));
+    QString told;
+    QStringList seen;
+    // Reads what the viewer printed until `done` holds or 20 s passed.
+    const auto waitFor = [&](const std::function<bool()>& done) {
+        QDeadlineTimer deadline(20000);
+        while (!done() && !deadline.hasExpired()) {
+            viewer.waitForReadyRead(100);
+            told += QString::fromUtf8(viewer.readAllStandardError());
+            while (viewer.canReadLine())
+                seen.append(QString::fromUtf8(viewer.readLine()).trimmed());
+        }
+        return done();
+    };
+    ASSERT_TRUE(waitFor([&] { return told.contains("waiting for " + file); })) << told.toStdString();
+    EXPECT_EQ(viewer.state(), QProcess::Running);
+
+    {
+        TTracer tracer;
+        tracer.SetFilePath(tpCommonProgFiles);
+        tracer.SetTracerTyp(tInfoLog);
+        tracer.WriteMsg("first");
+        ASSERT_TRUE(waitFor([&] { return seen.size() >= 1; })) << told.toStdString();
+        EXPECT_TRUE(seen[0].endsWith("first"));
+        tracer.WriteMsg("second");
+        ASSERT_TRUE(waitFor([&] { return seen.size() >= 2; }));
+        EXPECT_TRUE(seen[1].endsWith("second"));
+    }
+    ASSERT_TRUE(QFile::remove(file));
+    ASSERT_TRUE(waitFor([&] { return told.contains(file + " has gone"); })) << told.toStdString();
+
+    TTracer again;
+    again.SetFilePath(tpCommonProgFiles);
+    again.SetTracerTyp(tInfoLog);
+    again.WriteMsg("anew");
+    ASSERT_TRUE(waitFor([&] { return seen.size() >= 3; })) << told.toStdString();
+    EXPECT_TRUE(seen[2].endsWith("anew"));
+    EXPECT_TRUE(told.contains(file + " has appeared")) << told.toStdString();
+    viewer.kill();
+    viewer.waitForFinished(10000);
+    EXPECT_EQ(seen.size(), 3);
 }
 
 } // namespace

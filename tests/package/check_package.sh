@@ -1,12 +1,14 @@
 #!/usr/bin/env bash
 # The Debian package, built from this build tree, unpacked into a scratch
 # root (nothing is installed on the machine): the program found there runs,
-# takes its languages from that root, and tells its version; the desktop
-# files validate and the package's dependencies resolve.
-#   check_package.sh <build dir> <scratch dir>
+# takes its languages from that root, and tells its version; the tools run
+# there too; the desktop files validate, lintian finds nothing to warn
+# about, and the package's dependencies resolve.
+#   check_package.sh <build dir> <scratch dir> <source dir>
 set -euo pipefail
 build=$1
 work=$2
+source=$3
 rm -rf "$work"
 mkdir -p "$work"
 cd "$work"
@@ -16,7 +18,10 @@ deb=$(ls "$work"/out/*.deb)
 echo "package: $(basename "$deb")"
 dpkg-deb -x "$deb" "$work/root"
 root=$work/root
-for f in usr/bin/focimo usr/share/focimo/Languages/english.ldb usr/share/focimo/Languages/german.ldb \
+for f in usr/bin/focimo usr/bin/focimo-reg usr/bin/focimo-trace usr/bin/makecustomfile \
+         usr/share/man/man1/focimo.1.gz usr/share/man/man1/focimo-reg.1.gz \
+         usr/share/man/man1/focimo-trace.1.gz usr/share/man/man1/makecustomfile.1.gz \
+         usr/share/focimo/Languages/english.ldb usr/share/focimo/Languages/german.ldb \
          usr/share/applications/org.focimo.Focimo.desktop usr/share/metainfo/org.focimo.Focimo.metainfo.xml \
          usr/share/icons/hicolor/48x48/apps/org.focimo.Focimo.png usr/share/doc/focimo/copyright \
          usr/share/doc/focimo/changelog.gz; do
@@ -29,7 +34,7 @@ chmod 700 "$work/runtime"
 run() {
   env -i PATH=/usr/bin:/bin HOME="$work/home" LANG=C.UTF-8 XDG_RUNTIME_DIR="$work/runtime" \
     XDG_CONFIG_HOME="$work/home/config" XDG_DATA_HOME="$work/home/data" \
-    FOCIMO_SETTINGS_DIR="$work/settings" QT_QPA_PLATFORM=offscreen "$@"
+    FOCIMO_SETTINGS_DIR="$work/settings" FOCIMO_IPC_DIR="$work/ipc" QT_QPA_PLATFORM=offscreen "$@"
 }
 shown=$(run FOCIMO_EXIT_WHEN_SHOWN=1 "$root/usr/bin/focimo")
 echo "$shown"
@@ -38,7 +43,24 @@ grep -qx "language $root/usr/share/focimo/Languages/english.ldb" <<< "$shown" \
 version=$(run "$root/usr/bin/focimo" --version)
 [ "$version" = "focimo 1.0.0.0" ] || { echo "version: '$version'"; exit 1; }
 
-# Validators, where they are installed (scripts/setup.sh installs them).
+# The tools of the unpacked package: each tells its usage, and does its work
+# on the scratch settings and logs.
+bin=$root/usr/bin
+for tool in focimo focimo-reg focimo-trace; do
+  run "$bin/$tool" --help > help.txt || { echo "$tool --help failed"; exit 1; }
+  grep -q "$tool" help.txt || { cat help.txt; echo "$tool --help says nothing of $tool"; exit 1; }
+done
+printf '[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\Kernel]\nPort=dword:00000050\n' > kernel.txt
+run "$bin/focimo-reg" import kernel.txt
+exported=$(run "$bin/focimo-reg" export 'HKCU\GLOBAL_REG_KEY\Kernel')
+grep -qx 'Port=dword:00000050' <<< "$exported" || { echo "focimo-reg exported: $exported"; exit 1; }
+run "$bin/focimo-reg" compare 'HKCU\GLOBAL_REG_KEY\Kernel' 'HKCU\GLOBAL_REG_KEY\Kernel'
+listed=$(run "$bin/focimo-trace" --list)
+[ "$listed" = "No trace logs: there is no folder $work/ipc/logs/" ] || { echo "focimo-trace --list: $listed"; exit 1; }
+run "$bin/makecustomfile" "$source/tests/fixtures/customisation/example-brand.txt" "$work/VexCustomFile.dat"
+[ -s "$work/VexCustomFile.dat" ] || { echo "makecustomfile made no file"; exit 1; }
+
+# Validators (scripts/setup.sh installs them).
 if command -v desktop-file-validate > /dev/null; then
   desktop-file-validate "$root/usr/share/applications/org.focimo.Focimo.desktop"
 fi
@@ -46,8 +68,12 @@ if command -v appstreamcli > /dev/null; then
   appstreamcli validate --no-net --pedantic "$root/usr/share/metainfo/org.focimo.Focimo.metainfo.xml" \
     || appstreamcli validate --no-net "$root/usr/share/metainfo/org.focimo.Focimo.metainfo.xml"
 fi
-if command -v lintian > /dev/null; then
-  lintian --fail-on error --allow-root "$deb" | tee lintian.log
+# lintian must find nothing to warn about (notes, "I:", are allowed).
+command -v lintian > /dev/null || { echo "lintian is missing (scripts/setup.sh installs it)"; exit 1; }
+lintian --fail-on error,warning --allow-root "$deb" > lintian.log 2>&1 || { cat lintian.log; echo "lintian failed"; exit 1; }
+if grep -E '^[EW]: ' lintian.log; then
+  echo "lintian warns about the package"
+  exit 1
 fi
 if command -v apt-get > /dev/null; then
   apt-get install -s "$deb" > apt.log 2>&1 || { cat apt.log; echo "dependencies do not resolve"; exit 1; }

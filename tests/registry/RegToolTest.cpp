@@ -20,11 +20,16 @@ struct ToolRun {
     QString err;
 };
 
-ToolRun regTool(const QStringList& args, const QProcessEnvironment& env = QProcessEnvironment::systemEnvironment())
+ToolRun regTool(const QStringList& args, QProcessEnvironment env = {}, const QByteArray& input = {})
 {
     QProcess p;
+    if (env.isEmpty())
+        env = QProcessEnvironment::systemEnvironment();
     p.setProcessEnvironment(env);
     p.start(QCoreApplication::applicationDirPath() + "/focimo-reg", args);
+    EXPECT_TRUE(p.waitForStarted(60000));
+    p.write(input);
+    p.closeWriteChannel();
     EXPECT_TRUE(p.waitForFinished(60000));
     EXPECT_EQ(p.exitStatus(), QProcess::NormalExit);
     return {p.exitCode(), QString::fromUtf8(p.readAllStandardOutput()), QString::fromUtf8(p.readAllStandardError())};
@@ -52,26 +57,131 @@ TEST_F(RegToolMultiProcessTest, CopiesOneCameraToAnother)
               "[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\WorkConfig\\Camera01\\Motion]\n"
               "Level=dword:00000003\n");
 
-    r = regTool({"compare", cameras + "Camera01", cameras + "Camera01"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "equal\n");
-
     r = regTool({"import", file, "--target", cameras + "Camera02"});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, path.chopped(2) + "02\\Motion").key->ReadInteger("Level"), 3);
-    r = regTool({"compare", cameras + "Camera01", "HKCU\\" + cfgKeyGlobal + "WorkConfig\\Camera02"});
-    EXPECT_EQ(r.out, "equal\n");
-
-    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, path, false, Key::Access::Write)->WriteString("Name", "Yard"));
-    r = regTool({"compare", cameras + "Camera01", cameras + "Camera02"});
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "different\n");
 
     // Without a target the text goes back where it came from.
     ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, path));
     r = regTool({"import", file});
     ASSERT_EQ(r.status, 0) << r.err.toStdString();
     EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, path).key->ReadString("Name"), "Gate");
+}
+
+// The keys as export writes them, with the placeholder for the program's
+// own key (with or without its separator), name the same keys.
+TEST_F(RegToolMultiProcessTest, TakesThePlaceholderOfTheGlobalKey)
+{
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, cfgKeyGlobal + "Kernel", true)->WriteInteger("Port", 80));
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, cfgKeyGlobal, true)->WriteString("Top", "1"));
+    const QString kernelText = "\n[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\Kernel]\nPort=dword:00000050\n";
+    for (const QString& key :
+         {QString("HKCU\\GLOBAL_REG_KEY\\Kernel"), QString("HKEY_CURRENT_USER\\global_reg_key\\Kernel\\")}) {
+        SCOPED_TRACE(key.toStdString());
+        const ToolRun r = regTool({"export", key});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_EQ(r.out, kernelText);
+    }
+    for (const QString& key : {QString("HKCU\\GLOBAL_REG_KEY"), QString("HKCU\\GLOBAL_REG_KEY\\")}) {
+        SCOPED_TRACE(key.toStdString());
+        const ToolRun r = regTool({"export", key});
+        EXPECT_EQ(r.status, 0) << r.err.toStdString();
+        EXPECT_TRUE(r.out.startsWith("\n[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\]\nTop=\"1\"\n")) << r.out.toStdString();
+        EXPECT_TRUE(r.out.endsWith(kernelText)) << r.out.toStdString();
+    }
+    ToolRun r = regTool({"compare", "HKCU\\GLOBAL_REG_KEY\\Kernel", "HKCU\\" + cfgKeyGlobal + "Kernel"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    r = regTool({"import", "-", "--target", "HKCU\\GLOBAL_REG_KEY\\Copy"}, {}, kernelText.toUtf8());
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, cfgKeyGlobal + "Copy").key->ReadInteger("Port"), 80);
+}
+
+// A complete export, of the program's key or of the whole root, goes whole
+// below another key.
+TEST_F(RegToolMultiProcessTest, ACompleteExportGoesWholeBelowATarget)
+{
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, cfgKeyGlobal, true)->WriteString("Top", "1"));
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, cfgKeyGlobal + "WorkConfig\\Camera01", true)->WriteString("Name", "Gate"));
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, cfgKeyGlobal + "Kernel", true)->WriteInteger("Port", 80));
+    const QString file = dir.filePath("complete.txt");
+    ToolRun r = regTool({"export", "HKCU\\GLOBAL_REG_KEY", "-o", file});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = regTool({"import", file, "--target", "HKCU\\Restored"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restored").key->ReadString("Top"), "1");
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restored\\WorkConfig\\Camera01").key->ReadString("Name"), "Gate");
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restored\\Kernel").key->ReadInteger("Port"), 80);
+    r = regTool({"compare", "HKCU\\GLOBAL_REG_KEY", "HKCU\\Restored"});
+    EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+
+    r = regTool({"export", "HKCU", "-o", file});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    r = regTool({"import", file, "--target", "HKCU\\Whole"});
+    EXPECT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Whole\\" + cfgKeyGlobal + "Kernel").key->ReadInteger("Port"), 80);
+}
+
+// As diff: nothing and 0 when equal; the values that differ and 1 when not;
+// 2 when a side cannot be read.
+TEST_F(RegToolMultiProcessTest, CompareShowsWhatDiffersAsDiffDoes)
+{
+    const auto write = [](const QString& path, const QString& name, int v) {
+        ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, path, true)->WriteInteger(name, v));
+    };
+    for (const QString& side : {QString("A"), QString("B")}) {
+        write(side, "Mode", 1);
+        write(side, "Speed", 5);
+        write(side + "\\Motion", "Level", 3);
+        write(side + "\\Motion", "Zone", 7);
+    }
+    ToolRun r = regTool({"compare", "HKCU\\A", "HKCU\\B"});
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "");
+
+    write("B", "Speed", 6);
+    write("B\\Motion", "Extra", 1);
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "A\\Motion", false, Key::Access::Write)->DeleteValue("Zone"));
+    r = regTool({"compare", "HKCU\\A", "HKEY_CURRENT_USER\\B"});
+    EXPECT_EQ(r.status, 1) << r.err.toStdString();
+    EXPECT_EQ(r.out,
+              "--- HKCU\\A\n+++ HKEY_CURRENT_USER\\B\n"
+              "-Speed=dword:00000005\n+Speed=dword:00000006\n"
+              "+Motion\\Zone=dword:00000007\n+Motion\\Extra=dword:00000001\n");
+
+    for (const QStringList& args :
+         {QStringList{"compare", "HKCU\\A", "HKCU\\Missing"}, QStringList{"compare", "HKCU\\Missing", "HKCU\\A"}}) {
+        r = regTool(args);
+        EXPECT_EQ(r.status, 2);
+        EXPECT_TRUE(r.out.isEmpty());
+        EXPECT_TRUE(r.err.contains("HKCU\\Missing")) << r.err.toStdString();
+    }
+}
+
+// Written as the text format says, but every such line named, and 1.
+TEST_F(RegToolMultiProcessTest, ImportNamesUnreadableNumbers)
+{
+    const QString file = dir.filePath("damaged.txt");
+    QFile text(file);
+    ASSERT_TRUE(text.open(QIODevice::WriteOnly));
+    text.write("\n[HKEY_CURRENT_USER\\Damaged]\nGood=dword:00000001\nCount=dword:1O\nName=\"x\"\n"
+               "Bytes=hex:01ZZ03\nRatio=float:half\n");
+    text.close();
+    const ToolRun r = regTool({"import", file});
+    EXPECT_EQ(r.status, 1);
+    const QStringList told = r.err.split('\n', Qt::SkipEmptyParts);
+    ASSERT_EQ(told.size(), 3) << r.err.toStdString();
+    EXPECT_TRUE(told[0].startsWith("focimo-reg: " + file + ":4: ") && told[0].contains("\"Count\""))
+        << told[0].toStdString();
+    EXPECT_TRUE(told[1].startsWith("focimo-reg: " + file + ":6: ") && told[1].contains("\"Bytes\""))
+        << told[1].toStdString();
+    EXPECT_TRUE(told[2].startsWith("focimo-reg: " + file + ":7: ") && told[2].contains("\"Ratio\""))
+        << told[2].toStdString();
+    auto key = Key::Find(HKEY_CURRENT_USER, "Damaged").key;
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ReadInteger("Good"), 1);
+    EXPECT_EQ(key->ReadInteger("Count"), 0);
+    EXPECT_EQ(key->ReadBinary("Bytes"), QByteArray("\x01\x00\x03", 3));
+    EXPECT_EQ(key->ReadBinary("Ratio"), QByteArray(8, '\0'));
 }
 
 // A store that cannot be opened (a folder where its file should be, which
@@ -95,7 +205,7 @@ TEST_F(RegToolMultiProcessTest, FailuresAreNamedAndGiveOne)
     EXPECT_EQ(r.status, 1);
     EXPECT_FALSE(r.err.isEmpty());
     r = regTool({"compare", "HKCU\\Target", "HKCU\\Target"}, env);
-    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.status, 2);
     EXPECT_TRUE(r.out.isEmpty());
 
     // The same text into a sound store, with a missing file and key beside.
@@ -130,8 +240,9 @@ TEST_F(RegToolMultiProcessTest, WrongUsageGivesTwo)
     }
     const ToolRun help = regTool({"--help"});
     EXPECT_EQ(help.status, 0);
-    for (const char* word : {"export", "import", "compare", "--target", "-o"})
+    for (const char* word : {"export", "import", "compare", "--target", "-o", "GLOBAL_REG_KEY", "Exit status"})
         EXPECT_TRUE(help.out.contains(word)) << word;
+    EXPECT_TRUE(help.err.isEmpty());
 }
 
 } // namespace

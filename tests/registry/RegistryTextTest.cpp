@@ -3,6 +3,7 @@
 #include "registry/RegistryHandler.h"
 
 #include "platform/registry/RegistryStore.h"
+#include "tests/support/ChildProcess.h"
 #include "utilities/ConfigConstants.h"
 
 #include <gtest/gtest.h>
@@ -10,10 +11,51 @@
 #include <QStringList>
 
 #include <array>
+#include <csignal>
+#include <vector>
 
 using registry::Key;
 
 namespace {
+
+constexpr int BulkSections = 20;
+constexpr int BulkValues = 20;
+
+// Sections "Bulk\Key<n>" of integer values; with `refused`, a value in the
+// middle section whose name the store refuses (longer than its limit).
+QStringList bulkText(bool refused)
+{
+    QStringList text;
+    for (int k = 0; k < BulkSections; ++k) {
+        text << "" << QString("[HKEY_CURRENT_USER\\Bulk\\Key%1]").arg(k);
+        for (int v = 0; v < BulkValues; ++v) {
+            text << QString("Value%1=dword:%2").arg(v).arg(k * BulkValues + v, 8, 16, QChar('0'));
+            if (refused && k == BulkSections / 2 && v == BulkValues / 2)
+                text << QString(20000, 'n') + "=dword:00000001";
+        }
+    }
+    return text;
+}
+
+// An import that dies halfway, by SIGKILL as a crash or "kill -9" stops it:
+// the refused value in its middle section is where it dies.
+FOCIMO_CHILD_ROLE(dyingimport)
+{
+    TRegistryHandler handler;
+    handler.SetOnError([](QObject*, const QString&) { std::raise(SIGKILL); });
+    const QStringList text = bulkText(true);
+    handler.ImportConfiguration(&text, HKEY_CURRENT_USER, QString());
+}
+
+FOCIMO_CHILD_ROLE(import)
+{
+    TRegistryHandler handler;
+    int errors = 0;
+    handler.SetOnError([&](QObject*, const QString&) { ++errors; });
+    const QStringList text = bulkText(false);
+    ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, QString()));
+    EXPECT_EQ(errors, 0);
+}
 
 class TextTest : public ::testing::Test {
 protected:
@@ -87,6 +129,7 @@ TEST_F(TextTest, ImportValueForms)
     struct Case {
         QString line;
         registry::Value stored; // kind rkNone: nothing written
+        int unreadable = 0; // times told as an unreadable number
     };
     const std::array cases{
         Case{"S=\"text\"", registry::Value::String("text")},
@@ -98,24 +141,32 @@ TEST_F(TextTest, ImportValueForms)
         Case{"I=dword:ff", registry::Value::Integer(255)},
         Case{"I=dword:FFFFFFFFFFFFFFFF", registry::Value::Integer(-1)},
         Case{"I=dword:123456789", registry::Value::Integer(0x23456789)},
-        Case{"I=dword:zz", registry::Value::Integer(0)},
-        Case{"I=dword:", registry::Value::Integer(0)},
+        Case{"I=dword:zz", registry::Value::Integer(0), 1},
+        Case{"I=dword:", registry::Value::Integer(0), 1},
+        Case{"I=dword:1FFFFFFFFFFFFFFFF", registry::Value::Integer(0), 1},
         Case{"B=hex:0010FF", registry::Value::Binary(QByteArray("\x00\x10\xFF", 3))},
-        Case{"B=hex:0g1", registry::Value::Binary(QByteArray(1, '\0'))},
+        Case{"B=hex:0g1", registry::Value::Binary(QByteArray(1, '\0')), 2},
+        Case{"B=hex:01x2AB", registry::Value::Binary(QByteArray("\x01\x00\xAB", 3)), 1},
+        Case{"B=hex:ABC", registry::Value::Binary(QByteArray("\xAB", 1)), 1},
         Case{"B=hex:", registry::Value::Binary(QByteArray())},
         Case{"F=float:2.5", registry::Value::Binary(QByteArray("\0\0\0\0\0\0\x04\x40", 8))},
-        Case{"F=float:nonsense", registry::Value::Binary(QByteArray(8, '\0'))},
+        Case{"F=float:nonsense", registry::Value::Binary(QByteArray(8, '\0')), 1},
         Case{"a=b=\"c\"", registry::Value{}},
         Case{"N=", registry::Value{}},
         Case{"N=other:1", registry::Value{}},
         Case{"\"\"", registry::Value{}},
         Case{"no equals sign", registry::Value{}},
     };
+    std::vector<qsizetype> told;
+    handler.SetOnUnreadableNumber([&](qsizetype index, const QString&) { told.push_back(index); });
     for (const Case& c : cases) {
         SCOPED_TRACE(c.line.toStdString());
         ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, "Forms") || !Key::Exists(HKEY_CURRENT_USER, "Forms"));
+        told.clear();
         const QStringList text{"[HKEY_LOCAL_MACHINE\\Forms]", c.line};
         ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, ""));
+        // Told with the line's index in the list, and written all the same.
+        EXPECT_EQ(told, std::vector<qsizetype>(std::size_t(c.unreadable), 1));
         const QStringList names = make("Forms")->ValueNames();
         if (c.stored.kind == registry::rkNone) {
             EXPECT_TRUE(names.isEmpty()) << names.join(',').toStdString();
@@ -223,6 +274,32 @@ TEST_F(TextTest, AlternativeTargetTakesTheExportedKeysPlace)
     EXPECT_TRUE(errors.first().contains("refused"));
 }
 
+// A complete export begins with the global key, whose header ends in the
+// token's "\": every section of it lands below the target all the same.
+TEST_F(TextTest, CompleteExportGoesWholeBelowAnAlternativeTarget)
+{
+    ASSERT_TRUE(make(cfgKeyGlobal)->WriteInteger("Top", 1));
+    ASSERT_TRUE(make(cfgKeyGlobal + "WorkConfig\\Camera01")->WriteString("Name", "Gate"));
+    ASSERT_TRUE(make(cfgKeyKernel)->WriteInteger("Port", 80));
+    QStringList text;
+    ASSERT_TRUE(handler.ExportConfiguration(wcComplete, &text, HKEY_CURRENT_USER));
+    ASSERT_EQ(text.at(1), "[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\]");
+
+    ASSERT_TRUE(handler.ImportConfiguration(&text, HKEY_CURRENT_USER, "Restore"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_TRUE(handler.IsEven(HKEY_CURRENT_USER, cfgKeyGlobal, HKEY_CURRENT_USER, "Restore"));
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restore\\WorkConfig\\Camera01").key->ReadString("Name"), "Gate");
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Restore\\Kernel").key->ReadInteger("Port"), 80);
+
+    // The whole root exported ends in "\" the same way.
+    QStringList all;
+    handler.ExportRegistryBranch(HKEY_CURRENT_USER, "", &all, true, true);
+    ASSERT_EQ(all.at(1), "[HKEY_CURRENT_USER\\]");
+    ASSERT_TRUE(handler.ImportConfiguration(&all, HKEY_CURRENT_USER, "Copy"));
+    EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').toStdString();
+    EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Copy\\" + cfgKeyKernel).key->ReadInteger("Port"), 80);
+}
+
 class RoundTripTest : public TextTest, public ::testing::WithParamInterface<QString> { };
 
 // Exported, imported into an empty store, exported again: the same text,
@@ -311,6 +388,27 @@ TEST_F(TextTest, ImportIntoAReadOnlyStoreTellsEveryValue)
     const QStringList empty;
     EXPECT_TRUE(handler.ImportConfiguration(&empty, HKEY_CURRENT_USER, ""));
     EXPECT_FALSE(handler.ImportConfiguration(nullptr, HKEY_CURRENT_USER, ""));
+}
+
+// An import is one transaction: a process killed in the middle of one
+// leaves nothing of it, and one that finished left all of it.
+TEST(ImportMultiProcessTest, AKilledImportLeavesNothingAndAFinishedOneAll)
+{
+    auto dying = testsupport::StartChild("dyingimport");
+    ASSERT_TRUE(dying->waitForFinished(60000));
+    ASSERT_EQ(dying->exitStatus(), QProcess::CrashExit);
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Bulk"));
+
+    auto importer = testsupport::StartChild("import");
+    ASSERT_TRUE(importer->waitForFinished(60000));
+    ASSERT_EQ(importer->exitStatus(), QProcess::NormalExit);
+    ASSERT_EQ(importer->exitCode(), 0);
+    for (int k = 0; k < BulkSections; ++k) {
+        auto key = Key::Open(HKEY_CURRENT_USER, QString("Bulk\\Key%1").arg(k), false);
+        ASSERT_TRUE(key) << k;
+        EXPECT_EQ(key->ValueNames().size(), BulkValues);
+        EXPECT_EQ(key->ReadInteger(QString("Value%1").arg(BulkValues - 1)), k * BulkValues + BulkValues - 1);
+    }
 }
 
 } // namespace

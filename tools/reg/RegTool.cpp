@@ -1,51 +1,90 @@
 // focimo-reg: saves, restores and compares settings branches as text, for
-// administrators. Exit status 0 on success, 1 when a value or file could not
-// be read or written (each failure on standard error), 2 on wrong usage.
+// administrators. Exit status as Linux tools have it: 0 done, 1 something
+// failed (named on standard error) or, for compare, the branches differ,
+// 2 wrong usage or, for compare, trouble.
 
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RootKey.h"
 #include "registry/RegistryHandler.h"
+#include "utilities/ConfigConstants.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QSaveFile>
 #include <QStringList>
-#include <QTextStream>
 
+#include <algorithm>
 #include <cstdio>
 #include <optional>
+#include <vector>
 
 namespace {
 
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
+constexpr int ExitDifferent = 1;
 constexpr int ExitUsage = 2;
+constexpr int ExitTrouble = 2;
 
-const char* const Usage = "Usage:\n"
-                          "  focimo-reg export KEY [-o FILE]       write the branch at KEY with its subkeys as text\n"
-                          "                                        to FILE (replaced whole) or standard output\n"
-                          "  focimo-reg import FILE [--target KEY] write the text of FILE (\"-\": standard input)\n"
-                          "                                        into the settings: below the user's root, or,\n"
-                          "                                        with --target, the exported key's values into\n"
-                          "                                        KEY and its subkeys below KEY\n"
-                          "  focimo-reg compare KEY1 KEY2          say whether both branches hold the same values\n"
-                          "                                        in the same order (\"equal\" or \"different\")\n"
-                          "  focimo-reg --help                     this text\n"
+// The export text's placeholder for the global configuration key.
+constexpr auto GlobalToken = "GLOBAL_REG_KEY\\";
+// As deep as an export goes.
+constexpr int MaxDepth = 512;
+// Beyond this many differences in a row the two stretches are shown whole
+// rather than searched for their shortest difference.
+constexpr int MaxEditDistance = 1000;
+
+QString usageText()
+{
+    QString globalKey = cfgKeyGlobal;
+    if (globalKey.endsWith(QLatin1Char('\\')))
+        globalKey.chop(1);
+    return QStringLiteral("Usage: focimo-reg COMMAND ...\n"
+                          "Export, import and compare branches of the settings store as text.\n"
                           "\n"
-                          "KEY is a root name and a path, for example\n"
-                          "  HKEY_CURRENT_USER\\SOFTWARE\\Corvane\\Lumora-Hybrid\\WorkConfig\\Camera01\n"
-                          "(HKCU and HKLM count too). FOCIMO_SETTINGS_DIR moves the stores.\n"
-                          "Exit status: 0 success, 1 a value or file could not be read or written,\n"
-                          "2 wrong usage.\n";
+                          "  focimo-reg export KEY [-o FILE]\n"
+                          "      Write the branch at KEY with its subkeys as text, to FILE (replaced\n"
+                          "      whole, or left as it was) or to standard output.\n"
+                          "  focimo-reg import FILE [--target KEY]\n"
+                          "      Write the text of FILE (\"-\": standard input) into the settings: each\n"
+                          "      section where its header says, below the user's root; with --target,\n"
+                          "      the first section's values into KEY and the sections below it below\n"
+                          "      KEY, in one transaction: a crash or a failing store leaves none of it. A\n"
+                          "      number that cannot be read is written as the text format says (0)\n"
+                          "      and its line named on standard error; the exit status is then 1.\n"
+                          "  focimo-reg compare KEY1 KEY2\n"
+                          "      Compare the values of two branches, key by key in the export's order\n"
+                          "      (the names of the keys do not count). Prints nothing when they are\n"
+                          "      equal; else each value only KEY1 has with \"-\" and each only KEY2\n"
+                          "      has with \"+\", as SUBKEY\\NAME=VALUE in the forms of the export.\n"
+                          "  focimo-reg --help\n"
+                          "      This text.\n"
+                          "\n"
+                          "KEY is a root key and a path, for example\n"
+                          "  HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\WorkConfig\\Camera01\n"
+                          "HKCU and HKLM stand for HKEY_CURRENT_USER and HKEY_LOCAL_MACHINE, and\n"
+                          "GLOBAL_REG_KEY, as in exported text, for the program's own key:\n"
+                          "  %1\n"
+                          "\n"
+                          "The settings of HKCU live in ~/.config/focimo/user-registry.db (or below\n"
+                          "$XDG_CONFIG_HOME), those of HKLM in /var/lib/focimo/machine-registry.db;\n"
+                          "FOCIMO_SETTINGS_DIR names another folder for both.\n"
+                          "\n"
+                          "Exit status: 0 done (compare: equal); 1 a value or file could not be read\n"
+                          "or written (compare: the branches differ); 2 wrong usage (compare: also\n"
+                          "a key or store that could not be read).\n")
+        .arg(globalKey);
+}
 
 struct KeyName {
     HKEY root;
     QString path;
+    QString typed; // as given, for messages
 };
 
 void say(const QString& text)
 {
-    std::fprintf(stderr, "focimo-reg: %s\n", qPrintable(text));
+    std::fprintf(stderr, "focimo-reg: %s\n", text.toLocal8Bit().constData());
 }
 
 int usage(const QString& why)
@@ -55,13 +94,113 @@ int usage(const QString& why)
     return ExitUsage;
 }
 
+bool writeOut(const QByteArray& bytes)
+{
+    return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
+}
+
+// A root name and a path; the export text's placeholder stands for the
+// global configuration key, with or without its closing separator.
 std::optional<KeyName> parseKey(const QString& text)
 {
     const auto slash = text.indexOf(QLatin1Char('\\'));
     const auto root = registry::RootKeyFromName(slash < 0 ? text : text.left(slash));
     if (!root || registry::DatabasePath(*root).isEmpty())
         return std::nullopt;
-    return KeyName{*root, slash < 0 ? QString() : text.mid(slash + 1)};
+    QString path = slash < 0 ? QString() : text.mid(slash + 1);
+    const bool lent = !path.endsWith(QLatin1Char('\\'));
+    if (lent)
+        path += QLatin1Char('\\');
+    path.replace(QLatin1String(GlobalToken), cfgKeyGlobal, Qt::CaseInsensitive);
+    if (lent)
+        path.chop(1);
+    return KeyName{*root, path, text};
+}
+
+// A value line of a branch and the key it lies in, relative to the branch.
+struct ValueLine {
+    QString key;
+    QString line;
+};
+
+enum class Step {
+    Same,
+    OnlyFirst,
+    OnlySecond,
+};
+
+// The shortest way from a to b (Myers): which lines both have, in order, and
+// which only one has. Lines compare by their text alone.
+std::vector<std::pair<Step, qsizetype>> shortestEdit(const std::vector<ValueLine>& a, const std::vector<ValueLine>& b,
+                                                     qsizetype from, qsizetype aEnd, qsizetype bEnd)
+{
+    const qsizetype n = aEnd - from;
+    const qsizetype m = bEnd - from;
+    const auto same = [&](qsizetype x, qsizetype y) {
+        return a[std::size_t(from + x)].line == b[std::size_t(from + y)].line;
+    };
+    const qsizetype limit = std::min<qsizetype>(n + m, MaxEditDistance);
+    // v[k + offset]: the furthest x on diagonal k; one copy kept per round.
+    const qsizetype offset = limit + 1;
+    std::vector<qsizetype> v(std::size_t(2 * offset + 1), 0);
+    // The diagonals -d..d of v before round d, for the way back.
+    std::vector<std::vector<qsizetype>> rounds;
+    qsizetype found = -1;
+    for (qsizetype d = 0; d <= limit && found < 0; ++d) {
+        rounds.emplace_back(v.begin() + (offset - d), v.begin() + (offset + d + 1));
+        for (qsizetype k = -d; k <= d; k += 2) {
+            qsizetype x = (k == -d || (k != d && v[std::size_t(k - 1 + offset)] < v[std::size_t(k + 1 + offset)])) ?
+                v[std::size_t(k + 1 + offset)] :
+                v[std::size_t(k - 1 + offset)] + 1;
+            qsizetype y = x - k;
+            while (x < n && y < m && same(x, y)) {
+                ++x;
+                ++y;
+            }
+            v[std::size_t(k + offset)] = x;
+            if (x >= n && y >= m) {
+                found = d;
+                break;
+            }
+        }
+    }
+    std::vector<std::pair<Step, qsizetype>> steps;
+    if (found < 0) {
+        // Too far apart to search: all of one stretch, then all of the other.
+        for (qsizetype x = 0; x < n; ++x)
+            steps.emplace_back(Step::OnlyFirst, from + x);
+        for (qsizetype y = 0; y < m; ++y)
+            steps.emplace_back(Step::OnlySecond, from + y);
+        return steps;
+    }
+    qsizetype x = n;
+    qsizetype y = m;
+    for (qsizetype d = found; d > 0; --d) {
+        const std::vector<qsizetype>& before = rounds[std::size_t(d)];
+        const qsizetype k = x - y;
+        const bool down = k == -d || (k != d && before[std::size_t(k - 1 + d)] < before[std::size_t(k + 1 + d)]);
+        const qsizetype prevK = down ? k + 1 : k - 1;
+        const qsizetype prevX = before[std::size_t(prevK + d)];
+        const qsizetype prevY = prevX - prevK;
+        while (x > prevX && y > prevY) {
+            --x;
+            --y;
+            steps.emplace_back(Step::Same, from + x);
+        }
+        if (down)
+            steps.emplace_back(Step::OnlySecond, from + prevY);
+        else
+            steps.emplace_back(Step::OnlyFirst, from + prevX);
+        x = prevX;
+        y = prevY;
+    }
+    while (x > 0 && y > 0) {
+        --x;
+        --y;
+        steps.emplace_back(Step::Same, from + x);
+    }
+    std::reverse(steps.begin(), steps.end());
+    return steps;
 }
 
 class Tool {
@@ -82,8 +221,7 @@ public:
         m_handler.ExportRegistryBranch(key.root, key.path, &lines, true, true);
         const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         if (file.isEmpty() || file == QLatin1String("-")) {
-            if (std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout) != std::size_t(text.size())
-                || std::fflush(stdout) != 0) {
+            if (!writeOut(text) || std::fflush(stdout) != 0) {
                 say(QStringLiteral("cannot write to standard output"));
                 return ExitFailed;
             }
@@ -95,7 +233,7 @@ public:
                 return ExitFailed;
             }
         }
-        return result();
+        return m_failures > 0 ? ExitFailed : ExitOk;
     }
 
     int importText(const QString& file, const std::optional<KeyName>& target)
@@ -117,24 +255,59 @@ public:
         for (QString& line : lines)
             if (line.endsWith(QLatin1Char('\r')))
                 line.chop(1);
+        // Written as the format says, but named: a number that could not be
+        // read is most likely a damaged file.
+        const QString shownName = fromStdin ? QStringLiteral("(standard input)") : file;
+        m_handler.SetOnUnreadableNumber([&](qsizetype index, const QString& why) {
+            say(QStringLiteral("%1:%2: unreadable number: %3").arg(shownName).arg(index + 1).arg(why));
+            ++m_failures;
+        });
         if (target) {
             const QString path = target->path.isEmpty() ? QStringLiteral("\\") : target->path;
             m_handler.ImportConfiguration(&lines, target->root, path);
         } else {
             m_handler.ImportConfiguration(&lines, HKEY_CURRENT_USER, QString());
         }
-        return result();
+        return m_failures > 0 ? ExitFailed : ExitOk;
     }
 
     int compare(const KeyName& a, const KeyName& b)
     {
         if (!exists(a) || !exists(b))
-            return ExitFailed;
-        const bool even = m_handler.IsEven(a.root, a.path, b.root, b.path);
-        if (m_failures > 0)
-            return ExitFailed;
-        std::puts(even ? "equal" : "different");
-        return ExitOk;
+            return ExitTrouble;
+        std::vector<ValueLine> first;
+        std::vector<ValueLine> second;
+        if (!collect(a.root, a.path, QString(), &first, 0) || !collect(b.root, b.path, QString(), &second, 0)
+            || m_failures > 0)
+            return ExitTrouble;
+        // The lines both begin and end with are not searched.
+        const qsizetype common = std::min(first.size(), second.size());
+        qsizetype head = 0;
+        while (head < common && first[std::size_t(head)].line == second[std::size_t(head)].line)
+            ++head;
+        qsizetype tail = 0;
+        while (tail < common - head
+               && first[first.size() - 1 - std::size_t(tail)].line
+                   == second[second.size() - 1 - std::size_t(tail)].line)
+            ++tail;
+        if (head == qsizetype(first.size()) && head == qsizetype(second.size()))
+            return ExitOk;
+        QByteArray out = "--- " + a.typed.toUtf8() + "\n+++ " + b.typed.toUtf8() + "\n";
+        const auto shown = [](const ValueLine& v) {
+            return (v.key.isEmpty() ? v.line : v.key + QLatin1Char('\\') + v.line).toUtf8();
+        };
+        for (const auto& [step, at] :
+             shortestEdit(first, second, head, qsizetype(first.size()) - tail, qsizetype(second.size()) - tail)) {
+            if (step == Step::OnlyFirst)
+                out += '-' + shown(first[std::size_t(at)]) + '\n';
+            else if (step == Step::OnlySecond)
+                out += '+' + shown(second[std::size_t(at)]) + '\n';
+        }
+        if (!writeOut(out) || std::fflush(stdout) != 0) {
+            say(QStringLiteral("cannot write to standard output"));
+            return ExitTrouble;
+        }
+        return ExitDifferent;
     }
 
 private:
@@ -144,11 +317,40 @@ private:
         if (found.status == registry::ReadStatus::Found)
             return true;
         say(found.status == registry::ReadStatus::Failed ?
-                QStringLiteral("cannot read key %1: %2").arg(key.path, found.error) :
-                QStringLiteral("no key %1\\%2").arg(registry::RootKeyName(key.root), key.path));
+                QStringLiteral("cannot read key %1: %2").arg(key.typed, found.error) :
+                QStringLiteral("no key %1").arg(key.typed));
         return false;
     }
-    int result() const { return m_failures > 0 ? ExitFailed : ExitOk; }
+
+    // The value lines of a branch in the export's order: a key's own values,
+    // then each subkey's branch in turn. The lines are the handler's own.
+    bool collect(HKEY root, const QString& path, const QString& relative, std::vector<ValueLine>* out, int depth)
+    {
+        if (depth > MaxDepth) {
+            say(QStringLiteral("key %1 lies too deep to compare").arg(path));
+            return false;
+        }
+        QStringList lines;
+        m_handler.ExportRegistryBranch(root, path, &lines, false, false);
+        for (QString& line : lines)
+            out->push_back({relative, std::move(line)});
+        const auto found = registry::Key::Find(root, path);
+        if (!found.key) {
+            say(QStringLiteral("cannot read key %1: %2").arg(path, found.error));
+            return false;
+        }
+        const QStringList subKeys = found.key->SubKeyNames();
+        if (subKeys.isEmpty() && !found.key->LastError().isEmpty()) {
+            say(QStringLiteral("cannot list the subkeys of %1: %2").arg(path, found.key->LastError()));
+            return false;
+        }
+        for (const QString& name : subKeys) {
+            if (!collect(root, path + QLatin1Char('\\') + name,
+                         relative.isEmpty() ? name : relative + QLatin1Char('\\') + name, out, depth + 1))
+                return false;
+        }
+        return true;
+    }
 
     TRegistryHandler m_handler;
     int m_failures = 0;
@@ -161,8 +363,7 @@ int main(int argc, char** argv)
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        std::fputs(Usage, stdout);
-        return ExitOk;
+        return writeOut(usageText().toUtf8()) && std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
     }
     if (args.isEmpty())
         return usage(QStringLiteral("a command is missing"));

@@ -8,21 +8,33 @@
 //
 // The viewer only reads: it maps the log file read-only and copies the ring
 // under its mutex, so it clears no new-entry flag and a module sees the
-// ring as if nobody had looked.
+// ring as if nobody had looked. Following goes by the file's name, as
+// "tail -F" does: a log not made yet is waited for, and one made anew (the
+// module replaces a file of the wrong size) is followed from its start.
 #include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 #include "diagnostics/TraceTypes.h"
+#include "utilities/Folders.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QStringList>
+
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
 #include <memory>
+#include <optional>
 #include <thread>
 
 namespace {
+
+constexpr int ExitOk = 0;
+constexpr int ExitFailed = 1;
+constexpr int ExitUsage = 2;
 
 struct TypeName {
     const char* name;
@@ -41,6 +53,7 @@ constexpr TypeName Types[] = {
 };
 
 constexpr int NumberCycle = 100000000;
+constexpr auto PollInterval = std::chrono::milliseconds(200);
 
 void print(const QString& text)
 {
@@ -49,16 +62,48 @@ void print(const QString& text)
     std::fputc('\n', stdout);
 }
 
-int usage()
+void say(const QString& text)
 {
-    std::fprintf(stderr,
-                 "usage: focimo-trace --list\n"
-                 "       focimo-trace <type> [--follow] [--file <path>]\n"
-                 "types:");
-    for (const TypeName& t : Types)
-        std::fprintf(stderr, " %s", t.name);
-    std::fprintf(stderr, "\n");
-    return 2;
+    std::fprintf(stderr, "focimo-trace: %s\n", text.toLocal8Bit().constData());
+}
+
+QString helpText()
+{
+    QString files;
+    for (const TypeName& t : Types) {
+        const QString file = TraceNamesOf(t.typ).LogFile;
+        if (!file.isEmpty())
+            files += QStringLiteral("  %1 %2\n").arg(QLatin1String(t.name), -15).arg(file);
+    }
+    return QStringLiteral("Usage: focimo-trace --list\n"
+                          "       focimo-trace TYPE [--follow] [--file FILE]\n"
+                          "Show the trace logs that the suite's modules write: the lines of a trace\n"
+                          "type's ring, oldest first. The viewer only reads; it changes no log and\n"
+                          "marks no line as seen.\n"
+                          "\n"
+                          "  --list         List the trace types whose logs exist, with each file and\n"
+                          "                 its number of lines; say so when there are none.\n"
+                          "  TYPE           A trace type of the list below, or customlog, which has\n"
+                          "                 no file of its own and needs --file.\n"
+                          "  --follow       After the lines, print each new line as it arrives, until\n"
+                          "                 stopped (Ctrl+C). As with \"tail -F\", a log not made yet is\n"
+                          "                 waited for, and a log made anew is followed from its start.\n"
+                          "  --file FILE    Read FILE instead of the type's log in the log folder.\n"
+                          "  --help         This text.\n"
+                          "\n"
+                          "The logs lie in %1\n"
+                          "(FOCIMO_IPC_DIR=DIR moves them to DIR/logs/):\n"
+                          "%2"
+                          "\n"
+                          "Exit status: 0 done; 1 the log could not be read; 2 wrong usage.\n")
+        .arg(GetSystemFolder(6, true), files);
+}
+
+int usage(const QString& why)
+{
+    say(why);
+    std::fputs("Try 'focimo-trace --help'.\n", stderr);
+    return ExitUsage;
 }
 
 std::unique_ptr<TIPCTracer> openReadOnly(TTracerTyp typ, const QString& file)
@@ -71,10 +116,12 @@ int list()
 {
     const QString folder = CommonTraceFolder();
     auto copy = std::make_unique<TTraceEntrys>();
+    int shown = 0;
     for (const TypeName& t : Types) {
         const QString file = TraceNamesOf(t.typ).LogFile;
         if (file.isEmpty() || !QFile::exists(folder + file))
             continue;
+        ++shown;
         auto ring = openReadOnly(t.typ, folder + file);
         if (ring->PeekAllEntrys(*copy))
             print(QStringLiteral("%1 %2 %3 entries")
@@ -87,41 +134,126 @@ int list()
                       .arg(folder + file, -50)
                       .arg(ring->OpenError()));
     }
-    return 0;
+    if (shown == 0)
+        print(QFileInfo(folder).isDir() ? QStringLiteral("No trace logs in %1").arg(folder) :
+                                          QStringLiteral("No trace logs: there is no folder %1").arg(folder));
+    return ExitOk;
+}
+
+// Which file a name stands for now; nothing while there is none.
+struct FileId {
+    dev_t device;
+    ino_t inode;
+    bool operator==(const FileId&) const = default;
+};
+
+std::optional<FileId> fileIdOf(const QString& path)
+{
+    struct stat st { };
+    if (::stat(QFile::encodeName(path).constData(), &st) != 0)
+        return std::nullopt;
+    return FileId{st.st_dev, st.st_ino};
+}
+
+void printLines(const TTraceEntrys& ring)
+{
+    for (const QString& line : TraceLines(ring))
+        print(line);
+    std::fflush(stdout);
+}
+
+// Prints the lines added since `seen` was copied; `copy` then becomes the
+// ring as it is now.
+bool printAdded(TIPCTracer& ring, TTraceEntrys& copy)
+{
+    const std::int32_t seenNr = copy.ContinuousNr;
+    const std::int32_t seenCount = copy.Count;
+    if (!ring.PeekAllEntrys(copy))
+        return false;
+    if (copy.ContinuousNr == seenNr && copy.Count == seenCount)
+        return true;
+    const QList<int> inOrder = TraceSlotsInOrder(copy);
+    // The numbers cycle through 1..100000000, so the difference modulo the
+    // cycle is how many were added; a cleared ring starts anew.
+    qsizetype added = ((qint64(copy.ContinuousNr) - seenNr) % NumberCycle + NumberCycle) % NumberCycle;
+    if (copy.Count < seenCount || copy.ContinuousNr < 0 || seenNr < 0)
+        added = inOrder.size();
+    for (qsizetype i = std::max<qsizetype>(0, inOrder.size() - added); i < inOrder.size(); ++i)
+        print(TraceLine(copy.Entry[inOrder[i] - 1]));
+    std::fflush(stdout);
+    return true;
+}
+
+// The ring at the file once it is one, and which file that was; says once
+// why it waits, and again only when the reason changes.
+std::pair<std::unique_ptr<TIPCTracer>, FileId> waitForRing(TTracerTyp typ, const QString& file, bool afterLoss)
+{
+    QString toldWhy;
+    for (;;) {
+        const auto before = fileIdOf(file);
+        QString why;
+        if (before) {
+            auto ring = openReadOnly(typ, file);
+            const auto after = fileIdOf(file);
+            if (ring->Usable() && after == before) {
+                if (!toldWhy.isEmpty() || afterLoss)
+                    say(QStringLiteral("%1 has appeared; following it").arg(file));
+                return {std::move(ring), *after};
+            }
+            why = after == before ?
+                QStringLiteral("%1 is no trace log yet (%2); waiting").arg(file, ring->OpenError()) :
+                QString();
+        } else {
+            why = QStringLiteral("waiting for %1 to be made").arg(file);
+        }
+        if (!why.isEmpty() && why != toldWhy) {
+            say(why);
+            toldWhy = why;
+        }
+        std::this_thread::sleep_for(PollInterval);
+    }
 }
 
 int show(TTracerTyp typ, const QString& file, bool follow)
 {
-    auto ring = openReadOnly(typ, file);
-    if (!ring->Usable()) {
-        std::fprintf(stderr, "focimo-trace: %s\n", qPrintable(ring->OpenError()));
-        return 1;
-    }
     auto copy = std::make_unique<TTraceEntrys>();
-    if (!ring->PeekAllEntrys(*copy))
-        return 1;
-    for (const QString& line : TraceLines(*copy))
-        print(line);
-    std::fflush(stdout);
-    while (follow) {
-        std::this_thread::sleep_for(std::chrono::milliseconds(200));
-        const std::int32_t seenNr = copy->ContinuousNr;
-        const std::int32_t seenCount = copy->Count;
-        if (!ring->PeekAllEntrys(*copy))
-            return 1;
-        if (copy->ContinuousNr == seenNr && copy->Count == seenCount)
-            continue;
-        const QList<int> inOrder = TraceSlotsInOrder(*copy);
-        // The numbers cycle through 1..100000000, so the difference modulo
-        // the cycle is how many were added; a cleared ring starts anew.
-        qsizetype added = ((qint64(copy->ContinuousNr) - seenNr) % NumberCycle + NumberCycle) % NumberCycle;
-        if (copy->Count < seenCount || copy->ContinuousNr < 0 || seenNr < 0)
-            added = inOrder.size();
-        for (qsizetype i = std::max<qsizetype>(0, inOrder.size() - added); i < inOrder.size(); ++i)
-            print(TraceLine(copy->Entry[inOrder[i] - 1]));
-        std::fflush(stdout);
+    if (!follow) {
+        auto ring = openReadOnly(typ, file);
+        if (!ring->Usable()) {
+            say(ring->OpenError());
+            return ExitFailed;
+        }
+        if (!ring->PeekAllEntrys(*copy)) {
+            say(QStringLiteral("cannot read %1").arg(file));
+            return ExitFailed;
+        }
+        printLines(*copy);
+        return ExitOk;
     }
-    return 0;
+    bool lost = false;
+    for (;;) {
+        auto [ring, id] = waitForRing(typ, file, lost);
+        if (!ring->PeekAllEntrys(*copy)) {
+            say(QStringLiteral("cannot read %1").arg(file));
+            return ExitFailed;
+        }
+        printLines(*copy);
+        for (;;) {
+            std::this_thread::sleep_for(PollInterval);
+            // Lines the old file got before it went are still shown.
+            if (!printAdded(*ring, *copy)) {
+                say(QStringLiteral("cannot read %1").arg(file));
+                return ExitFailed;
+            }
+            const auto now = fileIdOf(file);
+            if (now == id)
+                continue;
+            say(now ? QStringLiteral("%1 has been made anew; following the new log").arg(file) :
+                      QStringLiteral("%1 has gone").arg(file));
+            lost = !now;
+            break;
+        }
+    }
 }
 
 } // namespace
@@ -130,28 +262,38 @@ int main(int argc, char** argv)
 {
     QCoreApplication app(argc, argv);
     QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        const QByteArray text = helpText().toUtf8();
+        const bool written = std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout)
+            == std::size_t(text.size());
+        return written && std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+    }
     if (args == QStringList{"--list"})
         return list();
+    if (args.contains(QLatin1String("--list")))
+        return usage(QStringLiteral("--list takes nothing else"));
     const bool follow = args.removeAll("--follow") > 0;
     QString file;
     const qsizetype fileAt = args.indexOf("--file");
     if (fileAt >= 0) {
         if (fileAt + 1 >= args.size())
-            return usage();
+            return usage(QStringLiteral("--file needs a FILE"));
         file = args[fileAt + 1];
         args.remove(fileAt, 2);
     }
+    if (args.isEmpty())
+        return usage(QStringLiteral("a TYPE or --list is missing"));
     if (args.size() != 1)
-        return usage();
+        return usage(QStringLiteral("one TYPE only, not: %1").arg(args.join(QLatin1Char(' '))));
     for (const TypeName& t : Types) {
         if (args[0].compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
             continue;
         if (file.isEmpty()) {
             if (t.typ == tCustomLog)
-                return usage();
+                return usage(QStringLiteral("customlog needs --file FILE"));
             file = CommonTraceFolder() + TraceNamesOf(t.typ).LogFile;
         }
         return show(t.typ, file, follow);
     }
-    return usage();
+    return usage(QStringLiteral("no trace type %1").arg(args[0]));
 }
