@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -264,12 +265,15 @@ protected:
     QProcess program;
     QTemporaryDir dir;
 
-    void start(const QStringList& arguments, const QByteArray& input = {})
+    void start(const QStringList& arguments, const QByteArray& input = {},
+               const std::vector<std::pair<QString, QString>>& variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM");
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(FOCIMO_PROGRAM), arguments);
         ASSERT_TRUE(program.waitForStarted());
@@ -284,16 +288,61 @@ TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
     start({"--help"});
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardOutput().contains("--batch <file>"));
+    EXPECT_EQ(program.readAllStandardError(), "");
 
     start({"--version"});
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.readAllStandardOutput(), "focimo 1.0.0.0\n");
 
-    for (const QStringList& wrong : {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
-                                     QStringList{"--batch", "a.csv", "--batch", "b.csv"}}) {
+    for (const QStringList& wrong :
+         {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
+          QStringList{"--batch", "a.csv", "--batch", "b.csv"}, QStringList{"--batch", "a.csv", "b.csv"}}) {
         start(wrong);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(program.readAllStandardError().contains("Try 'focimo --help'"));
+        EXPECT_EQ(program.readAllStandardOutput(), "");
+    }
+}
+
+TEST_F(ProgramWithoutDisplay, AFileNameWithoutBatchIsWrongUsage)
+{
+    start({"cameras.csv"});
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QByteArray error = program.readAllStandardError();
+    EXPECT_TRUE(error.contains("cameras.csv: the calculator opens no file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("focimo --batch cameras.csv")) << error.toStdString();
+    EXPECT_EQ(program.readAllStandardOutput(), "");
+
+    // The toolkit's own options and their values are no file names.
+    start({"-platform", "offscreen", "-style", "fusion"}, {}, {{"FOCIMO_EXIT_WHEN_SHOWN", "1"}});
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
+}
+
+TEST_F(ProgramWithoutDisplay, AWindowThatCannotOpenSaysSoAndExitsWithOne)
+{
+    // An X display number that no server serves here.
+    int unused = 4711;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))
+           || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QString>> variables;
+    } cases[] = {
+        {"no display at all", {}},
+        {"a display that is not there", {{"DISPLAY", QStringLiteral(":%1").arg(unused)}}},
+        {"a platform that does not exist", {{"QT_QPA_PLATFORM", "nosuchplatform"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({}, {}, c.variables);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+        EXPECT_EQ(program.exitCode(), 1);
+        const QByteArray error = program.readAllStandardError();
+        EXPECT_TRUE(error.contains("focimo: cannot open the calculator window")) << error.toStdString();
     }
 }
 
