@@ -18,12 +18,14 @@ constexpr const char* Usage = R"(Usage: focimo [--help | --version | --batch <ca
 
 Without options, opens the lens calculator.
 
-  --batch <file>   computes a camera list: a CSV file whose header names the
+  --batch <file>   computes a camera list: a CSV file (separated by commas,
+                   semicolons or tabs; UTF-8 or UTF-16) whose header names the
                    columns chip (e.g. 1/3"), resolution (e.g. 1920x1080) and
-                   two of distance (m), width (m) and focal (mm). Each row is
-                   written again with focal, distance, width, angle, density
-                   and the ratings group, person, face, details and plate
-                   (green, yellow or red) added. "-" reads standard input.
+                   two of distance (m, 1 to 999), width (m, 1 to 100) and
+                   focal (mm). Each row is written again with focal, distance,
+                   width, angle, density and the ratings group, person, face,
+                   details and plate (green, yellow or red) added. "-" reads
+                   standard input.
   -o <file>        where the results go ("-", the default: standard output).
   --version        the program's version.
   --help           this text.

@@ -2,7 +2,7 @@
 
 namespace csv {
 
-Reader::Reader(std::string_view text) : m_text(text)
+Reader::Reader(std::string_view text, char separator) : m_text(text), m_separator(separator)
 {
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
         m_pos = 3;
@@ -40,7 +40,7 @@ bool Reader::Next(Record& record)
             }
             continue;
         }
-        if (c == ',') {
+        if (c == m_separator) {
             record.fields.push_back(std::move(field));
             field.clear();
         } else if (c == '\n' || c == '\r') {
@@ -64,13 +64,14 @@ bool Reader::Next(Record& record)
     return true;
 }
 
-void AppendRecord(std::string& out, const std::vector<std::string>& fields)
+void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator)
 {
+    const char special[] = {separator, '"', '\r', '\n', 0};
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out += ',';
+            out += separator;
         const std::string& f = fields[i];
-        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+        if (f.find_first_of(special) == std::string::npos) {
             out += f;
             continue;
         }
