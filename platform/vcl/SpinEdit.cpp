@@ -138,7 +138,7 @@ void TSpinEdit::keyPressEvent(QKeyEvent* event)
     lineEdit()->insert(QString(key));
 }
 
-bool TSpinEdit::AcceptsAsWhole(const QString& text) const
+bool TSpinEdit::acceptsAsWhole(const QString& text) const
 {
     const int maxLength = MaxLength();
     if (text.isEmpty() || (maxLength > 0 && text.size() > maxLength))
@@ -171,7 +171,7 @@ void TSpinEdit::paste(QClipboard::Mode mode)
     // A spreadsheet cell comes with a line break: blanks around the text do
     // not count.
     const QString pasted = QGuiApplication::clipboard()->text(mode).trimmed();
-    if (!AcceptsAsWhole(textWith(pasted))) {
+    if (!acceptsAsWhole(textWith(pasted))) {
         shell::MessageBeep();
         return;
     }
@@ -235,7 +235,7 @@ bool TSpinEdit::inputMethod(QInputMethodEvent* event)
         QChar key = commit.at(0);
         if (filterTyped(key) && key.unicode() >= 32 && key.unicode() != 127)
             kept = key;
-    } else if (AcceptsAsWhole(textWith(commit))) {
+    } else if (acceptsAsWhole(textWith(commit))) {
         kept = commit;
     } else {
         shell::MessageBeep();

@@ -50,10 +50,6 @@ public:
     void stepBy(int steps) override;
     QValidator::State validate(QString& input, int& pos) const override;
 
-    // Whether text may stand in the field as pasted: a whole number within
-    // MinValue..MaxValue that fits MaxLength.
-    bool AcceptsAsWhole(const QString& text) const;
-
 signals:
     void Change();
 
@@ -70,6 +66,9 @@ private:
     // A typed character through the field's rule and the owner's filter;
     // false when it is dropped.
     bool filterTyped(QChar& key);
+    // Whether text may stand in the field as pasted: a whole number within
+    // MinValue..MaxValue that fits MaxLength.
+    bool acceptsAsWhole(const QString& text) const;
     // The field's text with inserted in place of the selection or at the
     // cursor.
     QString textWith(const QString& inserted) const;
