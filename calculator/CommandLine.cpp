@@ -143,7 +143,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
 
 QString MissingDisplay(const QStringList& arguments)
 {
-    if (qEnvironmentVariableIsSet("QT_QPA_PLATFORM"))
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
         return QString();
     for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
         if (arguments[i] == u"-platform")
