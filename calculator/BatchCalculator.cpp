@@ -332,6 +332,7 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
         return summary;
     }
     const Dialect& dialect = detectDialect(*utf8);
+    summary.separator = dialect.separator;
     csv::Reader reader(*utf8, dialect.separator);
     csv::Record header;
     if (!reader.Next(header)) {

@@ -33,6 +33,7 @@ struct BatchSummary {
     std::int64_t rows = 0; // camera rows read
     std::int64_t failed = 0; // of those, rows with an error (left out)
     bool unusable = false; // no usable header: nothing was computed
+    char separator = ','; // the input's, which the output keeps
 };
 
 // Computes every row of input (the text of a CSV file) into output. Each
