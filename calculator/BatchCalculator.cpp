@@ -136,24 +136,31 @@ std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std
 // The file's text in UTF-8: as it is, or converted from UTF-16, which some
 // spreadsheets save as "Unicode text" (with a byte-order mark, or without
 // one: then a header of plain letters shows every other byte as zero).
-// Nothing when the file cannot be read as text.
-std::optional<std::string> asUtf8(std::string_view bytes, std::string& why)
+// False when the file cannot be read as text.
+bool asUtf8(std::string_view& text, std::string& converted, std::string& why)
 {
-    const auto starts = [&](std::string_view mark) { return bytes.substr(0, mark.size()) == mark; };
+    const auto starts = [&](std::string_view mark) { return text.substr(0, mark.size()) == mark; };
     using namespace std::literals;
+    std::optional<std::string> utf8;
     if (starts("\xFF\xFE\0\0"sv) || starts("\0\0\xFE\xFF"sv)) {
         why = "the file is UTF-32 text, which is not read: save it as CSV in UTF-8, or as Unicode text";
-        return std::nullopt;
+        return false;
     }
     if (starts("\xFF\xFE"))
-        return fromUtf16(bytes.substr(2), false, 2, why);
-    if (starts("\xFE\xFF"))
-        return fromUtf16(bytes.substr(2), true, 2, why);
-    if (bytes.size() >= 2 && bytes[0] != 0 && bytes[1] == 0)
-        return fromUtf16(bytes, false, 0, why);
-    if (bytes.size() >= 2 && bytes[0] == 0 && bytes[1] != 0)
-        return fromUtf16(bytes, true, 0, why);
-    return std::string(bytes);
+        utf8 = fromUtf16(text.substr(2), false, 2, why);
+    else if (starts("\xFE\xFF"))
+        utf8 = fromUtf16(text.substr(2), true, 2, why);
+    else if (text.size() >= 2 && text[0] != 0 && text[1] == 0)
+        utf8 = fromUtf16(text, false, 0, why);
+    else if (text.size() >= 2 && text[0] == 0 && text[1] != 0)
+        utf8 = fromUtf16(text, true, 0, why);
+    else
+        return true;
+    if (!utf8)
+        return false;
+    converted = std::move(*utf8);
+    text = converted;
+    return true;
 }
 
 // The chip size as the window names it, the inch sign optional.
@@ -222,11 +229,18 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
         why = quoted(s) + " is not a number" + because;
         return std::nullopt;
     };
-    std::string number(s);
-    const std::size_t at = s.find_first_of(".,");
-    if (at != std::string_view::npos) {
-        if (s.find_first_of(".,", at + 1) != std::string_view::npos)
+    // The text itself, or a copy with a decimal comma made a dot.
+    std::string withDot;
+    std::string_view number = s;
+    std::size_t at = std::string_view::npos;
+    for (std::size_t i = 0; i < s.size(); ++i) {
+        if (s[i] != '.' && s[i] != ',')
+            continue;
+        if (at != std::string_view::npos)
             return notANumber(": numbers are written without thousands separators");
+        at = i;
+    }
+    if (at != std::string_view::npos) {
         const bool foreign = (dialect.mark == Dialect::Dot && s[at] == ',')
             || (dialect.mark == Dialect::Comma && s[at] == '.');
         if ((foreign || dialect.mark == Dialect::Either) && readsAsThousands(s, at)) {
@@ -245,7 +259,11 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
             return notANumber(std::string(": in a ") + dialect.name + " file the decimal mark is the "
                               + (dialect.mark == Dialect::Comma ? "comma" : "dot"));
         }
-        number[at] = '.';
+        if (s[at] == ',') {
+            withDot = s;
+            withDot[at] = '.';
+            number = withDot;
+        }
     }
     double value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
@@ -325,15 +343,16 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
         error(sourceName + ':' + std::to_string(line) + ": " + text);
     };
     std::string why;
-    const std::optional<std::string> utf8 = asUtf8(input, why);
-    if (!utf8) {
+    std::string_view content = input;
+    std::string converted;
+    if (!asUtf8(content, converted, why)) {
         error(sourceName + ": " + why);
         summary.unusable = true;
         return summary;
     }
-    const Dialect& dialect = detectDialect(*utf8);
+    const Dialect& dialect = detectDialect(content);
     summary.separator = dialect.separator;
-    csv::Reader reader(*utf8, dialect.separator);
+    csv::Reader reader(content, dialect.separator);
     csv::Record header;
     if (!reader.Next(header)) {
         report(1, "the file is empty: a header row naming the columns is needed");

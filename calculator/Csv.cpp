@@ -1,5 +1,7 @@
 #include "calculator/Csv.h"
 
+#include <algorithm>
+
 namespace csv {
 
 Reader::Reader(std::string_view text, char separator) : m_text(text), m_separator(separator)
@@ -21,6 +23,7 @@ bool Reader::Next(Record& record)
     if (m_pos >= m_text.size())
         return false;
     record.line = m_line;
+    const char separator = m_separator;
     std::string field;
     bool quoted = false; // inside double quotes
     while (m_pos < m_text.size()) {
@@ -40,7 +43,7 @@ bool Reader::Next(Record& record)
             }
             continue;
         }
-        if (c == m_separator) {
+        if (c == separator) {
             record.fields.push_back(std::move(field));
             field.clear();
         } else if (c == '\n' || c == '\r') {
@@ -66,12 +69,12 @@ bool Reader::Next(Record& record)
 
 void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator)
 {
-    const char special[] = {separator, '"', '\r', '\n', 0};
+    const auto special = [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; };
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
             out += separator;
         const std::string& f = fields[i];
-        if (f.find_first_of(special) == std::string::npos) {
+        if (std::none_of(f.begin(), f.end(), special)) {
             out += f;
             continue;
         }
