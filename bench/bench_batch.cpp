@@ -1,5 +1,7 @@
 // A camera list of 100,000 rows through --batch: parsing, the lens model,
-// the ratings and the CSV written back.
+// the ratings and the CSV written back; as a spreadsheet of a dot locale
+// saves it, as one of a comma locale does (semicolons, decimal commas), and
+// as "Unicode text" (UTF-16, tabs).
 #include "calculator/BatchCalculator.h"
 
 #include <benchmark/benchmark.h>
@@ -8,25 +10,43 @@
 
 namespace {
 
-std::string cameraList(int rows)
+enum Kind {
+    Commas,
+    Semicolons,
+    Utf16Tabs
+};
+
+std::string cameraList(int rows, Kind kind)
 {
     static const char* const chips[] = {"1/3\"", "1/2.7", "2/3", "1/4\"", "1"};
     static const char* const resolutions[] = {"1920x1080", "1280x720", "2560x1440", "640x480", "768x576"};
-    std::string text = "name,chip,resolution,distance,width\r\n";
+    const char separator = kind == Commas ? ',' : kind == Semicolons ? ';' : '\t';
+    const char mark = kind == Commas ? '.' : ',';
+    std::string text = std::string("name") + separator + "chip" + separator + "resolution" + separator + "distance"
+        + separator + "width\r\n";
     for (int i = 0; i < rows; ++i) {
-        text += "\"Camera " + std::to_string(i) + ", level " + std::to_string(i % 7) + "\",";
+        text += "\"Camera " + std::to_string(i) + ", level " + std::to_string(i % 7) + "\"";
+        text += separator;
         text += chips[i % 5];
-        text += ',';
+        text += separator;
         text += resolutions[(i / 5) % 5];
-        text += ',' + std::to_string(3 + i % 97) + '.' + std::to_string(i % 10) + ',' + std::to_string(2 + i % 31)
-            + "\r\n";
+        text += separator + std::to_string(3 + i % 97) + mark + std::to_string(i % 10) + separator
+            + std::to_string(2 + i % 31) + "\r\n";
     }
-    return text;
+    if (kind != Utf16Tabs)
+        return text;
+    // The text is ASCII: each byte becomes a little-endian unit.
+    std::string utf16 = "\xFF\xFE";
+    for (const char c : text) {
+        utf16 += c;
+        utf16 += '\0';
+    }
+    return utf16;
 }
 
 void BM_Batch100kRows(benchmark::State& state)
 {
-    const std::string input = cameraList(100000);
+    const std::string input = cameraList(100000, Kind(state.range(0)));
     for (auto _ : state) {
         std::string output;
         output.reserve(input.size() * 2);
@@ -38,6 +58,11 @@ void BM_Batch100kRows(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(100000.0 * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
 }
-BENCHMARK(BM_Batch100kRows)->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_Batch100kRows)
+    ->ArgName("commas_semicolons_utf16")
+    ->Arg(Commas)
+    ->Arg(Semicolons)
+    ->Arg(Utf16Tabs)
+    ->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -3,14 +3,24 @@
 // Whole camera lists from the command line: a CSV file with one camera a row
 // in, the same rows with the lens model's results added out.
 //
-// The header row names the columns in any order and letter case: "chip" (as
-// the window lists chip sizes, with or without the inch sign), "resolution"
-// (e.g. 1920x1080) and two of "distance" (m), "width" (m) and "focal" (mm).
-// Other columns are carried along. Each output row repeats the input row and
-// adds focal, distance, width (the computed one filled in), angle, density
-// and the ratings group, person, face, details and plate (green, yellow or
-// red, by the window's thresholds). Lengths have two decimals, the angle
-// one, the density none; the decimal separator is a dot in every locale.
+// The file is UTF-8 or UTF-16 (as spreadsheets save "Unicode text"). The
+// header row tells the separator: commas, semicolons or tabs, whichever
+// splits it into the most known column names. It names the columns in any
+// order and letter case: "chip" (as the window lists chip sizes, with or
+// without the inch sign), "resolution" (e.g. 1920x1080) and two of
+// "distance" (m), "width" (m) and "focal" (mm). Other columns are carried
+// along. Lengths may have decimals: a dot in a comma-separated file, a comma
+// in a semicolon-separated one, either with tabs; a mark that could as well
+// separate thousands ("1.000") is an error. Distances and widths, given or
+// computed, must lie within the window's ranges.
+//
+// Each output row repeats the input row and adds focal, distance, width (the
+// computed one filled in), angle, density and the ratings group, person,
+// face, details and plate (green, yellow or red, by the window's
+// thresholds). Lengths have two decimals, the angle one, the density none.
+// The output is UTF-8 with the input's separator; its decimal mark is the
+// comma in a semicolon-separated file and the dot otherwise, in every
+// locale.
 
 #include <cstdint>
 #include <functional>
@@ -23,6 +33,7 @@ struct BatchSummary {
     std::int64_t rows = 0; // camera rows read
     std::int64_t failed = 0; // of those, rows with an error (left out)
     bool unusable = false; // no usable header: nothing was computed
+    char separator = ','; // the input's, which the output keeps
 };
 
 // Computes every row of input (the text of a CSV file) into output. Each

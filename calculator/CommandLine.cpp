@@ -18,12 +18,14 @@ constexpr const char* Usage = R"(Usage: focimo [--help | --version | --batch <ca
 
 Without options, opens the lens calculator.
 
-  --batch <file>   computes a camera list: a CSV file whose header names the
+  --batch <file>   computes a camera list: a CSV file (separated by commas,
+                   semicolons or tabs; UTF-8 or UTF-16) whose header names the
                    columns chip (e.g. 1/3"), resolution (e.g. 1920x1080) and
-                   two of distance (m), width (m) and focal (mm). Each row is
-                   written again with focal, distance, width, angle, density
-                   and the ratings group, person, face, details and plate
-                   (green, yellow or red) added. "-" reads standard input.
+                   two of distance (m, 1 to 999), width (m, 1 to 100) and
+                   focal (mm). Each row is written again with focal, distance,
+                   width, angle, density and the ratings group, person, face,
+                   details and plate (green, yellow or red) added. "-" reads
+                   standard input.
   -o <file>        where the results go ("-", the default: standard output).
   --version        the program's version.
   --help           this text.
@@ -31,6 +33,16 @@ Without options, opens the lens calculator.
 Exit status: 0 done, 1 some rows failed or a file could not be read or
 written (each problem named on standard error), 2 wrong usage.
 )";
+
+// The toolkit's options that take the next argument as their value.
+bool takesValue(const QString& option)
+{
+    static const QStringList withValue = {
+        "-platform",    "-platformpluginpath", "-platformtheme", "-plugin", "-qwindowgeometry", "-geometry",
+        "-qwindowicon", "-qwindowtitle",       "-title",         "-name",   "-session",         "-display",
+        "-style",       "-stylesheet",         "-visual"};
+    return withValue.contains(option);
+}
 
 void printError(const QString& text)
 {
@@ -111,14 +123,35 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         } else if (a.startsWith(u"--")) {
             c.problem = QStringLiteral("unknown option %1").arg(a);
             break;
+        } else if (a.startsWith(u'-') && a.size() > 1) {
+            // The toolkit's own option, with its value.
+            if (takesValue(a))
+                ++i;
+        } else {
+            c.problem = QStringLiteral("%1: the calculator opens no file; to compute a camera list, run "
+                                       "focimo --batch %1")
+                            .arg(a);
+            break;
         }
-        // Anything else belongs to the toolkit's own options.
     }
     if (c.problem.isEmpty() && haveOutput && c.action != CommandLine::Batch)
         c.problem = QStringLiteral("-o is only for --batch");
     if (!c.problem.isEmpty())
         c.action = CommandLine::Wrong;
     return c;
+}
+
+QString MissingDisplay(const QStringList& arguments)
+{
+    if (!qEnvironmentVariableIsEmpty("QT_QPA_PLATFORM"))
+        return QString();
+    for (qsizetype i = 0; i + 1 < arguments.size(); ++i) {
+        if (arguments[i] == u"-platform")
+            return QString();
+    }
+    if (!qEnvironmentVariableIsEmpty("DISPLAY") || !qEnvironmentVariableIsEmpty("WAYLAND_DISPLAY"))
+        return QString();
+    return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
 int RunCommandLine(const CommandLine& command, const QString& programPath)

@@ -23,8 +23,14 @@ struct CommandLine {
 };
 
 // Reads the arguments after the program name. Options of the toolkit (one
-// dash, such as -platform) are left to the window.
+// dash, such as -platform offscreen) are left to the window; any other
+// argument, such as a file name without --batch, is wrong usage.
 CommandLine ParseCommandLine(const QStringList& arguments);
+
+// Why the window cannot open, found before the toolkit tries (it would
+// abort): no platform named by -platform or QT_QPA_PLATFORM, and neither
+// DISPLAY nor WAYLAND_DISPLAY set. Empty when a display may be there.
+QString MissingDisplay(const QStringList& arguments);
 
 // Carries out Help, Version, Batch or Wrong and returns the exit status:
 // 0 done, 1 some rows failed or a file could not be read or written, 2 wrong

@@ -1,8 +1,10 @@
 #include "calculator/Csv.h"
 
+#include <algorithm>
+
 namespace csv {
 
-Reader::Reader(std::string_view text) : m_text(text)
+Reader::Reader(std::string_view text, char separator) : m_text(text), m_separator(separator)
 {
     if (m_text.substr(0, 3) == "\xEF\xBB\xBF")
         m_pos = 3;
@@ -21,6 +23,7 @@ bool Reader::Next(Record& record)
     if (m_pos >= m_text.size())
         return false;
     record.line = m_line;
+    const char separator = m_separator;
     std::string field;
     bool quoted = false; // inside double quotes
     while (m_pos < m_text.size()) {
@@ -40,7 +43,7 @@ bool Reader::Next(Record& record)
             }
             continue;
         }
-        if (c == ',') {
+        if (c == separator) {
             record.fields.push_back(std::move(field));
             field.clear();
         } else if (c == '\n' || c == '\r') {
@@ -64,13 +67,14 @@ bool Reader::Next(Record& record)
     return true;
 }
 
-void AppendRecord(std::string& out, const std::vector<std::string>& fields)
+void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator)
 {
+    const auto special = [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; };
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
-            out += ',';
+            out += separator;
         const std::string& f = fields[i];
-        if (f.find_first_of(",\"\r\n") == std::string::npos) {
+        if (std::none_of(f.begin(), f.end(), special)) {
             out += f;
             continue;
         }

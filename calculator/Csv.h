@@ -3,7 +3,8 @@
 // Comma-separated values as spreadsheets write them (RFC 4180): fields
 // separated by commas, records by CR LF or LF, fields in double quotes may
 // hold commas, line breaks and doubled quotes. A UTF-8 byte-order mark at the
-// start is skipped.
+// start is skipped. Spreadsheets of other locales separate by semicolons, and
+// their "Unicode text" by tabs: the separator is the caller's choice.
 
 #include <cstdint>
 #include <string>
@@ -22,17 +23,18 @@ struct Record {
 // used. Blank lines are skipped.
 class Reader {
 public:
-    explicit Reader(std::string_view text);
+    explicit Reader(std::string_view text, char separator = ',');
     // The next record; false at the end of the text.
     bool Next(Record& record);
 
 private:
     std::string_view m_text;
+    char m_separator;
     std::size_t m_pos = 0;
     std::int64_t m_line = 1;
 };
 
 // Appends one record to out, quoting the fields that need it, ended by CR LF.
-void AppendRecord(std::string& out, const std::vector<std::string>& fields);
+void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator = ',');
 
 } // namespace csv

@@ -129,6 +129,7 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
+    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -139,6 +140,7 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
+    void FormKeyDown(QKeyEvent* key);
     void FormKeyUp(QKeyEvent* key);
     void ComboBoxChipsizeClick();
     void ComboBoxResClick();
@@ -155,6 +157,9 @@ private:
     static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
 
     bool m_bChangeAllowed = true;
+    // Ctrl+T is down: T was pressed while Ctrl was held, and neither key has
+    // been let go since.
+    bool m_bCtrlTDown = false;
     QString m_appliedLanguageFile;
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
     TVizaDaziMode m_CalcMode = lmObjectiveSize;

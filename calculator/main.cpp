@@ -9,6 +9,36 @@
 #include <QIcon>
 #include <QTimer>
 #include <cstdio>
+#include <cstdlib>
+
+namespace {
+
+void cannotOpenTheWindow(const char* why)
+{
+    std::fprintf(stderr,
+                 "focimo: cannot open the calculator window: %s\n"
+                 "focimo: --batch, --help and --version work without a display.\n",
+                 why);
+    std::fflush(stderr);
+}
+
+QtMessageHandler previousHandler = nullptr;
+
+// While the toolkit opens the display, the failure it cannot recover from
+// (a display that is named but not there, a platform it cannot load) ends
+// the program with a message instead of an abort. The toolkit's own warnings
+// before it name the cause.
+void whileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context, const QString& text)
+{
+    if (type != QtFatalMsg) {
+        previousHandler(type, context, text);
+        return;
+    }
+    cannotOpenTheWindow("no display could be opened");
+    std::_Exit(1);
+}
+
+} // namespace
 
 int main(int argc, char* argv[])
 {
@@ -23,7 +53,13 @@ int main(int argc, char* argv[])
         return lens::RunCommandLine(command, QCoreApplication::applicationFilePath());
     }
 
+    if (const QString missing = lens::MissingDisplay(arguments); !missing.isEmpty()) {
+        cannotOpenTheWindow(missing.toLocal8Bit().constData());
+        return 1;
+    }
+    previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
     QApplication app(argc, argv);
+    qInstallMessageHandler(previousHandler);
     // The branding's configuration roots and key paths, before any window
     // reads them; it needs the application object for the program folder.
     ConfigurationStartup();

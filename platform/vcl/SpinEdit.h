@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractSpinBox>
+#include <QClipboard>
 #include <functional>
 
 // An integer field with up and down buttons.
@@ -11,6 +12,14 @@
 // separator and control characters other than Enter; anything else is
 // dropped with the warning beep), then the owner's KeyPress filter, which
 // may drop the character by setting it to 0.
+//
+// Pasted text (Ctrl+V, Shift+Insert, the context menu, the middle button's
+// selection, several characters at once from an input method) is taken only
+// when the whole text it makes is a whole number within MinValue..MaxValue
+// that fits MaxLength; otherwise it is refused whole with the warning beep
+// and the text stays. The editing shortcuts the context menu lists (undo,
+// redo, cut, copy, paste, select all) work as listed: they never reach the
+// KeyPress filter as control characters.
 class TSpinEdit : public QAbstractSpinBox {
     Q_OBJECT
 public:
@@ -45,12 +54,26 @@ signals:
     void Change();
 
 protected:
+    bool event(QEvent* event) override;
     StepEnabled stepEnabled() const override;
     void keyPressEvent(QKeyEvent* event) override;
     void focusOutEvent(QFocusEvent* event) override;
+    void contextMenuEvent(QContextMenuEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     int clamp(int value) const;
+    // A typed character through the field's rule and the owner's filter;
+    // false when it is dropped.
+    bool filterTyped(QChar& key);
+    // Whether text may stand in the field as pasted: a whole number within
+    // MinValue..MaxValue that fits MaxLength.
+    bool acceptsAsWhole(const QString& text) const;
+    // The field's text with inserted in place of the selection or at the
+    // cursor.
+    QString textWith(const QString& inserted) const;
+    void paste(QClipboard::Mode mode);
+    bool inputMethod(QInputMethodEvent* event);
 
     int m_min = 0;
     int m_max = 0;

@@ -14,6 +14,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -173,8 +174,8 @@ TEST(Batch, BadRowsAreNamedAndTheOthersStillComputed)
         "cams.csv:5: column 2 (resolution): unknown resolution \"1920x1081\"",
         "cams.csv:6: column 3 (distance): \"ten\" is not a number",
         "cams.csv:7: column 4 (width): is empty",
-        "cams.csv:8: column 3 (distance): \"0\" is not greater than 0",
-        "cams.csv:9: column 4 (width): \"-5\" is not greater than 0",
+        "cams.csv:8: column 3 (distance): \"0\" is outside the window's 1 to 999 m",
+        "cams.csv:9: column 4 (width): \"-5\" is outside the window's 1 to 100 m",
         "cams.csv:10: column 3 (distance): \"nan\" is not a number",
         "cams.csv:13: column 1 (chip): unknown chip size \"" + std::string(40, 'x') + "...\"",
         "cams.csv:14: a quoted field is not closed before the end of the file",
@@ -203,6 +204,215 @@ TEST(Batch, FilesWithoutAUsableHeaderComputeNothing)
         EXPECT_TRUE(r.rows.empty()) << c.error;
         ASSERT_FALSE(r.errors.empty()) << c.error;
         EXPECT_EQ(r.errors.front(), c.error);
+    }
+}
+
+// The output rows after the header, each as one line of text.
+std::vector<std::string> outputLines(const std::string& input, std::vector<std::string>* errors = nullptr)
+{
+    std::string out;
+    std::vector<std::string> seen;
+    lens::RunBatch(input, out, "cams.csv", [&](const std::string& e) { seen.push_back(e); });
+    if (errors)
+        *errors = seen;
+    else
+        EXPECT_TRUE(seen.empty()) << seen.front();
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < out.size();) {
+        const std::size_t end = out.find("\r\n", at);
+        lines.push_back(out.substr(at, end - at));
+        at = end + 2;
+    }
+    return lines;
+}
+
+TEST(Batch, TheHeaderTellsTheSeparatorAndSemicolonsGoWithDecimalCommas)
+{
+    const struct {
+        const char* what;
+        std::string input;
+        std::vector<std::string> output; // header and row
+    } cases[] = {
+        {"commas",
+         "chip,resolution,distance,width,note\n1/3,1920x1080,12.5,5,\"a; b\"\n",
+         {"chip,resolution,distance,width,note,focal,distance,width,angle,density,group,person,face,details,plate",
+          "1/3,1920x1080,12.5,5,a; b,12.30,12.50,5.00,22.6,384,green,green,green,green,green"}},
+        {"semicolons, as spreadsheets of comma locales write them",
+         "chip;resolution;distance;width;note\r\n1/3;1920x1080;12,5;5;\"a, b; c\"\r\n",
+         {"chip;resolution;distance;width;note;focal;distance;width;angle;density;group;person;face;details;plate",
+          "1/3;1920x1080;12,5;5;\"a, b; c\";12,30;12,50;5,00;22,6;384;green;green;green;green;green"}},
+        {"tabs with a decimal comma",
+         "chip\tresolution\tdistance\twidth\tnote\n1/3\t1920x1080\t12,5\t5\ta, b; c\n",
+         {"chip\tresolution\tdistance\twidth\tnote\tfocal\tdistance\twidth\tangle\tdensity\tgroup\tperson\tface\t"
+          "details\tplate",
+          "1/3\t1920x1080\t12,5\t5\ta, b; c\t12.30\t12.50\t5.00\t22.6\t384\tgreen\tgreen\tgreen\tgreen\tgreen"}},
+        {"tabs with a decimal dot",
+         "chip\tresolution\tdistance\twidth\n1/3\t1920x1080\t12.5\t5\n",
+         {"chip\tresolution\tdistance\twidth\tfocal\tdistance\twidth\tangle\tdensity\tgroup\tperson\tface\tdetails\t"
+          "plate",
+          "1/3\t1920x1080\t12.5\t5\t12.30\t12.50\t5.00\t22.6\t384\tgreen\tgreen\tgreen\tgreen\tgreen"}},
+        {"a semicolon in a header of commas",
+         "\"site; floor\",chip,resolution,distance,width\nA,1/3,1920x1080,12.5,5\n",
+         {"site; floor,chip,resolution,distance,width,focal,distance,width,angle,density,group,person,face,details,"
+          "plate",
+          "A,1/3,1920x1080,12.5,5,12.30,12.50,5.00,22.6,384,green,green,green,green,green"}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(outputLines(c.input), c.output) << c.what;
+}
+
+TEST(Batch, ANumberThatReadsTwoWaysIsAnError)
+{
+    const struct {
+        const char* header;
+        const char* row;
+        const char* error; // empty: read
+    } cases[] = {
+        {"chip;resolution;distance;width", "1/3;1920x1080;1.000;5",
+         "column 3 (distance): \"1.000\" can be read as 1 or as 1000: write 1 or 1000"},
+        {"chip;resolution;distance;width", "1/3;1920x1080;12.500;5",
+         "column 3 (distance): \"12.500\" can be read as 12,5 or as 12500: write 12,5 or 12500"},
+        {"chip;resolution;distance;width", "1/3;1920x1080;12.5;5",
+         "column 3 (distance): \"12.5\" is not a number: in a semicolon-separated file the decimal mark is the comma"},
+        {"chip;resolution;distance;width", "1/3;1920x1080;1.000,5;5",
+         "column 3 (distance): \"1.000,5\" is not a number: numbers are written without thousands separators"},
+        {"chip;resolution;distance;width", "1/3;1920x1080;1,000;5", ""}, // the decimal mark: 1
+        {"chip,resolution,distance,width", "1/3,1920x1080,\"1,000\",5",
+         "column 3 (distance): \"1,000\" can be read as 1 or as 1000: write 1 or 1000"},
+        {"chip,resolution,distance,width", "1/3,1920x1080,\"2,5\",5",
+         "column 3 (distance): \"2,5\" is not a number: in a comma-separated file the decimal mark is the dot"},
+        {"chip,resolution,distance,width", "1/3,1920x1080,1.000,5", ""}, // the decimal mark: 1
+        {"chip\tresolution\tdistance\twidth", "1/3\t1920x1080\t1.000\t5",
+         "column 3 (distance): \"1.000\" can be read as 1 or as 1000: write 1 or 1000"},
+        {"chip\tresolution\tdistance\twidth", "1/3\t1920x1080\t2,250\t5",
+         "column 3 (distance): \"2,250\" can be read as 2,25 or as 2250: write 2,25 or 2250"},
+        {"chip\tresolution\tdistance\twidth", "1/3\t1920x1080\t10,25\t5", ""},
+        {"chip\tresolution\tdistance\twidth", "1/3\t1920x1080\t0.500\t5",
+         "column 3 (distance): \"0.500\" is outside the window's 1 to 999 m"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        const auto lines = outputLines(std::string(c.header) + "\n" + c.row + "\n", &errors);
+        if (*c.error) {
+            EXPECT_EQ(errors, std::vector<std::string>{std::string("cams.csv:2: ") + c.error}) << c.row;
+            EXPECT_EQ(lines.size(), 1u) << c.row;
+        } else {
+            EXPECT_TRUE(errors.empty()) << c.row;
+            EXPECT_EQ(lines.size(), 2u) << c.row;
+        }
+    }
+}
+
+TEST(Batch, LengthsTheWindowWouldNotTakeAreErrors)
+{
+    const struct {
+        const char* header;
+        const char* row;
+        const char* error;
+    } cases[] = {
+        {"chip,resolution,distance,width", "1/3,1920x1080,10,1e-9",
+         "column 4 (width): \"1e-9\" is outside the window's 1 to 100 m"},
+        {"chip,resolution,distance,width", "1/3,1920x1080,10,0.99",
+         "column 4 (width): \"0.99\" is outside the window's 1 to 100 m"},
+        {"chip,resolution,distance,width", "1/3,1920x1080,10,100.5",
+         "column 4 (width): \"100.5\" is outside the window's 1 to 100 m"},
+        {"chip,resolution,distance,width", "1/3,1920x1080,1000,5",
+         "column 3 (distance): \"1000\" is outside the window's 1 to 999 m"},
+        {"chip,resolution,distance,width", "1/3,1920x1080,1e999,5", "column 3 (distance): \"1e999\" is out of range"},
+        {"chip,resolution,focal,distance", "1/3,1920x1080,0,10", "column 3 (focal): \"0\" is not greater than 0"},
+        {"chip,resolution,focal,distance", "1/3,1920x1080,1e-9,10",
+         "the width this focal length gives, 49200000000.00 m, is outside the window's 1 to 100 m"},
+        {"chip,resolution,focal,width", "1/3,1920x1080,200,100",
+         "the distance this focal length gives, 4065.04 m, is outside the window's 1 to 999 m"},
+        {"chip,resolution,focal,width", "1/3,1920x1080,1e-300,100",
+         "the distance this focal length gives, 0.00 m, is outside the window's 1 to 999 m"},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        const auto lines = outputLines(std::string(c.header) + "\n" + c.row + "\n", &errors);
+        EXPECT_EQ(errors, std::vector<std::string>{std::string("cams.csv:2: ") + c.error}) << c.row;
+        EXPECT_EQ(lines.size(), 1u) << c.row;
+    }
+    // The edges themselves are taken.
+    EXPECT_EQ(outputLines("chip,resolution,distance,width\n1/3,1920x1080,1,1\n1/3,1920x1080,999,100\n").size(), 3u);
+}
+
+TEST(Batch, AHeaderWithoutAnyKnownColumnSaysHowItWasSplit)
+{
+    const struct {
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {"Kamera;Chipgr\xC3\xB6\xC3\x9F"
+         "e;Aufl\xC3\xB6sung;Entfernung\n1/3;1920x1080;10\n",
+         "split at semicolons, it has the columns \"Kamera\", \"Chipgr\xC3\xB6\xC3\x9F"
+         "e\", \"Aufl\xC3\xB6sung\", "
+         "\"Entfernung\""},
+        {"camera,sensor\n", "split at commas, it has the columns \"camera\", \"sensor\""},
+        {"camera\tsensor\n", "split at tabs, it has the columns \"camera\", \"sensor\""},
+        {"cameras\n", "split at commas, it has the column \"cameras\""},
+        {"a,b,c,d,e,f,g,h,i,j\n",
+         "split at commas, it has the columns \"a\", \"b\", \"c\", \"d\", \"e\", \"f\", \"g\", \"h\" and 2 more"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun r = batch(c.input);
+        EXPECT_TRUE(r.summary.unusable);
+        EXPECT_EQ(r.errors,
+                  std::vector<std::string>{"cams.csv:1: the header names none of the columns chip, "
+                                           "resolution, distance, width and focal; "
+                                           + c.error});
+    }
+}
+
+// Text as UTF-16, as spreadsheets save "Unicode text".
+std::string utf16(const std::string& utf8, bool bigEndian, bool mark)
+{
+    std::string out;
+    if (mark)
+        out = bigEndian ? "\xFE\xFF" : "\xFF\xFE";
+    for (const QChar c : QString::fromStdString(utf8)) {
+        const char16_t unit = c.unicode();
+        const char high = char(unit >> 8);
+        const char low = char(unit & 0xFF);
+        out += bigEndian ? high : low;
+        out += bigEndian ? low : high;
+    }
+    return out;
+}
+
+TEST(Batch, UnicodeTextFromSpreadsheetsIsRead)
+{
+    const std::string text = "chip\tresolution\tdistance\twidth\tname\r\n1/3\xE2\x80\xB3\t1920x1080\t10\t5\t"
+                             "T\xC3\xBCr \xF0\x9F\x9A\xAA\r\n";
+    const std::vector<std::string> expected = outputLines(text);
+    ASSERT_EQ(expected.size(), 2u);
+    EXPECT_EQ(expected[1].substr(0, 36), "1/3\xE2\x80\xB3\t1920x1080\t10\t5\tT\xC3\xBCr \xF0\x9F\x9A\xAA\t9.84");
+    for (bool bigEndian : {false, true}) {
+        for (bool mark : {true, false})
+            EXPECT_EQ(outputLines(utf16(text, bigEndian, mark)), expected) << bigEndian << mark;
+    }
+
+    // Damaged or of a kind not read: said so, nothing computed.
+    const std::string good = utf16(text, false, true);
+    const struct {
+        std::string input;
+        std::string error;
+    } cases[] = {
+        {good.substr(0, good.size() - 1),
+         "cams.csv: the file is UTF-16 text, damaged at byte " + std::to_string(good.size() - 1)
+             + ": it ends in half a character"},
+        {good.substr(0, 10) + std::string("\x00\xD8", 2) + "a" + std::string(1, 0) + good.substr(10),
+         "cams.csv: the file is UTF-16 text, damaged at byte 11: a character's first half without its second"},
+        {good.substr(0, 10) + std::string("\x00\xDC", 2) + good.substr(10),
+         "cams.csv: the file is UTF-16 text, damaged at byte 11: a character's second half without its first"},
+        {std::string("\xFF\xFE\0\0c\0\0\0", 8),
+         "cams.csv: the file is UTF-32 text, which is not read: save it as CSV in UTF-8, or as Unicode text"},
+    };
+    for (const auto& c : cases) {
+        const BatchRun r = batch(c.input);
+        EXPECT_TRUE(r.summary.unusable) << c.error;
+        EXPECT_TRUE(r.rows.empty()) << c.error;
+        EXPECT_EQ(r.errors, std::vector<std::string>{c.error});
     }
 }
 
@@ -264,12 +474,15 @@ protected:
     QProcess program;
     QTemporaryDir dir;
 
-    void start(const QStringList& arguments, const QByteArray& input = {})
+    void start(const QStringList& arguments, const QByteArray& input = {},
+               const std::vector<std::pair<QString, QString>>& variables = {})
     {
         QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
         env.remove("DISPLAY");
         env.remove("WAYLAND_DISPLAY");
         env.remove("QT_QPA_PLATFORM");
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
         program.setProcessEnvironment(env);
         program.start(QStringLiteral(FOCIMO_PROGRAM), arguments);
         ASSERT_TRUE(program.waitForStarted());
@@ -284,16 +497,61 @@ TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
     start({"--help"});
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_TRUE(program.readAllStandardOutput().contains("--batch <file>"));
+    EXPECT_EQ(program.readAllStandardError(), "");
 
     start({"--version"});
     EXPECT_EQ(program.exitCode(), 0);
     EXPECT_EQ(program.readAllStandardOutput(), "focimo 1.0.0.0\n");
 
-    for (const QStringList& wrong : {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
-                                     QStringList{"--batch", "a.csv", "--batch", "b.csv"}}) {
+    for (const QStringList& wrong :
+         {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
+          QStringList{"--batch", "a.csv", "--batch", "b.csv"}, QStringList{"--batch", "a.csv", "b.csv"}}) {
         start(wrong);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
         EXPECT_EQ(program.exitCode(), 2) << wrong.join(' ').toStdString();
         EXPECT_TRUE(program.readAllStandardError().contains("Try 'focimo --help'"));
+        EXPECT_EQ(program.readAllStandardOutput(), "");
+    }
+}
+
+TEST_F(ProgramWithoutDisplay, AFileNameWithoutBatchIsWrongUsage)
+{
+    start({"cameras.csv"});
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QByteArray error = program.readAllStandardError();
+    EXPECT_TRUE(error.contains("cameras.csv: the calculator opens no file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("focimo --batch cameras.csv")) << error.toStdString();
+    EXPECT_EQ(program.readAllStandardOutput(), "");
+
+    // The toolkit's own options and their values are no file names.
+    start({"-platform", "offscreen", "-style", "fusion"}, {}, {{"FOCIMO_EXIT_WHEN_SHOWN", "1"}});
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
+}
+
+TEST_F(ProgramWithoutDisplay, AWindowThatCannotOpenSaysSoAndExitsWithOne)
+{
+    // An X display number that no server serves here.
+    int unused = 4711;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))
+           || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QString>> variables;
+    } cases[] = {
+        {"no display at all", {}},
+        {"a display that is not there", {{"DISPLAY", QStringLiteral(":%1").arg(unused)}}},
+        {"a platform that does not exist", {{"QT_QPA_PLATFORM", "nosuchplatform"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({}, {}, c.variables);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+        EXPECT_EQ(program.exitCode(), 1);
+        const QByteArray error = program.readAllStandardError();
+        EXPECT_TRUE(error.contains("focimo: cannot open the calculator window")) << error.toStdString();
     }
 }
 

@@ -10,10 +10,17 @@
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
+#include <QClipboard>
+#include <QContextMenuEvent>
+#include <QInputMethodEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QScreen>
 #include <QTest>
+#include <QTimer>
+#include <functional>
 #include <gtest/gtest.h>
+#include <map>
 #include <memory>
 
 using testsupport::BeepCounter;
@@ -49,6 +56,42 @@ protected:
     {
         ASSERT_TRUE(ChooseItem(form->ComboBoxChipsize, chip));
         ASSERT_TRUE(ChooseItem(form->ComboBoxRes, resolution));
+    }
+
+    static QLineEdit* editorOf(TSpinEdit* field) { return field->findChild<QLineEdit*>(); }
+
+    // Opens a field's context menu as a right click on it does and hands the
+    // menu to act while it is up.
+    static void withContextMenu(TSpinEdit* field, const std::function<void(QMenu*)>& act)
+    {
+        QLineEdit* editor = editorOf(field);
+        bool shown = false;
+        QTimer::singleShot(0, field, [&] {
+            auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+            if (!menu)
+                return;
+            shown = true;
+            act(menu);
+            if (menu->isVisible())
+                menu->close();
+        });
+        const QPoint at(4, 4);
+        QContextMenuEvent event(QContextMenuEvent::Mouse, at, editor->mapToGlobal(at));
+        QApplication::sendEvent(editor, &event);
+        EXPECT_TRUE(shown) << "no context menu came up";
+        // The focus comes back to the field once the menu is gone.
+        QApplication::processEvents();
+    }
+
+    // An entry of a menu by its words, without the accelerator's "&" and the
+    // shortcut.
+    static QAction* entry(QMenu* menu, const QString& words)
+    {
+        for (QAction* action : menu->actions()) {
+            if (action->text().section(u'\t', 0, 0).remove(u'&') == words)
+                return action;
+        }
+        return nullptr;
     }
 
     QString objective() const { return form->LabelResultObjective->text(); }
@@ -172,7 +215,7 @@ TEST_F(CalculatorWindow, FieldsTakeOnlyDigitsAndBeepAtLetters)
     EXPECT_EQ(beeps.count(), 1);
     for (char c : {'.', '+', '-'})
         QTest::keyClick(form->SpinEditWidth, c);
-    QTest::keyClick(form->SpinEditWidth, Qt::Key_C, Qt::ControlModifier);
+    QTest::keyClick(form->SpinEditWidth, Qt::Key_B, Qt::ControlModifier);
     EXPECT_EQ(beeps.count(), 1) << "signs, separator and control keys are dropped silently";
     QTest::keyClick(form->SpinEditWidth, Qt::Key_Return);
     EXPECT_EQ(beeps.count(), 2);
@@ -191,6 +234,166 @@ TEST_F(CalculatorWindow, FieldsTakeOnlyDigitsAndBeepAtLetters)
     EXPECT_EQ(form->SpinEditWidth->Text(), "");
     EXPECT_EQ(ppm(), "320 pix/m");
     EXPECT_EQ(beeps.count(), 2);
+}
+
+TEST_F(CalculatorWindow, APasteIsTakenOnlyWhenTheFieldThenHoldsAWholeNumberInRange)
+{
+    show();
+    choose("1" + kInch, "320x240");
+    TSpinEdit* field = form->SpinEditWidth; // 1 to 100 m, three characters
+    QLineEdit* editor = editorOf(field);
+    // A drop is taken by neither the field nor its editor.
+    EXPECT_FALSE(field->acceptDrops());
+    EXPECT_FALSE(editor->acceptDrops());
+
+    enum Way {
+        CtrlV,
+        ShiftInsert,
+        ContextMenu
+    };
+    struct Case {
+        int start, length; // the selection, or the cursor when length is 0
+        const char* pasted;
+        const char* text; // after the paste; nullptr: refused
+        const char* ppm;
+    };
+    const Case cases[] = {
+        {0, 2, "40", "40", "8 pix/m"},   {0, 2, " 7\r\n", "7", "46 pix/m"}, // a spreadsheet cell's line break
+        {1, 1, "5", "15", "21 pix/m"},   {0, 0, "0", "012", "27 pix/m"},
+        {2, 0, "0", nullptr, nullptr}, // 120 m is beyond the field's maximum
+        {0, 2, "12.", nullptr, nullptr}, {0, 2, "12,5", nullptr, nullptr},
+        {0, 2, "250", nullptr, nullptr}, {0, 2, "1234", nullptr, nullptr}, // not cut to three characters
+        {0, 2, "0", nullptr, nullptr},   {0, 2, "-5", nullptr, nullptr},
+        {0, 2, "+5", nullptr, nullptr},  {0, 2, "1e2", nullptr, nullptr},
+        {0, 2, "5 5", nullptr, nullptr}, {0, 2, "\u0665", nullptr, nullptr}, // Arabic-Indic five
+        {0, 2, "", nullptr, nullptr},
+    };
+    for (Way way : {CtrlV, ShiftInsert, ContextMenu}) {
+        for (const Case& c : cases) {
+            SCOPED_TRACE(testing::Message() << "way " << way << ", pasting \"" << c.pasted << "\" at " << c.start);
+            typeInto(field, "12");
+            ASSERT_EQ(ppm(), "27 pix/m");
+            if (c.length > 0)
+                editor->setSelection(c.start, c.length);
+            else
+                editor->setCursorPosition(c.start);
+            QGuiApplication::clipboard()->setText(QString::fromUtf8(c.pasted));
+            BeepCounter beeps;
+            switch (way) {
+            case CtrlV:
+                QTest::keyClick(field, Qt::Key_V, Qt::ControlModifier);
+                break;
+            case ShiftInsert:
+                QTest::keyClick(field, Qt::Key_Insert, Qt::ShiftModifier);
+                break;
+            case ContextMenu:
+                withContextMenu(field, [&](QMenu* menu) {
+                    QAction* paste = entry(menu, "Paste");
+                    ASSERT_NE(paste, nullptr);
+                    // Nothing to paste: the entry says so.
+                    ASSERT_EQ(paste->isEnabled(), *c.pasted != 0);
+                    if (paste->isEnabled())
+                        QTest::mouseClick(menu, Qt::LeftButton, {}, menu->actionGeometry(paste).center());
+                });
+                if (*c.pasted == 0)
+                    continue;
+                break;
+            }
+            if (c.text) {
+                EXPECT_EQ(field->Text(), c.text);
+                EXPECT_EQ(ppm(), c.ppm);
+                EXPECT_EQ(beeps.count(), 0);
+            } else {
+                EXPECT_EQ(field->Text(), "12") << "refused whole";
+                EXPECT_EQ(ppm(), "27 pix/m");
+                EXPECT_EQ(beeps.count(), 1);
+            }
+        }
+    }
+}
+
+TEST_F(CalculatorWindow, EveryShortcutTheFieldsMenuListsWorks)
+{
+    show();
+    choose("1" + kInch, "320x240");
+    TSpinEdit* field = form->SpinEditWidth;
+    QLineEdit* editor = editorOf(field);
+    typeInto(field, "25");
+    ASSERT_EQ(ppm(), "13 pix/m");
+
+    // The shortcuts as the menu lists them.
+    std::map<QString, QKeySequence> listed;
+    withContextMenu(field, [&](QMenu* menu) {
+        for (QAction* action : menu->actions()) {
+            const QString shortcut = action->text().section(u'\t', 1);
+            if (!shortcut.isEmpty())
+                listed[action->text().section(u'\t', 0, 0).remove(u'&')] = QKeySequence::fromString(
+                    shortcut, QKeySequence::NativeText);
+        }
+    });
+    std::vector<QString> names;
+    for (const auto& [name, keys] : listed)
+        names.push_back(name);
+    EXPECT_EQ(names, (std::vector<QString>{"Copy", "Cut", "Paste", "Redo", "Select All", "Undo"}));
+    auto press = [&](const char* name) {
+        ASSERT_TRUE(listed.count(name)) << name;
+        QTest::keySequence(field, listed[name]);
+    };
+
+    BeepCounter beeps;
+    QGuiApplication::clipboard()->clear();
+    editor->setCursorPosition(0);
+    press("Select All");
+    EXPECT_EQ(editor->selectedText(), "25");
+    press("Copy");
+    EXPECT_EQ(QGuiApplication::clipboard()->text(), "25");
+    press("Cut");
+    EXPECT_EQ(field->Text(), "");
+    EXPECT_EQ(ppm(), "320 pix/m") << "no text counts as 1 m";
+    press("Undo");
+    EXPECT_EQ(field->Text(), "25");
+    EXPECT_EQ(ppm(), "13 pix/m");
+    press("Redo");
+    EXPECT_EQ(field->Text(), "");
+    press("Paste");
+    EXPECT_EQ(field->Text(), "25");
+    EXPECT_EQ(ppm(), "13 pix/m");
+    EXPECT_EQ(beeps.count(), 0);
+}
+
+TEST_F(CalculatorWindow, AnInputMethodTypesOneCharacterAsAKeyAndSeveralAsAPaste)
+{
+    show();
+    choose("1" + kInch, "320x240");
+    TSpinEdit* field = form->SpinEditWidth;
+    auto commit = [&](const QString& text, bool selectAll) {
+        typeInto(field, "12");
+        if (selectAll)
+            field->selectAll();
+        QInputMethodEvent event(QString(), {});
+        event.setCommitString(text);
+        QApplication::sendEvent(field, &event);
+    };
+    struct Case {
+        const char* committed;
+        bool selectAll;
+        const char* text;
+        int beeps;
+    };
+    const Case cases[] = {
+        {"5", false, "125", 0}, // typed beyond the maximum, as a key would be
+        {".", false, "12", 0}, // dropped silently, as the key is
+        {"a", false, "12", 1},  {"40", true, "40", 0},  {"12.", true, "12", 1},
+        {"3.5", true, "12", 1}, {"250", true, "12", 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.committed);
+        BeepCounter beeps;
+        commit(QString::fromUtf8(c.committed), c.selectAll);
+        EXPECT_EQ(field->Text(), c.text);
+        EXPECT_EQ(beeps.count(), c.beeps);
+        EXPECT_EQ(ppm(), QString::number(qRound(320.0 / field->Text().toInt())) + " pix/m");
+    }
 }
 
 TEST_F(CalculatorWindow, DigitsOfOtherScriptsBeepLikeLetters)

@@ -3,17 +3,23 @@
 #include "platform/vcl/Label.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/Shape.h"
+#include "platform/vcl/SpinEdit.h"
 #include "platform/vcl/StatusBar.h"
 #include "translation/LanguageSelection.h"
+#include "translation/LumTranslator.h"
+#include "translation/LumTranslatorForm.h"
 
 #include <QApplication>
 #include <QDesktopServices>
 #include <QFile>
+#include <QKeyEvent>
 #include <QLocale>
 #include <QTest>
+#include <QTimer>
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <vector>
 
 namespace {
 
@@ -157,6 +163,70 @@ TEST_F(WindowIntegration, DraggingTheTopBarLeavesTheCursorAsItWas)
     QTest::mouseRelease(form->ShapeTopBar, Qt::LeftButton, {}, QPoint(200, 10));
     QTest::mousePress(form->LabelTitle, Qt::RightButton, {}, QPoint(5, 5));
     EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(WindowIntegration, CtrlTStartsTheEditorOnceWhicheverKeyIsLetGoFirst)
+{
+    auto form = shownWindow();
+    form->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    TLumTranslator* translator = form->LumTranslator1;
+    int starts = 0;
+    translator->OnStart = [&](QObject*) {
+        ++starts;
+        QTimer::singleShot(0, translator->Transform(), &QWidget::close);
+    };
+    // What the keyboard sends, as a sequence of presses (+) and releases
+    // (-); an autorepeat is a release and a press while the key is held.
+    struct Key {
+        QEvent::Type type;
+        Qt::Key key;
+        bool control; // Ctrl held as the event comes
+        bool repeat = false;
+    };
+    const Key ctrlDown{QEvent::KeyPress, Qt::Key_Control, true};
+    const Key ctrlUp{QEvent::KeyRelease, Qt::Key_Control, false};
+    const Key tDown{QEvent::KeyPress, Qt::Key_T, true};
+    const Key tUpWithCtrl{QEvent::KeyRelease, Qt::Key_T, true};
+    const Key tUp{QEvent::KeyRelease, Qt::Key_T, false};
+    const Key tRepeatUp{QEvent::KeyRelease, Qt::Key_T, true, true};
+    const Key tRepeatDown{QEvent::KeyPress, Qt::Key_T, true, true};
+    const struct {
+        const char* what;
+        std::vector<Key> keys;
+        int starts;
+    } cases[] = {
+        {"T let go first", {ctrlDown, tDown, tUpWithCtrl, ctrlUp}, 1},
+        {"Ctrl let go first", {ctrlDown, tDown, ctrlUp, tUp}, 1},
+        {"T held down", {ctrlDown, tDown, tRepeatUp, tRepeatDown, tRepeatUp, tRepeatDown, tUpWithCtrl, ctrlUp}, 1},
+        {"T alone", {{QEvent::KeyPress, Qt::Key_T, false}, tUp}, 0},
+        {"Ctrl alone", {ctrlDown, ctrlUp}, 0},
+        {"Ctrl with R",
+         {ctrlDown, {QEvent::KeyPress, Qt::Key_R, true}, {QEvent::KeyRelease, Qt::Key_R, true}, ctrlUp},
+         0},
+        {"Ctrl+T, then Ctrl alone", {ctrlDown, tDown, ctrlUp, tUp, ctrlDown, ctrlUp}, 1},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        starts = 0;
+        // From whichever control has the focus.
+        form->SpinEditWidth->setFocus();
+        for (const Key& k : c.keys) {
+            const Qt::KeyboardModifiers modifiers = k.control ? Qt::ControlModifier : Qt::NoModifier;
+            const QString text = k.key == Qt::Key_T ? (k.control ? QStringLiteral("\x14") : QStringLiteral("t")) :
+                k.key == Qt::Key_R                  ? QStringLiteral("\x12") :
+                                                      QString();
+            QKeyEvent event(k.type, k.key, modifiers, text, k.repeat);
+            QApplication::sendEvent(form->SpinEditWidth, &event);
+        }
+        QTest::qWait(20);
+        for (int i = 0; i < 100 && translator->IsActive(); ++i)
+            QTest::qWait(20);
+        EXPECT_EQ(starts, c.starts);
+        EXPECT_FALSE(translator->IsActive());
+        form->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(form.get()));
+    }
 }
 
 } // namespace
