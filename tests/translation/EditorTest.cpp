@@ -14,7 +14,6 @@
 #include "translation/LanguageFile.h"
 #include "translation/LumTranslator.h"
 #include "translation/LumTranslatorForm.h"
-#include "translation/SaveLock.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -304,9 +303,21 @@ TEST_F(EditorTest, SaveReplacesTheComponentsLineInTheFilesOwnEncodingAndKeepsThe
 
 TEST_F(EditorTest, AFailedSaveKeepsTheRowsForTheNextTry)
 {
-    // Its lock cannot be taken where a folder stands in its place.
+    // The save lock cannot be taken: a file stands where the user's folder
+    // of locks should be.
     const QString path = dir.filePath(QStringLiteral("blocked.ldb"));
-    ASSERT_TRUE(QDir().mkdir(ldb::SaveLock::LockFileName(path)));
+    const QByteArray ipcDir = qgetenv("FOCIMO_IPC_DIR");
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("FOCIMO_IPC_DIR", value); }
+    } restore{ipcDir};
+    const QString blockedIpc = dir.filePath(QStringLiteral("ipc"));
+    ASSERT_TRUE(QDir().mkpath(blockedIpc));
+    QFile objects(blockedIpc + QStringLiteral("/objects"));
+    ASSERT_TRUE(objects.open(QIODevice::WriteOnly));
+    objects.close();
+    qputenv("FOCIMO_IPC_DIR", blockedIpc.toUtf8());
+
     click(calc->LabelDistance);
     focusEditor();
     retype(editor->NewCaption, QStringLiteral("Entfernung"));
@@ -314,21 +325,24 @@ TEST_F(EditorTest, AFailedSaveKeepsTheRowsForTheNextTry)
     editor->OnTransFormError = [&reported](const QString& text) { reported = text; };
 
     chooseInFileWindow(QStringLiteral("blocked.ldb"));
-    QTimer::singleShot(0, [] {
-        WhenModalShown([](QWidget* window) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        WhenModalShown([&shown](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             ASSERT_NE(box, nullptr) << "the failure is shown";
+            shown = box->text();
             box->accept();
         });
     });
     click(editor->ToolSave);
     EXPECT_TRUE(reported.startsWith(QStringLiteral("ERROR Save: "))) << reported.toStdString();
+    EXPECT_TRUE(shown.contains(path)) << "the message names the chosen file: " << shown.toStdString();
     EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"});
     EXPECT_TRUE(editor->DoneChanges());
     EXPECT_FALSE(QFileInfo::exists(path));
 
     // Once the way is free the same rows are saved.
-    ASSERT_TRUE(QDir().rmdir(ldb::SaveLock::LockFileName(path)));
+    qputenv("FOCIMO_IPC_DIR", ipcDir);
     chooseInFileWindow(QStringLiteral("blocked.ldb"));
     click(editor->ToolSave);
     TLdbText saved;
