@@ -485,12 +485,24 @@ bool TLumTranslatorForm::eventFilter(QObject* watched, QEvent* event)
         SetEditorLanguage(!IsGerman);
         return true;
     }
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
-        // Auto accept after each key released in the page's fields.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+        // Auto accept after each key released in the page's fields, when
+        // the key went down in one of them: the release of the Enter that
+        // closed the save dialog arrives here after the save, and must not
+        // accept the saved caption again.
+        QPushButton* accept = nullptr;
         if (watched == NewCaption || watched == NewHint || watched == NewHelpID)
-            autoAccept(BtnSaveCapHint);
+            accept = BtnSaveCapHint;
         else if (watched == NewCaption2 || watched == NewHint2)
-            autoAccept(BtnSaveRadiogroup);
+            accept = BtnSaveRadiogroup;
+        if (accept) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress) {
+                m_keysDown.insert(key->key());
+            } else if (key->isAutoRepeat() ? m_keysDown.contains(key->key()) : m_keysDown.remove(key->key())) {
+                autoAccept(accept);
+            }
+        }
     }
     if (!m_editModus || !watched->isWidgetType() || isActiveWindow())
         return TForm::eventFilter(watched, event);

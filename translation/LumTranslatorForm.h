@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -190,4 +191,5 @@ private:
     QString RemoveStrCompo;
     QHash<QTreeWidget*, QHash<QString, QTreeWidgetItem*>> m_categories;
     bool m_filterInstalled = false;
+    QSet<int> m_keysDown; // keys pressed in the auto-accepting fields
 };

@@ -20,6 +20,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -126,6 +127,50 @@ protected:
             QTest::mouseClick(f->btnOk, Qt::LeftButton, {}, f->btnOk->rect().center());
         });
     }
+    // Works the desktop's save dialog as a user does: types the name and
+    // presses Enter. The key comes up later, wherever the focus is by then,
+    // as it does on a desktop; keyUp sends it. Tells the folder the dialog
+    // opened in.
+    static void enterInDesktopDialog(const QString& name, QString* openedIn = nullptr)
+    {
+        WhenModalShown([name, openedIn](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(dialog, nullptr);
+            if (openedIn)
+                *openedIn = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            TypeText(edit, name);
+            QTest::keyPress(dialog->windowHandle(), Qt::Key_Return);
+        });
+    }
+    void keyUp(Qt::Key key)
+    {
+        QTest::keyRelease(QApplication::focusWindow() ? QApplication::focusWindow() : editor->windowHandle(), key);
+    }
+    // The message boxes that come up while act runs, answered with their
+    // default button.
+    static QStringList boxesDuring(const std::function<void()>& act)
+    {
+        QStringList texts;
+        QTimer answer;
+        QObject::connect(&answer, &QTimer::timeout, [&texts] {
+            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+                texts << box->text();
+                box->done(box->defaultButton() ? box->buttonRole(box->defaultButton()) == QMessageBox::YesRole ?
+                                                 QMessageBox::Yes :
+                                                 QMessageBox::Ok :
+                                                 QMessageBox::Ok);
+            }
+        });
+        answer.start(10);
+        act();
+        QTest::qWait(100);
+        return texts;
+    }
+
     // What an in-place edit of a node leaves when it ends.
     static void renameNode(QTreeWidget* tree, QTreeWidgetItem* node, const QString& text)
     {
@@ -831,6 +876,39 @@ TEST_F(EditorTest, CtrlTOpensTheEditorInTheDesktopsLanguage)
     QTest::keyClick(calc.get(), Qt::Key_T);
     QTest::qWait(50);
     EXPECT_EQ(starts, 1) << "T alone does nothing";
+}
+
+// Enter in the save dialog saves once: the key's release, which comes
+// after the dialog has gone, does not accept the caption again, so no row
+// is left pending and closing the editor reminds of nothing.
+TEST_F(EditorTest, EnterInTheSaveDialogSavesOnceAndLeavesNothingPending)
+{
+    TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+    ASSERT_EQ(editor->PendingRows().size(), 1);
+    ASSERT_EQ(editor->focusWidget(), editor->NewCaption);
+
+    enterInDesktopDialog(QStringLiteral("entered"));
+    click(editor->ToolSave);
+    keyUp(Qt::Key_Return);
+    QApplication::processEvents();
+
+    TLdbText saved;
+    ASSERT_TRUE(ReadLdbFile(dir.filePath(QStringLiteral("entered.ldb")), saved));
+    EXPECT_EQ(saved.Lines, QStringList{"<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"});
+    EXPECT_EQ(rowTexts(), QStringList()) << "the Database tab holds a row again";
+    EXPECT_FALSE(editor->PageControl->isTabVisible(3));
+    EXPECT_FALSE(editor->DoneChanges());
+    EXPECT_EQ(boxesDuring([this] { editor->close(); }), QStringList()) << "the reminder came up";
+
+    // Typing in the field still accepts after every key.
+    ASSERT_TRUE(translator->OpenEditor());
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Abstand"));
+    EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Abstand|||1|"});
 }
 
 } // namespace
