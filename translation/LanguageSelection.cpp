@@ -42,6 +42,11 @@ QString GetLanguageFolder()
     return GetProgramFolder() + QStringLiteral("Languages/");
 }
 
+QString GetUserLanguageFolder()
+{
+    return withSlash(shell::FolderPath(shell::Folder::UserAppData)) + QStringLiteral("focimo/Languages/");
+}
+
 QString LocaleLanguageNameLower()
 {
     return shell::NativeLanguageName().toLower();

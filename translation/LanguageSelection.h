@@ -12,6 +12,9 @@
 QString GetProgramFolder();
 // GetProgramFolder + "Languages/".
 QString GetLanguageFolder();
+// The user's own language folder, $XDG_DATA_HOME/focimo/Languages/: where
+// the translation editor saves, searched before the shipped folder.
+QString GetUserLanguageFolder();
 
 // The localized name of the default locale's language, in lower case
 // ("deutsch" on a German system).

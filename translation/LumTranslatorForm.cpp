@@ -10,12 +10,14 @@
 #include "translation/ClassCatalogue.h"
 #include "translation/LanguageApplier.h"
 #include "translation/LanguageFile.h"
+#include "translation/LanguageSelection.h"
 #include "utilities/SettingsBeep.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -341,6 +343,7 @@ void TLumTranslatorForm::buildWindow()
     SaveDialog = new TLumFileDialog(this);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     SaveDialog->SetDialogType(dtSave);
+    SaveDialog->SetOverwritePrompt(false);
 
     // Live preview and accepting.
     for (QLineEdit* edit : {NewCaption, NewHint, NewHelpID, NewCaption2, NewHint2, NewHelpID2, NewHelpID3}) {
@@ -1070,12 +1073,41 @@ void TLumTranslatorForm::ToolOpenClick()
     }
 }
 
+bool TLumTranslatorForm::confirmMerge(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const QString text = IsGerman ?
+        QString::fromUtf8("„%1“ gibt es bereits.\r\nDie Änderungen werden in die Datei eingefügt: die Zeilen der "
+                          "geänderten Komponenten werden ersetzt, alle anderen Zeilen bleiben.\r\n\r\n"
+                          "Änderungen in diese Datei einfügen?")
+            .arg(name) :
+        QStringLiteral("\"%1\" exists already.\r\nThe changes are merged into it: the lines of the changed "
+                       "components are replaced, all other lines stay.\r\n\r\nMerge the changes into this file?")
+            .arg(name);
+    QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void TLumTranslatorForm::ToolSaveClick()
 {
     SaveDialog->SetFilter(QStringLiteral("Language Files (*.ldb)|*.ldb"));
     SaveDialog->SetDefaultExt(QStringLiteral("ldb"));
+    // Unless told otherwise the dialog opens in the user's own language
+    // folder: the shipped one is not the user's to write.
+    const QString initialDir = SaveDialog->InitialDir();
+    if (initialDir.isEmpty()) {
+        const QString mine = GetUserLanguageFolder();
+        QDir().mkpath(mine);
+        SaveDialog->SetInitialDir(mine);
+    }
     const QString file = chooseFile(SaveDialog);
+    SaveDialog->SetInitialDir(initialDir);
     if (file.isEmpty())
+        return;
+    // Saving adds to a file that exists: the dialog's own question would
+    // speak of replacing it.
+    if (QFileInfo(file).isFile() && !confirmMerge(file))
         return;
     QString why;
     if (!SaveEntries(file, PendingRows(), EntryIdent(ProgramIdent, Application::Title()), &why)) {

@@ -176,6 +176,9 @@ private:
     void autoAccept(QPushButton* button);
     void rebuildFormSelect();
     QString chooseFile(TLumFileDialog* dialog);
+    // Asks, in the editor's language, whether to merge into a file that
+    // exists.
+    bool confirmMerge(const QString& fileName);
 
     bool m_editModus = false;
     bool m_transFormAktiv = false;

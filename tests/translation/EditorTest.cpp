@@ -150,22 +150,28 @@ protected:
     {
         QTest::keyRelease(QApplication::focusWindow() ? QApplication::focusWindow() : editor->windowHandle(), key);
     }
-    // The message boxes that come up while act runs, answered with their
-    // default button.
-    static QStringList boxesDuring(const std::function<void()>& act)
+    // The texts of the message boxes that come up while act runs, each
+    // answered with the given button. A file dialog left open after a
+    // question is cancelled, so that a question in the wrong place ends the
+    // test instead of hanging it.
+    static QStringList boxesDuring(const std::function<void()>& act,
+                                   QMessageBox::StandardButton answer = QMessageBox::Ok)
     {
         QStringList texts;
-        QTimer answer;
-        QObject::connect(&answer, &QTimer::timeout, [&texts] {
-            if (auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget()); box && box->isVisible()) {
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&texts, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
                 texts << box->text();
-                box->done(box->defaultButton() ? box->buttonRole(box->defaultButton()) == QMessageBox::YesRole ?
-                                                 QMessageBox::Yes :
-                                                 QMessageBox::Ok :
-                                                 QMessageBox::Ok);
+                if (QAbstractButton* button = box->button(answer))
+                    button->click();
+                else
+                    box->reject();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !texts.isEmpty()) {
+                dialog->reject();
             }
         });
-        answer.start(10);
+        poll.start(10);
         act();
         QTest::qWait(100);
         return texts;
@@ -329,7 +335,8 @@ TEST_F(EditorTest, SaveReplacesTheComponentsLineInTheFilesOwnEncodingAndKeepsThe
     ASSERT_EQ(editor->PendingRows().size(), 1);
 
     chooseInFileWindow(QStringLiteral("de"));
-    click(editor->ToolSave);
+    const QStringList asked = boxesDuring([this] { click(editor->ToolSave); }, QMessageBox::Yes);
+    EXPECT_EQ(asked.size(), 1) << "the merge is confirmed";
     TLdbText saved;
     ASSERT_TRUE(ReadLdbFile(path, saved));
     EXPECT_EQ(saved.Encoding, TLdbEncoding::Utf16LE);
@@ -909,6 +916,63 @@ TEST_F(EditorTest, EnterInTheSaveDialogSavesOnceAndLeavesNothingPending)
     focusEditor();
     retype(editor->NewCaption, QStringLiteral("Abstand"));
     EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Abstand|||1|"});
+}
+
+// Saving into a file that exists merges into it, and the one question
+// asked says so, in the editor's language; No leaves file and rows alone.
+TEST_F(EditorTest, SavingIntoAnExistingFileAsksToMergeNeverToReplace)
+{
+    TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
+    const QString path = dir.filePath(QStringLiteral("de.ldb"));
+    TLdbText start;
+    start.Lines = {QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|")};
+    ASSERT_TRUE(WriteLdbFile(path, start));
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+
+    editor->SetEditorLanguage(true);
+    enterInDesktopDialog(QStringLiteral("de"));
+    QStringList asked = boxesDuring([this] { click(editor->ToolSave); }, QMessageBox::No);
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'/').toStdString();
+    EXPECT_TRUE(asked.first().contains(QString::fromUtf8("Änderungen in diese Datei einfügen")))
+        << asked.first().toStdString();
+    TLdbText kept;
+    ASSERT_TRUE(ReadLdbFile(path, kept));
+    EXPECT_EQ(kept.Lines, start.Lines);
+    EXPECT_EQ(editor->PendingRows().size(), 1);
+
+    editor->SetEditorLanguage(false);
+    enterInDesktopDialog(QStringLiteral("de"));
+    asked = boxesDuring([this] { click(editor->ToolSave); }, QMessageBox::Yes);
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'/').toStdString();
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("merged into it"))) << asked.first().toStdString();
+    EXPECT_FALSE(asked.first().contains(QStringLiteral("replace it"))) << asked.first().toStdString();
+    TLdbText merged;
+    ASSERT_TRUE(ReadLdbFile(path, merged));
+    EXPECT_EQ(merged.Lines,
+              (QStringList{start.Lines.first(), "<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"}));
+    EXPECT_FALSE(editor->DoneChanges());
+}
+
+// Unless told otherwise the save dialog opens in the user's own language
+// folder, made when missing; a bare name is saved there.
+TEST_F(EditorTest, TheSaveDialogOpensInTheUsersLanguageFolder)
+{
+    TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
+    editor->SaveDialog->SetInitialDir(QString());
+    const QString mine = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/Languages");
+    ASSERT_FALSE(QFileInfo::exists(mine));
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+
+    QString openedIn;
+    enterInDesktopDialog(QStringLiteral("mine"), &openedIn);
+    click(editor->ToolSave);
+    EXPECT_EQ(openedIn, mine);
+    EXPECT_TRUE(QFileInfo(mine + QStringLiteral("/mine.ldb")).isFile());
+    EXPECT_EQ(editor->SaveDialog->InitialDir(), QString()) << "the setting is left as it was";
 }
 
 } // namespace
