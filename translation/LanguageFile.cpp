@@ -153,11 +153,29 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The file a name stands for: a link is written through, as before.
-QString writeTarget(const QString& fileName)
+// The file a name stands for: a link is written through, as before, but
+// not a link that another user made in a shared folder that anyone may
+// write to and only owners delete from (such as /tmp): the kernel does not
+// follow those either, as they could make this user overwrite a file of
+// their own. False with a message naming fileName.
+bool writeTarget(const QString& fileName, QString& target, QString* error)
 {
-    const QFileInfo info(fileName);
-    return info.isSymLink() ? info.symLinkTarget() : fileName;
+    target = fileName;
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat link { };
+    if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return true;
+    struct stat folder { };
+    const QByteArray folderPath = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    if (::stat(folderPath.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH)
+        && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+        if (error)
+            *error = QStringLiteral("Cannot save \"%1\": it is a link that another user made in a shared folder")
+                         .arg(fileName);
+        return false;
+    }
+    target = QFileInfo(fileName).symLinkTarget();
+    return true;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -314,7 +332,9 @@ bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error)
 bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist,
                    QString* error)
 {
-    const QString target = writeTarget(fileName);
+    QString target;
+    if (!writeTarget(fileName, target, error))
+        return false;
     const ldb::SaveLock lock(target, fileName);
     if (!lock.Locked()) {
         if (error)

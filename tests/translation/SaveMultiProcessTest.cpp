@@ -17,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -271,4 +272,42 @@ TEST(LdbSaveTest, AFailureNamesTheChosenFile)
         }
     }
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"link.ldb", "real"}));
+}
+
+// A link that another user made in a shared folder (sticky, writable by
+// all, like /tmp) is not written through, as the kernel would not follow it:
+// it could make the user overwrite a file of their own. The user's own
+// links there are written through.
+TEST(LdbSaveTest, ALinkAnotherUserMadeInASharedFolderIsNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.filePath(QStringLiteral("profile"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine\n");
+    }
+    const QString planted = shared + QStringLiteral("/german.ldb");
+    ASSERT_TRUE(QFile::link(victim, planted));
+    if (::lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a link to another user takes root, as CI runs";
+    QString error;
+    EXPECT_FALSE(SaveEntries(planted, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error));
+    EXPECT_TRUE(error.contains(u'"' + planted + u'"')) << error.toStdString();
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("mine\n"));
+    EXPECT_EQ(entriesOf(shared), QStringList{"german.ldb"});
+
+    const QString target = dir.filePath(QStringLiteral("own.ldb"));
+    const QString own = shared + QStringLiteral("/own.ldb");
+    ASSERT_TRUE(QFile::link(target, own));
+    ASSERT_TRUE(SaveEntries(own, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error))
+        << error.toStdString();
+    EXPECT_EQ(linesOf(target).size(), 1);
+    EXPECT_TRUE(QFileInfo(own).isSymLink());
 }
