@@ -234,15 +234,21 @@ bool replaceFile(const QString& target, const QString& shown, const QByteArray& 
                 continue;
             return fail(errno);
         }
+        if (lockWait(fd) != 0) {
+            const int code = errno;
+            ::unlink(temporary.constData());
+            ::close(fd);
+            return fail(code);
+        }
         // A cleaner that came between creating and locking has removed it:
         // it took the file for a killed save's. Take another name.
-        if (lockWait(fd) != 0 || !sameFile(temporary, fd)) {
+        if (!sameFile(temporary, fd)) {
             ::close(fd);
             fd = -1;
         }
     }
     if (fd < 0)
-        return fail(EEXIST);
+        return fail(EEXIST); // a hundred names taken
     // The new file keeps the old one's permissions.
     struct stat old { };
     if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
