@@ -155,6 +155,9 @@ void TVodiDivovavezoForm::createControls()
 
     LumCustom1 = new TLumCustom(this);
     LumCustom1->setObjectName(QStringLiteral("LumCustom1"));
+    // This program's own name stands for the placeholders of the language
+    // files' title until a customisation file names another.
+    LumCustom1->fProgramName = LumCustom1->fProgramNameShort = QStringLiteral("Focimo");
     LumTranslator1 = new TLumTranslator(this);
     LumTranslator1->setObjectName(QStringLiteral("LumTranslator1"));
     LumTranslator1->SetLumCustom(LumCustom1);
@@ -390,12 +393,17 @@ void TVodiDivovavezoForm::FormShow()
     LabelPhone->SetCaption(LumCustom1->fCompanyPhone);
     LabelUrl->SetCaption(LumCustom1->fCompanyWebsite);
 
-    // A language.ldb beside the program wins over the user's choice. The
-    // language is applied before the calculation, so that the results end up
-    // with computed texts whatever the file holds for them.
-    const QString local = GetProgramFolder() + QStringLiteral("language.ldb");
-    m_appliedLanguageFile = QFileInfo::exists(local) ? local : GetLanguageFile();
-    LumTranslator1->SetLanguage(m_appliedLanguageFile);
+    // The user's language, with a language.ldb (beside the program, then
+    // the user's own) over it: each file only changes the texts it names,
+    // so a translator's few rows leave the rest of the language as it was.
+    // The language is applied before the calculation, so that the results
+    // end up with computed texts whatever the files hold for them. The
+    // title bar says what the title says, branded or translated.
+    const QStringList languageFiles = StartLanguageFiles();
+    for (const QString& file : languageFiles)
+        LumTranslator1->SetLanguage(file);
+    m_appliedLanguageFile = languageFiles.join(QStringLiteral(", "));
+    SetCaption(LabelTitle->Caption());
 
     StatusBar1->SetPanelText(0, QStringLiteral(" ") + MyVars1->GetVar(0, kNoLiability));
 

@@ -47,7 +47,8 @@ public:
 
     TVizaDaziMode CalcMode() const { return m_CalcMode; }
     bool ChangeAllowed() const { return m_bChangeAllowed; }
-    // The language file applied when the window was shown.
+    // The language files applied when the window was shown, in order,
+    // joined by ", ".
     QString AppliedLanguageFile() const { return m_appliedLanguageFile; }
 
     // Controls, named as in the window definition.

@@ -4,6 +4,7 @@
 #include "customisation/ConfigStartup.h"
 #include "dialogs/MessageDialogs.h"
 #include "platform/vcl/Application.h"
+#include "translation/QtTranslations.h"
 
 #include <QApplication>
 #include <QIcon>
@@ -68,6 +69,7 @@ int main(int argc, char* argv[])
     // What the Qt-Core libraries must tell the user appears in the suite's
     // message dialog.
     InstallMessageDialogHook();
+    InstallQtTranslations(); // Qt's own texts (file dialog, buttons) in the user's language
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
 
     TVodiDivovavezoForm form;

@@ -53,7 +53,7 @@ private:
 // The readable description an OEM writes, one setting a line:
 //
 //   # comment
-//   CompanyName = Example Ltd           (enumerator, display name or code)
+//   Name = Example Ltd                  (display name, enumerator or code)
 //   Color Title begin = $00D68759       ($BBGGRR as stored, #RRGGBB, or decimal)
 //   cvnSmallBackground = pictures/small.jpg   (file, relative to the description)
 //   22 = file:icons/blink.bmp           (file: or text: sets the kind)

@@ -156,6 +156,7 @@ bool TLumFileDialog::executeDesktop()
     if (saveMode()) {
         dialog.setAcceptMode(QFileDialog::AcceptSave);
         dialog.setFileMode(QFileDialog::AnyFile);
+        dialog.setOption(QFileDialog::DontConfirmOverwrite, !m_bOverwritePrompt);
         // Only a name to save under gets the extension; an open dialog with
         // one would refuse files that have none.
         QString ext = m_strDefaultExt;

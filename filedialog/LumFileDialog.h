@@ -45,6 +45,10 @@ public:
     void SetTitle(const QString& value) { m_strTitle = value; }
     int FilterIndex() const { return m_iFilterIndex; }
     void SetFilterIndex(int value) { m_iFilterIndex = value; }
+    // Whether the desktop's save dialog asks before an existing file is
+    // replaced. A caller that adds to the file instead asks its own question.
+    bool OverwritePrompt() const { return m_bOverwritePrompt; }
+    void SetOverwritePrompt(bool value) { m_bOverwritePrompt = value; }
 
     // Shows the dialog of DialogType; true when the user confirmed. Then
     // Files, FileName and FilterIndex hold the choice; otherwise only Files
@@ -79,4 +83,5 @@ private:
     QString m_strFilter = QStringLiteral("*.*");
     QString m_strTitle;
     int m_iFilterIndex = 0;
+    bool m_bOverwritePrompt = true;
 };

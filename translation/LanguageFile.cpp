@@ -13,6 +13,7 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -106,20 +107,33 @@ QByteArray EncodeLdbText(const TLdbText& text)
     return ansi::FromUnicode(all);
 }
 
-bool ReadLdbFile(const QString& fileName, TLdbText& text, QString* error)
+namespace {
+
+// The whole file; false with a message naming shown.
+bool readBytes(const QString& fileName, const QString& shown, QByteArray& bytes, QString* error)
 {
     QFile file(fileName);
     if (!file.open(QIODevice::ReadOnly)) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("Cannot open \"%1\": %2").arg(shown, file.errorString());
         return false;
     }
-    const QByteArray bytes = file.readAll();
+    bytes = file.readAll();
     if (file.error() != QFileDevice::NoError) {
         if (error)
-            *error = QStringLiteral("Cannot read \"%1\": %2").arg(fileName, file.errorString());
+            *error = QStringLiteral("Cannot read \"%1\": %2").arg(shown, file.errorString());
         return false;
     }
+    return true;
+}
+
+} // namespace
+
+bool ReadLdbFile(const QString& fileName, TLdbText& text, QString* error)
+{
+    QByteArray bytes;
+    if (!readBytes(fileName, fileName, bytes, error))
+        return false;
     text = DecodeLdbText(bytes);
     return true;
 }
@@ -139,11 +153,29 @@ QString systemError(int code)
     return QString::fromLocal8Bit(std::strerror(code));
 }
 
-// The file a name stands for: a link is written through, as before.
-QString writeTarget(const QString& fileName)
+// The file a name stands for: a link is written through, as before, but
+// not a link that another user made in a shared folder that anyone may
+// write to and only owners delete from (such as /tmp): the kernel does not
+// follow those either, as they could make this user overwrite a file of
+// their own. False with a message naming fileName.
+bool writeTarget(const QString& fileName, QString& target, QString* error)
 {
-    const QFileInfo info(fileName);
-    return info.isSymLink() ? info.symLinkTarget() : fileName;
+    target = fileName;
+    const QByteArray path = QFile::encodeName(fileName);
+    struct stat link { };
+    if (::lstat(path.constData(), &link) != 0 || !S_ISLNK(link.st_mode))
+        return true;
+    struct stat folder { };
+    const QByteArray folderPath = QFile::encodeName(QFileInfo(fileName).absolutePath());
+    if (::stat(folderPath.constData(), &folder) == 0 && (folder.st_mode & S_ISVTX) && (folder.st_mode & S_IWOTH)
+        && link.st_uid != ::geteuid() && link.st_uid != folder.st_uid) {
+        if (error)
+            *error = QStringLiteral("Cannot save \"%1\": it is a link that another user made in a shared folder")
+                         .arg(fileName);
+        return false;
+    }
+    target = QFileInfo(fileName).symLinkTarget();
+    return true;
 }
 
 bool writeAll(int fd, const QByteArray& bytes)
@@ -162,13 +194,33 @@ bool writeAll(int fd, const QByteArray& bytes)
     return true;
 }
 
-// Writes a temporary file beside the target and renames it over the
-// target. The caller holds the save lock.
-bool replaceFile(const QString& target, const QByteArray& bytes, QString* error)
+bool sameFile(const QByteArray& path, int fd)
 {
-    const auto fail = [&](const QString& what, int code) {
+    struct stat byPath { };
+    struct stat byFd { };
+    return ::lstat(path.constData(), &byPath) == 0 && ::fstat(fd, &byFd) == 0 && byPath.st_dev == byFd.st_dev
+        && byPath.st_ino == byFd.st_ino;
+}
+
+int lockWait(int fd)
+{
+    int rc;
+    do
+        rc = ::flock(fd, LOCK_EX);
+    while (rc != 0 && errno == EINTR);
+    return rc;
+}
+
+// Writes a temporary file beside the target and renames it over the
+// target. The caller holds the save lock. The temporary is locked from the
+// moment it has its name until it is renamed or removed, so that a save of
+// another file in the folder can tell it from the leftover of a killed
+// save. Messages name shown, the file the user chose.
+bool replaceFile(const QString& target, const QString& shown, const QByteArray& bytes, QString* error)
+{
+    const auto fail = [&](int code) {
         if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2: %3").arg(target, what, systemError(code));
+            *error = QStringLiteral("Cannot write \"%1\": %2").arg(shown, systemError(code));
         return false;
     };
     QByteArray temporary;
@@ -176,47 +228,81 @@ bool replaceFile(const QString& target, const QByteArray& bytes, QString* error)
     for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
         temporary = QFile::encodeName(target + SavingInfix + QString::number(::getpid()) + u'-'
                                       + QString::number(QRandomGenerator::global()->generate(), 16));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (fd < 0 && errno != EEXIST)
-            break;
+        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
+        if (fd < 0) {
+            if (errno == EEXIST)
+                continue;
+            return fail(errno);
+        }
+        if (lockWait(fd) != 0) {
+            const int code = errno;
+            ::unlink(temporary.constData());
+            ::close(fd);
+            return fail(code);
+        }
+        // A cleaner that came between creating and locking has removed it:
+        // it took the file for a killed save's. Take another name.
+        if (!sameFile(temporary, fd)) {
+            ::close(fd);
+            fd = -1;
+        }
     }
     if (fd < 0)
-        return fail(QStringLiteral("no temporary file"), errno);
+        return fail(EEXIST); // a hundred names taken
     // The new file keeps the old one's permissions.
     struct stat old { };
     if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
         ::fchmod(fd, old.st_mode & 07777);
     bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
     int code = errno;
-    if (::close(fd) != 0 && ok) {
-        ok = false;
-        code = errno;
-    }
     if (ok && beforeReplaceHook())
         beforeReplaceHook()();
     if (ok && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
         ok = false;
         code = errno;
     }
-    if (!ok) {
+    if (!ok)
         ::unlink(temporary.constData());
-        return fail(QStringLiteral("not replaced"), code);
-    }
-    return true;
+    // Closing lets go of the temporary's lock, after its name is gone; the
+    // data is synced already.
+    ::close(fd);
+    return ok || fail(code);
 }
 
-// Temporary files of saves that were killed before their rename. Only
-// called under the lock, so no living save owns one.
-void removeLeftovers(const QString& target)
+// Removes a temporary file whose save is over without a rename: its lock is
+// free, so its writer is gone, and the name still stands for the file that
+// was locked.
+void removeIfAbandoned(const QByteArray& path)
 {
-    const QFileInfo info(target);
-    QDir dir = info.dir();
-    const QStringList names = dir.entryList({info.fileName() + SavingInfix + u'*'},
-                                            QDir::Files | QDir::Hidden | QDir::System);
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return;
+    struct stat st { };
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(path, fd))
+        ::unlink(path.constData());
+    ::close(fd);
+}
+
+// The temporary files of killed saves of any file in the folder.
+void removeLeftovers(const QString& folder)
+{
+    const QDir dir(folder);
+    const QStringList names = dir.entryList({u'*' + SavingInfix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
-        if (IsSaveTemporaryOf(target, name))
-            dir.remove(name);
+        if (IsSaveTemporary(name))
+            removeIfAbandoned(QFile::encodeName(dir.filePath(name)));
     }
+}
+
+bool isHexTail(QStringView rest)
+{
+    // "<pid>-<hex>", as replaceFile names them.
+    const qsizetype dash = rest.indexOf(u'-');
+    if (dash <= 0 || dash == rest.size() - 1)
+        return false;
+    const auto all = [](QStringView text, auto isDigit) { return std::all_of(text.begin(), text.end(), isDigit); };
+    return all(rest.first(dash), [](QChar c) { return c >= u'0' && c <= u'9'; })
+        && all(rest.sliced(dash + 1), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
 }
 
 } // namespace
@@ -224,16 +310,13 @@ void removeLeftovers(const QString& target)
 bool IsSaveTemporaryOf(const QString& fileName, const QString& entryName)
 {
     const QString prefix = QFileInfo(fileName).fileName() + SavingInfix;
-    if (!entryName.startsWith(prefix))
-        return false;
-    // "<pid>-<hex>", as replaceFile names them.
-    const QStringView rest = QStringView(entryName).sliced(prefix.size());
-    const qsizetype dash = rest.indexOf(u'-');
-    if (dash <= 0 || dash == rest.size() - 1)
-        return false;
-    const auto all = [](QStringView text, auto isDigit) { return std::all_of(text.begin(), text.end(), isDigit); };
-    return all(rest.first(dash), [](QChar c) { return c >= u'0' && c <= u'9'; })
-        && all(rest.sliced(dash + 1), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
+    return entryName.startsWith(prefix) && isHexTail(QStringView(entryName).sliced(prefix.size()));
+}
+
+bool IsSaveTemporary(const QString& entryName)
+{
+    const qsizetype at = entryName.lastIndexOf(SavingInfix);
+    return at > 0 && isHexTail(QStringView(entryName).sliced(at + SavingInfix.size()));
 }
 
 void SetBeforeReplaceHook(std::function<void()> hook)
@@ -255,25 +338,34 @@ bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error)
 bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist,
                    QString* error)
 {
-    const QString target = writeTarget(fileName);
-    const ldb::SaveLock lock(target);
+    QString target;
+    if (!writeTarget(fileName, target, error))
+        return false;
+    const ldb::SaveLock lock(target, fileName);
     if (!lock.Locked()) {
         if (error)
             *error = lock.LastError();
         return false;
     }
-    removeLeftovers(target);
+    removeLeftovers(QFileInfo(target).absolutePath());
     TLdbText text;
     struct stat st { };
     if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
-        if (!ReadLdbFile(target, text, error))
+        if (!S_ISREG(st.st_mode)) {
+            if (error)
+                *error = QStringLiteral("Cannot save \"%1\": it is not a file").arg(fileName);
             return false;
+        }
+        QByteArray bytes;
+        if (!readBytes(target, fileName, bytes, error))
+            return false;
+        text = DecodeLdbText(bytes);
     } else if (errno != ENOENT || mustExist) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(target, systemError(errno));
+            *error = QStringLiteral("Cannot open \"%1\": %2").arg(fileName, systemError(errno));
         return false;
     }
     if (!change(text))
         return true;
-    return replaceFile(target, EncodeLdbText(text), error);
+    return replaceFile(target, fileName, EncodeLdbText(text), error);
 }

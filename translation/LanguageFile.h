@@ -32,22 +32,25 @@ QByteArray EncodeLdbText(const TLdbText& text);
 // Reads a whole file; false with a message when it cannot be read.
 bool ReadLdbFile(const QString& fileName, TLdbText& text, QString* error = nullptr);
 
-// Replaces the file atomically (temporary file "<file>.saving-…" beside it,
-// then rename) under the save lock: when writing fails the old file stays
-// as it was. False with a message on failure.
+// Replaces the file atomically (temporary file "<file>.saving-<pid>-<hex>"
+// beside it, then rename) under the save lock: when writing fails the old
+// file stays as it was. False with a message on failure.
 bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error = nullptr);
 
 // Read, change and replace as one step under the file's save lock, so that
 // savers in other processes neither lose nor undo each other's lines. A
 // missing file reads as empty (ANSI) unless mustExist. change returns
-// whether there is anything to write. Temporary files that a killed save
-// left beside the file are removed first. False with a message when the
-// lock, the read or the write failed; the file is then as it was.
+// whether there is anything to write. Temporary files that killed saves of
+// any file left in the folder are removed first. A link is written
+// through. False with a message naming fileName when the lock, the read or
+// the write failed; the file is then as it was.
 bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist = false,
                    QString* error = nullptr);
 
 // Whether a name in the file's folder is one of its save temporaries.
 bool IsSaveTemporaryOf(const QString& fileName, const QString& entryName);
+// Whether a name is a save temporary of any file.
+bool IsSaveTemporary(const QString& entryName);
 
 // Runs between writing the temporary file and renaming it, in tests that
 // stop or kill a save at that moment.

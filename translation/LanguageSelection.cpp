@@ -42,6 +42,21 @@ QString GetLanguageFolder()
     return GetProgramFolder() + QStringLiteral("Languages/");
 }
 
+QString GetUserFolder()
+{
+    return withSlash(shell::FolderPath(shell::Folder::UserAppData)) + QStringLiteral("focimo/");
+}
+
+QString GetUserLanguageFolder()
+{
+    return GetUserFolder() + QStringLiteral("Languages/");
+}
+
+QStringList LanguageFolders()
+{
+    return {GetUserLanguageFolder(), GetLanguageFolder()};
+}
+
 QString LocaleLanguageNameLower()
 {
     return shell::NativeLanguageName().toLower();
@@ -53,15 +68,42 @@ QString DefaultLanguageFileName()
                                                                           QStringLiteral("english.ldb");
 }
 
-QString DefaultLanguageFile(const QString& folder)
+namespace {
+
+// A file of the folder by name, the exact spelling first.
+QString findInFolder(const QString& folder, const QString& name)
 {
-    const QString name = DefaultLanguageFileName();
     if (QFileInfo(folder + name).isFile())
         return folder + name;
     // Sorted, so that of German.LDB and GERMAN.ldb the same one wins each time.
     for (const QString& entry : QDir(folder).entryList(QDir::Files | QDir::Hidden | QDir::System, QDir::Name)) {
         if (entry.compare(name, Qt::CaseInsensitive) == 0)
             return folder + entry;
+    }
+    return QString();
+}
+
+// A name that stands for a file in a folder and nothing else.
+bool isPlainName(const QString& name)
+{
+    return !IsBlankText(name) && !name.contains(u'/') && name != u"." && name != u"..";
+}
+
+} // namespace
+
+QString DefaultLanguageFile(const QString& folder)
+{
+    return findInFolder(folder, DefaultLanguageFileName());
+}
+
+QString FindLanguageFile(const QString& name)
+{
+    if (!isPlainName(name))
+        return QString();
+    for (const QString& folder : LanguageFolders()) {
+        const QString found = findInFolder(folder, name);
+        if (!found.isEmpty())
+            return found;
     }
     return QString();
 }
@@ -81,7 +123,7 @@ bool SetLanguageFile(const QString& fileName, QString* error)
 {
     QString why;
     auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, true, registry::Key::Access::Write, &why);
-    if (key && key->WriteString(kValueName, fileName))
+    if (key && key->WriteString(kValueName, QFileInfo(fileName).fileName()))
         return true;
     if (key)
         why = key->LastError();
@@ -105,9 +147,17 @@ QString GetLanguageFile(QString* error)
         if (value.found() && (value.value.kind == registry::rkString || value.value.kind == registry::rkExpandString))
             stored = value.value.text;
     }
-    if (!IsBlankText(stored) && QFileInfo(stored).isFile())
-        return stored;
-    const QString fallback = DefaultLanguageFile(GetLanguageFolder());
+    // A full path, as stored before, names a language by its file name: the
+    // file itself may belong to another installation.
+    const QString chosen = FindLanguageFile(QFileInfo(stored.trimmed()).fileName());
+    if (!chosen.isEmpty())
+        return chosen;
+    QString fallback;
+    for (const QString& folder : LanguageFolders()) {
+        fallback = DefaultLanguageFile(folder);
+        if (!fallback.isEmpty())
+            break;
+    }
     if (status == registry::ReadStatus::Failed) {
         // The choice may well be stored: this run uses the default, and the
         // choice is left as it is for the next.
@@ -119,6 +169,30 @@ QString GetLanguageFile(QString* error)
         return QString();
     SetLanguageFile(fallback, error);
     return fallback;
+}
+
+QStringList StartLanguageFiles(QString* error)
+{
+    QStringList files;
+    const auto add = [&files](const QString& file) {
+        if (file.isEmpty() || !QFileInfo(file).isFile())
+            return;
+        const QString canonical = QFileInfo(file).canonicalFilePath();
+        for (const QString& known : std::as_const(files)) {
+            if (QFileInfo(known).canonicalFilePath() == canonical)
+                return;
+        }
+        files.append(file);
+    };
+    const QString chosen = GetLanguageFile(error);
+    if (!chosen.isEmpty()) {
+        const QString name = QFileInfo(chosen).fileName();
+        add(findInFolder(GetLanguageFolder(), name));
+        add(findInFolder(GetUserLanguageFolder(), name));
+    }
+    add(GetProgramFolder() + QStringLiteral("language.ldb"));
+    add(GetUserFolder() + QStringLiteral("language.ldb"));
+    return files;
 }
 
 QStringList ListLanguageFiles(const QString& folder)

@@ -3,8 +3,9 @@
 #include <QString>
 #include <QStringList>
 
-// Which language database file to use: the user's stored choice, else the
-// default file of the locale's language in the program's language folder.
+// Which language database files to use: the user's stored choice, else the
+// default file of the locale's language, found in the user's own language
+// folder or the shipped one; and a language.ldb over it.
 
 // The folder of what the program keeps beside itself (languages,
 // language.ldb): the executable's, or <prefix>/share/focimo when installed;
@@ -12,6 +13,19 @@
 QString GetProgramFolder();
 // GetProgramFolder + "Languages/".
 QString GetLanguageFolder();
+// The user's own counterpart of the program folder, $XDG_DATA_HOME/focimo/:
+// an installed program cannot write beside itself.
+QString GetUserFolder();
+// GetUserFolder + "Languages/": where the translation editor saves,
+// searched before the shipped folder.
+QString GetUserLanguageFolder();
+// The language folders, the user's first.
+QStringList LanguageFolders();
+
+// A language file by its name ("german.ldb"): the user's, else the shipped
+// one; the exact spelling first, then any letter case. Empty when neither
+// folder has it.
+QString FindLanguageFile(const QString& name);
 
 // The localized name of the default locale's language, in lower case
 // ("deutsch" on a German system).
@@ -29,16 +43,26 @@ QString DefaultLanguageFile(const QString& folder);
 // ...) that fits fileName (lower case), or empty; later rows win.
 QString LocaleFileMatch(const QString& fileNameLower);
 
-// Stores the chosen file (full path) as "Language" below the MultiScreen
-// key of the current user. False when it cannot be stored, with the reason,
-// for the person who chose, in *error.
+// Stores the chosen file as "Language" below the MultiScreen key of the
+// current user: its name within the language folders, never a path, so that
+// another installation sharing the settings finds its own file of that
+// language. An empty name clears the choice. False when it cannot be
+// stored, with the reason, for the person who chose, in *error.
 bool SetLanguageFile(const QString& fileName, QString* error = nullptr);
 
-// The stored choice when that file exists, else the default file of the
-// language folder (then stored) when it exists, else empty. When the choice
-// cannot be read (a damaged or unreadable store), the default file is used
-// for this run and nothing is stored over the choice; *error says why.
+// The file of the stored choice when a language folder has it, else the
+// locale's default file (then stored) when one has that, else empty. A
+// choice stored as a full path, as earlier versions did, counts by its
+// file name. When the choice cannot be read (a damaged or unreadable
+// store), the default file is used for this run and nothing is stored over
+// the choice; *error says why.
 QString GetLanguageFile(QString* error = nullptr);
+
+// The files a window applies, in order, each over the ones before, so that
+// rows a file lacks keep the texts the files before it gave: the chosen
+// language's shipped file, then the user's file of that name, then
+// language.ldb beside the program, then the user's language.ldb.
+QStringList StartLanguageFiles(QString* error = nullptr);
 
 // The "*.ldb" entries of a folder (name only, letter case ignored), in
 // directory order.

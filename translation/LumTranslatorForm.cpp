@@ -10,12 +10,14 @@
 #include "translation/ClassCatalogue.h"
 #include "translation/LanguageApplier.h"
 #include "translation/LanguageFile.h"
+#include "translation/LanguageSelection.h"
 #include "utilities/SettingsBeep.h"
 
 #include <QApplication>
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QComboBox>
+#include <QDir>
 #include <QFileInfo>
 #include <QFormLayout>
 #include <QGroupBox>
@@ -341,6 +343,7 @@ void TLumTranslatorForm::buildWindow()
     SaveDialog = new TLumFileDialog(this);
     SaveDialog->setObjectName(QStringLiteral("SaveDialog"));
     SaveDialog->SetDialogType(dtSave);
+    SaveDialog->SetOverwritePrompt(false);
 
     // Live preview and accepting.
     for (QLineEdit* edit : {NewCaption, NewHint, NewHelpID, NewCaption2, NewHint2, NewHelpID2, NewHelpID3}) {
@@ -485,12 +488,24 @@ bool TLumTranslatorForm::eventFilter(QObject* watched, QEvent* event)
         SetEditorLanguage(!IsGerman);
         return true;
     }
-    if (event->type() == QEvent::KeyRelease && watched->isWidgetType()) {
-        // Auto accept after each key released in the page's fields.
+    if ((event->type() == QEvent::KeyPress || event->type() == QEvent::KeyRelease) && watched->isWidgetType()) {
+        // Auto accept after each key released in the page's fields, when
+        // the key went down in one of them: the release of the Enter that
+        // closed the save dialog arrives here after the save, and must not
+        // accept the saved caption again.
+        QPushButton* accept = nullptr;
         if (watched == NewCaption || watched == NewHint || watched == NewHelpID)
-            autoAccept(BtnSaveCapHint);
+            accept = BtnSaveCapHint;
         else if (watched == NewCaption2 || watched == NewHint2)
-            autoAccept(BtnSaveRadiogroup);
+            accept = BtnSaveRadiogroup;
+        if (accept) {
+            const auto* key = static_cast<QKeyEvent*>(event);
+            if (event->type() == QEvent::KeyPress) {
+                m_keysDown.insert(key->key());
+            } else if (key->isAutoRepeat() ? m_keysDown.contains(key->key()) : m_keysDown.remove(key->key())) {
+                autoAccept(accept);
+            }
+        }
     }
     if (!m_editModus || !watched->isWidgetType() || isActiveWindow())
         return TForm::eventFilter(watched, event);
@@ -1058,12 +1073,41 @@ void TLumTranslatorForm::ToolOpenClick()
     }
 }
 
+bool TLumTranslatorForm::confirmMerge(const QString& fileName)
+{
+    const QString name = QFileInfo(fileName).fileName();
+    const QString text = IsGerman ?
+        QString::fromUtf8("„%1“ gibt es bereits.\r\nDie Änderungen werden in die Datei eingefügt: die Zeilen der "
+                          "geänderten Komponenten werden ersetzt, alle anderen Zeilen bleiben.\r\n\r\n"
+                          "Änderungen in diese Datei einfügen?")
+            .arg(name) :
+        QStringLiteral("\"%1\" exists already.\r\nThe changes are merged into it: the lines of the changed "
+                       "components are replaced, all other lines stay.\r\n\r\nMerge the changes into this file?")
+            .arg(name);
+    QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+    box.setDefaultButton(QMessageBox::Yes);
+    return box.exec() == QMessageBox::Yes;
+}
+
 void TLumTranslatorForm::ToolSaveClick()
 {
     SaveDialog->SetFilter(QStringLiteral("Language Files (*.ldb)|*.ldb"));
     SaveDialog->SetDefaultExt(QStringLiteral("ldb"));
+    // Unless told otherwise the dialog opens in the user's own language
+    // folder: the shipped one is not the user's to write.
+    const QString initialDir = SaveDialog->InitialDir();
+    if (initialDir.isEmpty()) {
+        const QString mine = GetUserLanguageFolder();
+        QDir().mkpath(mine);
+        SaveDialog->SetInitialDir(mine);
+    }
     const QString file = chooseFile(SaveDialog);
+    SaveDialog->SetInitialDir(initialDir);
     if (file.isEmpty())
+        return;
+    // Saving adds to a file that exists: the dialog's own question would
+    // speak of replacing it.
+    if (QFileInfo(file).isFile() && !confirmMerge(file))
         return;
     QString why;
     if (!SaveEntries(file, PendingRows(), EntryIdent(ProgramIdent, Application::Title()), &why)) {

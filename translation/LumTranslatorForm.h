@@ -6,6 +6,7 @@
 
 #include <QHash>
 #include <QPointer>
+#include <QSet>
 #include <QStringList>
 #include <functional>
 
@@ -175,6 +176,9 @@ private:
     void autoAccept(QPushButton* button);
     void rebuildFormSelect();
     QString chooseFile(TLumFileDialog* dialog);
+    // Asks, in the editor's language, whether to merge into a file that
+    // exists.
+    bool confirmMerge(const QString& fileName);
 
     bool m_editModus = false;
     bool m_transFormAktiv = false;
@@ -190,4 +194,5 @@ private:
     QString RemoveStrCompo;
     QHash<QTreeWidget*, QHash<QString, QTreeWidgetItem*>> m_categories;
     bool m_filterInstalled = false;
+    QSet<int> m_keysDown; // keys pressed in the auto-accepting fields
 };

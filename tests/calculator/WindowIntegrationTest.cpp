@@ -129,7 +129,7 @@ TEST_F(WindowIntegration, LanguageFileBesideTheProgramWinsOverTheUsersChoice)
     }
     auto form = shownWindow();
     EXPECT_EQ(form->LabelChipsize->text(), "Sensor");
-    EXPECT_EQ(form->LabelWidth->text(), "Scene Width");
+    EXPECT_EQ(form->LabelWidth->text(), "Szenenbreite") << "what language.ldb lacks comes from the chosen language";
     EXPECT_EQ(form->LabelResultPPM->text(), "320 pix/m");
     EXPECT_EQ(form->StatusBar1->PanelText(0), " Local notice");
 }

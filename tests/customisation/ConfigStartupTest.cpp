@@ -6,8 +6,11 @@
 #include "utilities/ConfigConstants.h"
 #include "utilities/WindowsVersion.h"
 
+#include <QDir>
 #include <QProcess>
+#include <QTemporaryDir>
 #include <gtest/gtest.h>
+#include <tuple>
 
 namespace {
 
@@ -245,6 +248,42 @@ TEST_F(ConfigConstants, ToolMakesAFileTheStartUpReads)
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_NE(tool.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(out.filePath("x.dat")));
+}
+
+// The tool as every command-line tool: --help on standard output with exit
+// 0, naming every value a description may use; wrong usage on standard
+// error with exit 2.
+TEST_F(ConfigConstants, ToolHelpNamesEveryValueAndWrongUsageExitsTwo)
+{
+    const auto run = [](const QStringList& args) {
+        QProcess tool;
+        tool.start(QStringLiteral(MAKECUSTOMFILE_PATH), args);
+        EXPECT_TRUE(tool.waitForFinished(30000));
+        return std::make_tuple(tool.exitCode(), QString::fromUtf8(tool.readAllStandardOutput()),
+                               QString::fromUtf8(tool.readAllStandardError()));
+    };
+    for (const QStringList& args : {QStringList{"--help"}, QStringList{"-h"}, QStringList{"a.txt", "--help"}}) {
+        const auto [code, out, err] = run(args);
+        EXPECT_EQ(code, 0) << args.join(u' ').toStdString();
+        EXPECT_TRUE(err.isEmpty()) << err.toStdString();
+        EXPECT_TRUE(out.startsWith(QStringLiteral("Usage: makecustomfile"))) << out.toStdString();
+        for (int c = 0; c <= CustomVarNameLast; ++c) {
+            if (!IsKnownCustomVarName(c))
+                continue;
+            EXPECT_TRUE(out.contains(GetCVNameAsString(TCustomVarName(c)))) << c;
+            EXPECT_TRUE(out.contains(EnumeratorName(c))) << c;
+        }
+    }
+    QTemporaryDir out;
+    const QString description = testsupport::FixturePath("customisation/example-brand.txt");
+    for (const QStringList& args : {QStringList{}, QStringList{description}, QStringList{"--bogus", description, "x"},
+                                    QStringList{description, out.filePath("a.dat"), out.filePath("b.dat")}}) {
+        const auto [code, stdOut, err] = run(args);
+        EXPECT_EQ(code, 2) << args.join(u' ').toStdString();
+        EXPECT_TRUE(stdOut.isEmpty()) << stdOut.toStdString();
+        EXPECT_TRUE(err.contains(QStringLiteral("Usage: makecustomfile"))) << err.toStdString();
+    }
+    EXPECT_TRUE(QDir(out.path()).isEmpty()) << "wrong usage writes nothing";
 }
 
 } // namespace

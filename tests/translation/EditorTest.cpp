@@ -14,13 +14,13 @@
 #include "translation/LanguageFile.h"
 #include "translation/LumTranslator.h"
 #include "translation/LumTranslatorForm.h"
-#include "translation/SaveLock.h"
 
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFile>
+#include <QFileDialog>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QLocale>
@@ -127,6 +127,56 @@ protected:
             QTest::mouseClick(f->btnOk, Qt::LeftButton, {}, f->btnOk->rect().center());
         });
     }
+    // Works the desktop's save dialog as a user does: types the name and
+    // presses Enter. The key comes up later, wherever the focus is by then,
+    // as it does on a desktop; keyUp sends it. Tells the folder the dialog
+    // opened in.
+    static void enterInDesktopDialog(const QString& name, QString* openedIn = nullptr)
+    {
+        WhenModalShown([name, openedIn](QWidget* window) {
+            auto* dialog = qobject_cast<QFileDialog*>(window);
+            ASSERT_NE(dialog, nullptr);
+            if (openedIn)
+                *openedIn = dialog->directory().absolutePath();
+            auto* edit = dialog->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            ASSERT_NE(edit, nullptr);
+            edit->selectAll();
+            QTest::keyClick(edit, Qt::Key_Backspace);
+            TypeText(edit, name);
+            QTest::keyPress(dialog->windowHandle(), Qt::Key_Return);
+        });
+    }
+    void keyUp(Qt::Key key)
+    {
+        QTest::keyRelease(QApplication::focusWindow() ? QApplication::focusWindow() : editor->windowHandle(), key);
+    }
+    // The texts of the message boxes that come up while act runs, each
+    // answered with the given button. A file dialog left open after a
+    // question is cancelled, so that a question in the wrong place ends the
+    // test instead of hanging it.
+    static QStringList boxesDuring(const std::function<void()>& act,
+                                   QMessageBox::StandardButton answer = QMessageBox::Ok)
+    {
+        QStringList texts;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&texts, answer] {
+            QWidget* modal = QApplication::activeModalWidget();
+            if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+                texts << box->text();
+                if (QAbstractButton* button = box->button(answer))
+                    button->click();
+                else
+                    box->reject();
+            } else if (auto* dialog = qobject_cast<QFileDialog*>(modal); dialog && !texts.isEmpty()) {
+                dialog->reject();
+            }
+        });
+        poll.start(10);
+        act();
+        QTest::qWait(100);
+        return texts;
+    }
+
     // What an in-place edit of a node leaves when it ends.
     static void renameNode(QTreeWidget* tree, QTreeWidgetItem* node, const QString& text)
     {
@@ -285,7 +335,8 @@ TEST_F(EditorTest, SaveReplacesTheComponentsLineInTheFilesOwnEncodingAndKeepsThe
     ASSERT_EQ(editor->PendingRows().size(), 1);
 
     chooseInFileWindow(QStringLiteral("de"));
-    click(editor->ToolSave);
+    const QStringList asked = boxesDuring([this] { click(editor->ToolSave); }, QMessageBox::Yes);
+    EXPECT_EQ(asked.size(), 1) << "the merge is confirmed";
     TLdbText saved;
     ASSERT_TRUE(ReadLdbFile(path, saved));
     EXPECT_EQ(saved.Encoding, TLdbEncoding::Utf16LE);
@@ -304,9 +355,21 @@ TEST_F(EditorTest, SaveReplacesTheComponentsLineInTheFilesOwnEncodingAndKeepsThe
 
 TEST_F(EditorTest, AFailedSaveKeepsTheRowsForTheNextTry)
 {
-    // Its lock cannot be taken where a folder stands in its place.
+    // The save lock cannot be taken: a file stands where the user's folder
+    // of locks should be.
     const QString path = dir.filePath(QStringLiteral("blocked.ldb"));
-    ASSERT_TRUE(QDir().mkdir(ldb::SaveLock::LockFileName(path)));
+    const QByteArray ipcDir = qgetenv("FOCIMO_IPC_DIR");
+    struct Restore {
+        QByteArray value;
+        ~Restore() { qputenv("FOCIMO_IPC_DIR", value); }
+    } restore{ipcDir};
+    const QString blockedIpc = dir.filePath(QStringLiteral("ipc"));
+    ASSERT_TRUE(QDir().mkpath(blockedIpc));
+    QFile objects(blockedIpc + QStringLiteral("/objects"));
+    ASSERT_TRUE(objects.open(QIODevice::WriteOnly));
+    objects.close();
+    qputenv("FOCIMO_IPC_DIR", blockedIpc.toUtf8());
+
     click(calc->LabelDistance);
     focusEditor();
     retype(editor->NewCaption, QStringLiteral("Entfernung"));
@@ -314,21 +377,24 @@ TEST_F(EditorTest, AFailedSaveKeepsTheRowsForTheNextTry)
     editor->OnTransFormError = [&reported](const QString& text) { reported = text; };
 
     chooseInFileWindow(QStringLiteral("blocked.ldb"));
-    QTimer::singleShot(0, [] {
-        WhenModalShown([](QWidget* window) {
+    QString shown;
+    QTimer::singleShot(0, [&shown] {
+        WhenModalShown([&shown](QWidget* window) {
             auto* box = qobject_cast<QMessageBox*>(window);
             ASSERT_NE(box, nullptr) << "the failure is shown";
+            shown = box->text();
             box->accept();
         });
     });
     click(editor->ToolSave);
     EXPECT_TRUE(reported.startsWith(QStringLiteral("ERROR Save: "))) << reported.toStdString();
+    EXPECT_TRUE(shown.contains(path)) << "the message names the chosen file: " << shown.toStdString();
     EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"});
     EXPECT_TRUE(editor->DoneChanges());
     EXPECT_FALSE(QFileInfo::exists(path));
 
     // Once the way is free the same rows are saved.
-    ASSERT_TRUE(QDir().rmdir(ldb::SaveLock::LockFileName(path)));
+    qputenv("FOCIMO_IPC_DIR", ipcDir);
     chooseInFileWindow(QStringLiteral("blocked.ldb"));
     click(editor->ToolSave);
     TLdbText saved;
@@ -817,6 +883,96 @@ TEST_F(EditorTest, CtrlTOpensTheEditorInTheDesktopsLanguage)
     QTest::keyClick(calc.get(), Qt::Key_T);
     QTest::qWait(50);
     EXPECT_EQ(starts, 1) << "T alone does nothing";
+}
+
+// Enter in the save dialog saves once: the key's release, which comes
+// after the dialog has gone, does not accept the caption again, so no row
+// is left pending and closing the editor reminds of nothing.
+TEST_F(EditorTest, EnterInTheSaveDialogSavesOnceAndLeavesNothingPending)
+{
+    TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+    ASSERT_EQ(editor->PendingRows().size(), 1);
+    ASSERT_EQ(editor->focusWidget(), editor->NewCaption);
+
+    enterInDesktopDialog(QStringLiteral("entered"));
+    click(editor->ToolSave);
+    keyUp(Qt::Key_Return);
+    QApplication::processEvents();
+
+    TLdbText saved;
+    ASSERT_TRUE(ReadLdbFile(dir.filePath(QStringLiteral("entered.ldb")), saved));
+    EXPECT_EQ(saved.Lines, QStringList{"<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"});
+    EXPECT_EQ(rowTexts(), QStringList()) << "the Database tab holds a row again";
+    EXPECT_FALSE(editor->PageControl->isTabVisible(3));
+    EXPECT_FALSE(editor->DoneChanges());
+    EXPECT_EQ(boxesDuring([this] { editor->close(); }), QStringList()) << "the reminder came up";
+
+    // Typing in the field still accepts after every key.
+    ASSERT_TRUE(translator->OpenEditor());
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Abstand"));
+    EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Abstand|||1|"});
+}
+
+// Saving into a file that exists merges into it, and the one question
+// asked says so, in the editor's language; No leaves file and rows alone.
+TEST_F(EditorTest, SavingIntoAnExistingFileAsksToMergeNeverToReplace)
+{
+    TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
+    const QString path = dir.filePath(QStringLiteral("de.ldb"));
+    TLdbText start;
+    start.Lines = {QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|")};
+    ASSERT_TRUE(WriteLdbFile(path, start));
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+
+    editor->SetEditorLanguage(true);
+    enterInDesktopDialog(QStringLiteral("de"));
+    QStringList asked = boxesDuring([this] { click(editor->ToolSave); }, QMessageBox::No);
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'/').toStdString();
+    EXPECT_TRUE(asked.first().contains(QString::fromUtf8("Änderungen in diese Datei einfügen")))
+        << asked.first().toStdString();
+    TLdbText kept;
+    ASSERT_TRUE(ReadLdbFile(path, kept));
+    EXPECT_EQ(kept.Lines, start.Lines);
+    EXPECT_EQ(editor->PendingRows().size(), 1);
+
+    editor->SetEditorLanguage(false);
+    enterInDesktopDialog(QStringLiteral("de"));
+    asked = boxesDuring([this] { click(editor->ToolSave); }, QMessageBox::Yes);
+    ASSERT_EQ(asked.size(), 1) << asked.join(u'/').toStdString();
+    EXPECT_TRUE(asked.first().contains(QStringLiteral("merged into it"))) << asked.first().toStdString();
+    EXPECT_FALSE(asked.first().contains(QStringLiteral("replace it"))) << asked.first().toStdString();
+    TLdbText merged;
+    ASSERT_TRUE(ReadLdbFile(path, merged));
+    EXPECT_EQ(merged.Lines,
+              (QStringList{start.Lines.first(), "<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Entfernung|||1|"}));
+    EXPECT_FALSE(editor->DoneChanges());
+}
+
+// Unless told otherwise the save dialog opens in the user's own language
+// folder, made when missing; a bare name is saved there.
+TEST_F(EditorTest, TheSaveDialogOpensInTheUsersLanguageFolder)
+{
+    TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
+    editor->SaveDialog->SetInitialDir(QString());
+    const QString mine = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/Languages");
+    ASSERT_FALSE(QFileInfo::exists(mine));
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+
+    QString openedIn;
+    enterInDesktopDialog(QStringLiteral("mine"), &openedIn);
+    click(editor->ToolSave);
+    EXPECT_EQ(openedIn, mine);
+    EXPECT_TRUE(QFileInfo(mine + QStringLiteral("/mine.ldb")).isFile());
+    EXPECT_EQ(editor->SaveDialog->InitialDir(), QString()) << "the setting is left as it was";
 }
 
 } // namespace

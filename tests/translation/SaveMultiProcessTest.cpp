@@ -1,6 +1,8 @@
 // Merge-saves of several processes into one language file: none loses the
 // rows of another, a save killed midway blocks nobody and leaves nothing
-// that outlives the next save.
+// that outlives the next save in that folder, and nothing but the language
+// file itself is ever made beside it.
+#include "platform/ipc/Namespace.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 #include "translation/SaveLock.h"
@@ -15,6 +17,7 @@
 #include <csignal>
 #include <cstdio>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -47,6 +50,17 @@ QStringList temporariesBeside(const QString& path)
             found.append(name);
     }
     return found;
+}
+
+QStringList entriesOf(const QString& folder)
+{
+    return QDir(folder).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot, QDir::Name);
+}
+
+// The save locks left in the user's object folder.
+QStringList saveLocks()
+{
+    return QDir(ipc::ObjectFolder()).entryList({QStringLiteral("ldb-save-*")}, QDir::Files | QDir::Hidden);
 }
 
 } // namespace
@@ -95,10 +109,16 @@ TEST(LdbSaveMultiProcess, ConcurrentSaversLoseNoRows)
     start.Lines = {QStringLiteral("<OTHER>|F|TLabel|X|keep|||1|")};
     ASSERT_TRUE(WriteLdbFile(path, start));
 
+    // One saver reaches the file through a link to its folder: the lock is
+    // the folder's, not the path's.
+    const QString linked = dir.filePath(QStringLiteral("linked"));
+    ASSERT_TRUE(QFile::link(dir.path(), linked));
     const QStringList names = {QStringLiteral("A"), QStringLiteral("B"), QStringLiteral("C")};
     std::vector<std::unique_ptr<QProcess>> children;
-    for (const QString& who : names)
-        children.push_back(testsupport::StartChild(QStringLiteral("ldbSaver"), {path, who}));
+    for (const QString& who : names) {
+        const QString through = who == u"C" ? linked + QStringLiteral("/shared.ldb") : path;
+        children.push_back(testsupport::StartChild(QStringLiteral("ldbSaver"), {through, who}));
+    }
     for (auto& child : children) {
         ASSERT_TRUE(child->waitForFinished(240000));
         EXPECT_EQ(child->exitStatus(), QProcess::NormalExit);
@@ -115,7 +135,8 @@ TEST(LdbSaveMultiProcess, ConcurrentSaversLoseNoRows)
             EXPECT_TRUE(end.Lines.contains(FormatLine(kIdent, row(QStringLiteral("%1_%2").arg(who).arg(i), who))))
                 << who.toStdString() << i;
     }
-    EXPECT_EQ(temporariesBeside(path), QStringList());
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"linked", "shared.ldb"})) << "nothing else beside the file";
+    EXPECT_EQ(saveLocks(), QStringList()) << "the last saver removed the lock";
 }
 
 TEST(LdbSaveMultiProcess, ASaveKilledMidwayBlocksNobodyAndItsTemporaryGoes)
@@ -130,8 +151,7 @@ TEST(LdbSaveMultiProcess, ASaveKilledMidwayBlocksNobodyAndItsTemporaryGoes)
     }();
 
     auto stuck = testsupport::StartChild(QStringLiteral("ldbStuckSaver"), {path});
-    ASSERT_TRUE(stuck->waitForReadyRead(60000));
-    ASSERT_EQ(stuck->readLine().trimmed(), QByteArray("ready"));
+    ASSERT_TRUE(testsupport::WaitForChildLine(*stuck, "ready", 60000));
     ASSERT_EQ(temporariesBeside(path).size(), 1) << "the stuck save has written its temporary file";
 
     // Another saver waits for the lock while the stuck one holds it.
@@ -149,8 +169,35 @@ TEST(LdbSaveMultiProcess, ASaveKilledMidwayBlocksNobodyAndItsTemporaryGoes)
               (QStringList{FormatLine(kIdent, row(QStringLiteral("Old"), QStringLiteral("old"))),
                            FormatLine(kIdent, row(QStringLiteral("Waiter"), QStringLiteral("saved")))}));
     EXPECT_EQ(temporariesBeside(path), QStringList()) << "the next save removes the killed one's temporary";
-    EXPECT_TRUE(QFileInfo(ldb::SaveLock::LockFileName(path)).isFile()) << "the lock file stays";
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"lang.ldb"}) << "no helper file beside the language file";
+    EXPECT_EQ(saveLocks(), QStringList()) << "the killed saver's lock went with the next save";
     EXPECT_FALSE(before.isEmpty());
+}
+
+// A save of another file in the folder leaves a living save's temporary
+// alone and does not wait for it; once that save is killed, the next save
+// of any file there removes what it left.
+TEST(LdbSaveMultiProcess, TheNextSaveOfAnyFileInTheFolderRemovesAKilledSavesTemporary)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString stuckFile = dir.filePath(QStringLiteral("german.ldb"));
+    const QString other = dir.filePath(QStringLiteral("english.ldb"));
+    auto stuck = testsupport::StartChild(QStringLiteral("ldbStuckSaver"), {stuckFile});
+    ASSERT_TRUE(testsupport::WaitForChildLine(*stuck, "ready", 60000));
+    ASSERT_EQ(temporariesBeside(stuckFile).size(), 1);
+
+    QString error;
+    ASSERT_TRUE(SaveEntries(other, {row(QStringLiteral("A"), QStringLiteral("a"))}, kIdent, &error))
+        << error.toStdString();
+    EXPECT_EQ(temporariesBeside(stuckFile).size(), 1) << "a living save's temporary was taken away";
+
+    ::kill(pid_t(stuck->processId()), SIGKILL);
+    ASSERT_TRUE(stuck->waitForFinished(60000));
+    ASSERT_TRUE(SaveEntries(other, {row(QStringLiteral("B"), QStringLiteral("b"))}, kIdent, &error))
+        << error.toStdString();
+    EXPECT_EQ(entriesOf(dir.path()), QStringList{"english.ldb"});
+    EXPECT_EQ(linesOf(other).size(), 2);
 }
 
 TEST(LdbSaveTest, AFolderInPlaceOfTheFileFailsTheSaveAndChangesNothing)
@@ -175,4 +222,92 @@ TEST(LdbSaveTest, OnlyTheFilesOwnTemporariesCount)
          {"lang.ldb", "lang.ldb.lock", "lang.ldb.saving-", "lang.ldb.saving-12", "lang.ldb.saving-x-1",
           "lang.ldb.saving-1-", "other.ldb.saving-1-2", "lang.ldb.saving-1-zz"})
         EXPECT_FALSE(IsSaveTemporaryOf(file, QString::fromLatin1(other))) << other;
+    EXPECT_TRUE(IsSaveTemporary(QStringLiteral("other.ldb.saving-1-2")));
+    for (const char* name : {"other.ldb", ".saving-1-2", "notes.saving-1-zz", "x.saving-"})
+        EXPECT_FALSE(IsSaveTemporary(QString::fromLatin1(name))) << name;
+}
+
+// A link planted where the old lock file lay (another user can do so in a
+// shared folder) is never followed: nothing is made where it points, and
+// after the save the folder holds the language file and the link only.
+TEST(LdbSaveTest, ALinkPlantedBesideTheFileIsNotFollowed)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("shared.ldb"));
+    const QString aimedAt = dir.filePath(QStringLiteral("victim"));
+    ASSERT_TRUE(QFile::link(aimedAt, path + QStringLiteral(".lock")));
+    QString error;
+    ASSERT_TRUE(SaveEntries(path, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(aimedAt)) << "the save made a file where the link points";
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"shared.ldb", "shared.ldb.lock"}));
+    EXPECT_EQ(saveLocks(), QStringList());
+}
+
+// When a save fails the message names the file the user chose, never a
+// helper file or where a link leads.
+TEST(LdbSaveTest, AFailureNamesTheChosenFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("real/target.ldb")));
+    const QString link = dir.filePath(QStringLiteral("link.ldb"));
+    ASSERT_TRUE(QFile::link(dir.filePath(QStringLiteral("real/target.ldb")), link));
+    const struct {
+        QString chosen;
+        const char* why;
+    } cases[] = {
+        {dir.filePath(QStringLiteral("missing/lang.ldb")), "its folder is missing"},
+        {dir.filePath(QStringLiteral("real/target.ldb")), "a folder in its place"},
+        {link, "a link to a folder"},
+    };
+    for (const auto& c : cases) {
+        QString error;
+        EXPECT_FALSE(SaveEntries(c.chosen, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error));
+        EXPECT_TRUE(error.contains(u'"' + c.chosen + u'"')) << c.why << ": " << error.toStdString();
+        EXPECT_FALSE(error.contains(QStringLiteral(".lock"))) << c.why << ": " << error.toStdString();
+        if (c.chosen == link) {
+            EXPECT_FALSE(error.contains(QStringLiteral("target.ldb"))) << error.toStdString();
+        }
+    }
+    EXPECT_EQ(entriesOf(dir.path()), (QStringList{"link.ldb", "real"}));
+}
+
+// A link that another user made in a shared folder (sticky, writable by
+// all, like /tmp) is not written through, as the kernel would not follow it:
+// it could make the user overwrite a file of their own. The user's own
+// links there are written through.
+TEST(LdbSaveTest, ALinkAnotherUserMadeInASharedFolderIsNotWrittenThrough)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString shared = dir.filePath(QStringLiteral("shared"));
+    ASSERT_TRUE(QDir().mkdir(shared));
+    ASSERT_EQ(::chmod(QFile::encodeName(shared).constData(), 01777), 0);
+    const QString victim = dir.filePath(QStringLiteral("profile"));
+    {
+        QFile f(victim);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("mine\n");
+    }
+    const QString planted = shared + QStringLiteral("/german.ldb");
+    ASSERT_TRUE(QFile::link(victim, planted));
+    if (::lchown(QFile::encodeName(planted).constData(), 65534, 65534) != 0)
+        GTEST_SKIP() << "giving a link to another user takes root, as CI runs";
+    QString error;
+    EXPECT_FALSE(SaveEntries(planted, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error));
+    EXPECT_TRUE(error.contains(u'"' + planted + u'"')) << error.toStdString();
+    QFile f(victim);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("mine\n"));
+    EXPECT_EQ(entriesOf(shared), QStringList{"german.ldb"});
+
+    const QString target = dir.filePath(QStringLiteral("own.ldb"));
+    const QString own = shared + QStringLiteral("/own.ldb");
+    ASSERT_TRUE(QFile::link(target, own));
+    ASSERT_TRUE(SaveEntries(own, {row(QStringLiteral("L"), QStringLiteral("x"))}, kIdent, &error))
+        << error.toStdString();
+    EXPECT_EQ(linesOf(target).size(), 1);
+    EXPECT_TRUE(QFileInfo(own).isSymLink());
 }

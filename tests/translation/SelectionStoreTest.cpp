@@ -37,7 +37,8 @@ protected:
         m_oldDir = qgetenv("FOCIMO_SETTINGS_DIR");
         qputenv("FOCIMO_SETTINGS_DIR", m_dir.filePath("settings").toUtf8());
         registry::CloseAll();
-        m_danish = m_dir.filePath("danish.ldb");
+        ASSERT_TRUE(QDir().mkpath(GetUserLanguageFolder()));
+        m_danish = GetUserLanguageFolder() + QStringLiteral("danish.ldb");
         QFile f(m_danish);
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.close();
@@ -50,6 +51,7 @@ protected:
     {
         registry::CloseAll();
         qputenv("FOCIMO_SETTINGS_DIR", m_oldDir);
+        QFile::remove(m_danish);
     }
     static QString english() { return GetLanguageFolder() + QStringLiteral("english.ldb"); }
     static registry::ReadResult<registry::Value> stored()
@@ -87,7 +89,7 @@ TEST_F(SelectionStoreMultiProcess, ChoiceIsReadWhileAnotherProcessWrites)
     ASSERT_TRUE(importer->waitForFinished(10000));
     const auto after = stored();
     ASSERT_TRUE(after.found()) << after.error.toStdString();
-    EXPECT_EQ(after.value.text, m_danish);
+    EXPECT_EQ(after.value.text, QStringLiteral("danish.ldb"));
 }
 
 TEST_F(SelectionStoreTest, UnreadableChoiceIsNeverOverwritten)
@@ -111,13 +113,14 @@ TEST_F(SelectionStoreTest, UnreadableChoiceIsNeverOverwritten)
     ASSERT_EQ(aside.size(), 1);
     QFile kept(QFileInfo(path).path() + "/" + aside.first());
     ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
-    const QByteArray choice(reinterpret_cast<const char*>(m_danish.utf16()), m_danish.size() * 2);
+    const QString name = QStringLiteral("danish.ldb");
+    const QByteArray choice(reinterpret_cast<const char*>(name.utf16()), name.size() * 2);
     EXPECT_TRUE(kept.readAll().contains(choice));
     EXPECT_EQ(stored().status, registry::ReadStatus::NotFound);
 
     // The next start finds no choice and settles on the default.
     EXPECT_EQ(GetLanguageFile(&error), english());
-    EXPECT_EQ(stored().value.text, english());
+    EXPECT_EQ(stored().value.text, QStringLiteral("english.ldb"));
 }
 
 } // namespace

@@ -29,6 +29,7 @@ protected:
     {
         QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
         clearStored();
+        QDir(GetUserFolder()).removeRecursively();
     }
 
     static void clearStored()
@@ -42,10 +43,23 @@ protected:
         return key ? key->ReadString(QStringLiteral("Language")).value_or(QString()) : QString();
     }
 
-    // A language file whose only entry names Label1 with the given caption.
-    QString makeFile(const QString& name, const QString& caption)
+    static void storeRaw(const QString& value)
     {
-        const QString path = dir.filePath(name);
+        auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, true, registry::Key::Access::Write);
+        ASSERT_TRUE(key && key->WriteString(QStringLiteral("Language"), value));
+    }
+
+    // The same in the user's own language folder.
+    QString makeUserFile(const QString& name, const QString& caption)
+    {
+        EXPECT_TRUE(QDir().mkpath(GetUserLanguageFolder()));
+        return makeFile(name, caption, GetUserLanguageFolder());
+    }
+
+    // A language file whose only entry names Label1 with the given caption.
+    QString makeFile(const QString& name, const QString& caption, const QString& folder = QString())
+    {
+        const QString path = folder.isEmpty() ? dir.filePath(name) : folder + name;
         TLdbText text;
         text.Lines = {QStringLiteral("<P>|FixtureForm|TLabel|Label1|%1|||1|").arg(caption)};
         EXPECT_TRUE(WriteLdbFile(path, text));
@@ -68,7 +82,7 @@ TEST_F(SelectionTest, DefaultFileFollowsTheLocaleAndIsStored)
     QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
     EXPECT_EQ(DefaultLanguageFileName(), QStringLiteral("german.ldb"));
     EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("german.ldb"));
-    EXPECT_EQ(stored(), GetLanguageFolder() + QStringLiteral("german.ldb"));
+    EXPECT_EQ(stored(), QStringLiteral("german.ldb")) << "the name, not the path";
 
     clearStored();
     QLocale::setDefault(QLocale(QLocale::French, QLocale::France));
@@ -91,15 +105,63 @@ TEST_F(SelectionTest, DefaultFileIsFoundInAnyLetterCase)
     EXPECT_EQ(DefaultLanguageFile(folder), folder + QStringLiteral("english.ldb"));
 }
 
-TEST_F(SelectionTest, StoredChoiceWinsWhileItsFileExists)
+TEST_F(SelectionTest, StoredChoiceWinsWhileALanguageFolderHasIt)
 {
-    const QString mine = makeFile(QStringLiteral("mine.ldb"), QStringLiteral("x"));
+    const QString mine = makeUserFile(QStringLiteral("mine.ldb"), QStringLiteral("x"));
     ASSERT_TRUE(SetLanguageFile(mine));
+    EXPECT_EQ(stored(), QStringLiteral("mine.ldb"));
     EXPECT_EQ(GetLanguageFile(), mine);
 
     QFile::remove(mine);
     EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
-    EXPECT_EQ(stored(), GetLanguageFolder() + QStringLiteral("english.ldb")) << "the stale choice is overwritten";
+    EXPECT_EQ(stored(), QStringLiteral("english.ldb")) << "the stale choice is overwritten";
+}
+
+// The user's own folder comes before the shipped one, for the stored choice
+// and for the locale's default alike.
+TEST_F(SelectionTest, TheUsersLanguageFolderComesFirst)
+{
+    EXPECT_EQ(LanguageFolders(), (QStringList{GetUserLanguageFolder(), GetLanguageFolder()}));
+    EXPECT_EQ(GetUserLanguageFolder(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/Languages/"));
+    EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
+    const QString mine = makeUserFile(QStringLiteral("English.ldb"), QStringLiteral("mine"));
+    EXPECT_EQ(GetLanguageFile(), mine);
+    EXPECT_EQ(FindLanguageFile(QStringLiteral("english.ldb")), mine);
+    EXPECT_EQ(FindLanguageFile(QStringLiteral("german.ldb")), GetLanguageFolder() + QStringLiteral("german.ldb"));
+    for (const char* name : {"", " ", "..", "../Languages/german.ldb", "none.ldb"})
+        EXPECT_EQ(FindLanguageFile(QString::fromLatin1(name)), QString()) << name;
+}
+
+// A full path stored by an earlier version, or by another installation that
+// shares the settings, counts by its file name only: that installation's
+// file is never applied here.
+TEST_F(SelectionTest, AStoredPathIsReadAsTheNameOfALanguage)
+{
+    const QString elsewhere = dir.filePath(QStringLiteral("german.ldb"));
+    makeFile(QStringLiteral("german.ldb"), QStringLiteral("from another installation"));
+    storeRaw(elsewhere);
+    EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("german.ldb"));
+    EXPECT_EQ(stored(), elsewhere) << "a choice that was read is not rewritten";
+
+    storeRaw(dir.filePath(QStringLiteral("mine.ldb")));
+    makeFile(QStringLiteral("mine.ldb"), QStringLiteral("not in a language folder"));
+    EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
+    EXPECT_EQ(stored(), QStringLiteral("english.ldb"));
+}
+
+// The files a window applies, each over the ones before: the chosen
+// language as shipped, the user's file of that language, then language.ldb.
+TEST_F(SelectionTest, StartLanguageFilesLayerTheUsersFilesOverTheShippedOnes)
+{
+    QLocale::setDefault(QLocale(QLocale::German, QLocale::Germany));
+    EXPECT_EQ(StartLanguageFiles(), QStringList{GetLanguageFolder() + QStringLiteral("german.ldb")});
+    const QString mine = makeUserFile(QStringLiteral("german.ldb"), QStringLiteral("mine"));
+    ASSERT_TRUE(QDir().mkpath(GetUserFolder()));
+    const QString override = GetUserFolder() + QStringLiteral("language.ldb");
+    QFile f(override);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.close();
+    EXPECT_EQ(StartLanguageFiles(), (QStringList{GetLanguageFolder() + QStringLiteral("german.ldb"), mine, override}));
 }
 
 TEST_F(SelectionTest, AutoLanguagePicksByLocale)

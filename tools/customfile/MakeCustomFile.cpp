@@ -3,8 +3,9 @@
 //
 //   makecustomfile <description.txt> <VexCustomFile.dat>
 //
-// The description's format is explained in customisation/CustomFileFormat.h;
-// file names in it are relative to the description's folder.
+// The description's format is explained in customisation/CustomFileFormat.h
+// and by --help, which lists every name the description may use; file names
+// in it are relative to the description's folder.
 
 #include "customisation/CustomFileFormat.h"
 
@@ -14,30 +15,114 @@
 #include <QSaveFile>
 #include <cstdio>
 
+namespace {
+
+constexpr const char* Usage = "Usage: makecustomfile <description.txt> <output file>\n"
+                              "       makecustomfile --help\n";
+
+const char* kindName(TCustomEntryKind kind)
+{
+    switch (kind) {
+    case TCustomEntryKind::ckText:
+        return "text";
+    case TCustomEntryKind::ckColor:
+        return "colour";
+    case TCustomEntryKind::ckPicture:
+        return "picture";
+    case TCustomEntryKind::ckData:
+        return "file";
+    case TCustomEntryKind::ckNone:
+        break;
+    }
+    return "";
+}
+
+void printHelp()
+{
+    std::fputs(Usage, stdout);
+    std::fputs("\n"
+               "Writes a customisation file (VexCustomFile.dat) from a readable description,\n"
+               "so that an OEM delivers the program under its own name, colours and pictures.\n"
+               "Put the file beside the program (or in /etc for the whole machine).\n"
+               "\n"
+               "The description holds one setting a line, \"name = value\"; lines starting\n"
+               "with \"#\" and empty lines are ignored. A name is the display name, the\n"
+               "enumerator or the code of the table below, in any letter case. The value\n"
+               "is read after the name's kind:\n"
+               "  text     as written, characters up to U+00FF\n"
+               "  colour   $00BBGGRR as the program keeps it, #RRGGBB, or a decimal number\n"
+               "  picture  a JPEG file (a Windows bitmap for CompanyLogo)\n"
+               "  file     a file whose bytes the program keeps as they are\n"
+               "File names are relative to the description's folder. \"file:\" or \"text:\"\n"
+               "before a value sets its kind.\n"
+               "\n"
+               "Example:\n"
+               "  ProgramName = Vista Hybrid\n"
+               "  Color Title begin = #336699\n"
+               "  cvnSmallBackground = pictures/small.jpg\n"
+               "\n"
+               "Names:\n",
+               stdout);
+    std::printf("  %4s  %-34s %-40s %s\n", "code", "display name", "enumerator", "kind");
+    for (int code = 0; code <= CustomVarNameLast; ++code) {
+        if (!IsKnownCustomVarName(code))
+            continue;
+        std::printf("  %4d  %-34s %-40s %s\n", code, qPrintable(GetCVNameAsString(TCustomVarName(code))),
+                    qPrintable(EnumeratorName(code)), kindName(CustomEntryKind(code)));
+    }
+    std::fputs("\n"
+               "Exit status: 0 when the file was written, 1 when the description or the\n"
+               "output failed (the message names the line), 2 on wrong usage.\n",
+               stdout);
+}
+
+int usageError(const QString& why)
+{
+    std::fprintf(stderr, "makecustomfile: %s\n%sTry 'makecustomfile --help'.\n", qPrintable(why), Usage);
+    return 2;
+}
+
+} // namespace
+
 int main(int argc, char* argv[])
 {
     QCoreApplication app(argc, argv);
-    const QStringList args = QCoreApplication::arguments();
-    if (args.size() != 3) {
-        std::fprintf(stderr, "usage: makecustomfile <description.txt> <output file>\n");
-        return 2;
+    QStringList files;
+    bool options = true;
+    const QStringList args = QCoreApplication::arguments().mid(1);
+    for (const QString& arg : args) {
+        if (options && (arg == u"--help" || arg == u"-h")) {
+            printHelp();
+            return 0;
+        }
+        if (options && arg == u"--") {
+            options = false;
+            continue;
+        }
+        if (options && arg.startsWith(u'-') && arg.size() > 1)
+            return usageError(QStringLiteral("unknown option %1").arg(arg));
+        files.append(arg);
     }
-    QFile input(args[1]);
+    if (files.size() != 2)
+        return usageError(files.size() < 2 ? QStringLiteral("a description and an output file are needed") :
+                                             QStringLiteral("too many arguments"));
+
+    QFile input(files[0]);
     if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "makecustomfile: cannot read %s: %s\n", qPrintable(args[1]),
+        std::fprintf(stderr, "makecustomfile: cannot read %s: %s\n", qPrintable(files[0]),
                      qPrintable(input.errorString()));
         return 1;
     }
     QString error;
     const auto bytes = customfile::BuildFromDescription(QString::fromUtf8(input.readAll()),
-                                                        QFileInfo(args[1]).absolutePath(), &error);
+                                                        QFileInfo(files[0]).absolutePath(), &error);
     if (!bytes) {
-        std::fprintf(stderr, "makecustomfile: %s: %s\n", qPrintable(args[1]), qPrintable(error));
+        std::fprintf(stderr, "makecustomfile: %s: %s\n", qPrintable(files[0]), qPrintable(error));
         return 1;
     }
-    QSaveFile output(args[2]);
+    QSaveFile output(files[1]);
     if (!output.open(QIODevice::WriteOnly) || output.write(*bytes) != bytes->size() || !output.commit()) {
-        std::fprintf(stderr, "makecustomfile: cannot write %s: %s\n", qPrintable(args[2]),
+        std::fprintf(stderr, "makecustomfile: cannot write %s: %s\n", qPrintable(files[1]),
                      qPrintable(output.errorString()));
         return 1;
     }
