@@ -27,18 +27,10 @@ execute_process(
   ERROR_VARIABLE help_errors
   RESULT_VARIABLE status
   TIMEOUT 60)
-if(NOT help STREQUAL "")
-  if(NOT status EQUAL 0)
-    message(WARNING "${NAME} --help ended with \"${status}\"")
-  endif()
-elseif(NOT help_errors STREQUAL "")
-  # A program that still prints its usage as an error gets a page all the
-  # same; its --help is to be mended.
-  message(WARNING "${NAME} --help ended with \"${status}\" and printed its help as an error; "
-                  "the manual page is made from that")
-  set(help "${help_errors}")
-else()
-  message(FATAL_ERROR "${NAME} --help printed nothing (exit status \"${status}\")")
+# Every shipped program answers --help on standard output with 0, as Linux
+# tools do; one that does not is a fault to mend, not to make a page of.
+if(NOT status EQUAL 0 OR help STREQUAL "")
+  message(FATAL_ERROR "${NAME} --help ended with \"${status}\" and printed ${help_errors}${help}")
 endif()
 
 # roff: "\" is written "\e"; a line beginning with "." or "'" would be a

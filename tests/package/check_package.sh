@@ -46,7 +46,7 @@ version=$(run "$root/usr/bin/focimo" --version)
 # The tools of the unpacked package: each tells its usage, and does its work
 # on the scratch settings and logs.
 bin=$root/usr/bin
-for tool in focimo focimo-reg focimo-trace; do
+for tool in focimo focimo-reg focimo-trace makecustomfile; do
   run "$bin/$tool" --help > help.txt || { echo "$tool --help failed"; exit 1; }
   grep -q "$tool" help.txt || { cat help.txt; echo "$tool --help says nothing of $tool"; exit 1; }
 done
