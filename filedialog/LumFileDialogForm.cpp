@@ -169,6 +169,12 @@ void TLumFileDialogForm::createControls()
     connect(VTFiles, &QTreeWidget::currentItemChanged, this, &TLumFileDialogForm::VTFilesChange);
     connect(VTFiles, &QTreeWidget::itemDoubleClicked, this, &TLumFileDialogForm::VTFilesDblClick);
     connect(editFileName, &QLineEdit::textChanged, this, &TLumFileDialogForm::editFileNameChange);
+    // Enter in the name field confirms, as in every file dialog, when the
+    // name can be taken; otherwise it does nothing.
+    connect(editFileName, &QLineEdit::returnPressed, this, [this] {
+        if (btnOk->isEnabled())
+            btnOk->click();
+    });
     connect(ComboBoxFilter, &TComboBox::Click, this, &TLumFileDialogForm::ComboBoxFilterChange);
     connect(btnOk, &QPushButton::clicked, this, &TLumFileDialogForm::btnOkClick);
     connect(btnCancel, &QPushButton::clicked, this, &TLumFileDialogForm::btnCancelClick);

@@ -287,6 +287,29 @@ TEST_F(FileDialogTest, SaveRefusesNamesThatAreNoFileName)
     EXPECT_FALSE(dialog.Execute(dtSavePicture));
 }
 
+TEST_F(FileDialogTest, EnterInTheNameFieldConfirmsATakableName)
+{
+    TLumFileDialog dialog;
+    dialog.SetDefaultExt(QStringLiteral(".ldb"));
+    dialog.SetInitialDir(folder);
+    bool stayedOpen = false;
+    WhenModalShown([&](QWidget* window) {
+        TLumFileDialogForm* f = form(window);
+        if (!f)
+            return;
+        retype(f, QStringLiteral("sub.ldb")); // a folder: no name to take
+        QTest::keyClick(f->editFileName, Qt::Key_Return);
+        stayedOpen = f->isVisible();
+        retype(f, QStringLiteral("typed"));
+        QTest::keyClick(f->editFileName, Qt::Key_Return);
+        if (f->isVisible())
+            click(f->btnCancel); // Enter did nothing
+    });
+    ASSERT_TRUE(dialog.Execute(dtSave));
+    EXPECT_TRUE(stayedOpen);
+    EXPECT_EQ(dialog.FileName(), path(QStringLiteral("typed.ldb")));
+}
+
 TEST_F(FileDialogTest, DefaultExtensionOnlyForSaveDialogs)
 {
     struct Case {
