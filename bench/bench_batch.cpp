@@ -2,7 +2,7 @@
 // the ratings and the CSV written back; as a spreadsheet of a dot locale
 // saves it, as one of a comma locale does (semicolons, decimal commas), and
 // as "Unicode text" (UTF-16, tabs).
-#include "calculator/BatchCalculator.h"
+#include "lens/BatchCalculator.h"
 
 #include <benchmark/benchmark.h>
 

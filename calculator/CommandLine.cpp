@@ -1,6 +1,6 @@
 #include "calculator/CommandLine.h"
 
-#include "calculator/BatchCalculator.h"
+#include "lens/BatchCalculator.h"
 #include "platform/shell/VersionNote.h"
 
 #include <QFile>

@@ -2,7 +2,7 @@
 
 class QKeyEvent;
 
-#include "calculator/VizaDaziulate.h"
+#include "lens/VizaDaziulate.h"
 #include "platform/vcl/Form.h"
 
 #include <QFont>

@@ -6,7 +6,7 @@ if(NOT ROOT OR NOT CLANG_FORMAT)
   message(FATAL_ERROR "usage: cmake -DROOT=<dir> -DCLANG_FORMAT=<program> -P CheckFormat.cmake")
 endif()
 set(files)
-foreach(dir platform utilities customisation filedialog dialogs diagnostics kernelclient registry
+foreach(dir platform utilities lens customisation filedialog dialogs diagnostics kernelclient registry
             translation calculator tests bench tools)
   file(GLOB_RECURSE found ${ROOT}/${dir}/*.cpp ${ROOT}/${dir}/*.h)
   list(FILTER found EXCLUDE REGEX "/tests/fixtures/")

@@ -1,8 +1,8 @@
 // Camera lists (--batch) on arbitrary bytes: the encodings, the separator
 // found from the header, the numbers of each dialect, and the output read
 // back with the input's separator.
-#include "calculator/BatchCalculator.h"
-#include "calculator/Csv.h"
+#include "lens/BatchCalculator.h"
+#include "lens/Csv.h"
 
 #include <cstdint>
 #include <cstdlib>

@@ -1,4 +1,4 @@
-#include "calculator/Csv.h"
+#include "lens/Csv.h"
 
 #include <algorithm>
 

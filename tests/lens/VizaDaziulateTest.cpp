@@ -1,4 +1,4 @@
-#include "calculator/VizaDaziulate.h"
+#include "lens/VizaDaziulate.h"
 
 #include <gtest/gtest.h>
 

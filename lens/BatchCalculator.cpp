@@ -1,7 +1,7 @@
-#include "calculator/BatchCalculator.h"
+#include "lens/BatchCalculator.h"
 
-#include "calculator/Csv.h"
-#include "calculator/VizaDaziulate.h"
+#include "lens/Csv.h"
+#include "lens/VizaDaziulate.h"
 
 #include <algorithm>
 #include <array>

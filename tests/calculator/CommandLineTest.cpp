@@ -1,0 +1,221 @@
+// Camera lists against the real window, and the program itself answering
+// on the command line without a display.
+#include "calculator/VodiDivovavezoForm.h"
+#include "lens/BatchCalculator.h"
+#include "lens/Csv.h"
+#include "platform/vcl/ComboBox.h"
+#include "platform/vcl/Label.h"
+#include "platform/vcl/Shape.h"
+#include "platform/vcl/SpinEdit.h"
+#include "tests/support/TestSupport.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QTemporaryDir>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+struct BatchRun {
+    lens::BatchSummary summary;
+    std::vector<std::vector<std::string>> rows; // output records, header first
+    std::vector<std::string> errors;
+};
+
+BatchRun batch(const std::string& input)
+{
+    BatchRun r;
+    std::string out;
+    r.summary = lens::RunBatch(input, out, "cams.csv", [&](const std::string& e) { r.errors.push_back(e); });
+    csv::Reader reader(out);
+    csv::Record rec;
+    while (reader.Next(rec)) {
+        EXPECT_EQ(rec.error, "");
+        r.rows.push_back(rec.fields);
+    }
+    return r;
+}
+
+// The same inputs typed into the real window give the labels and bars that
+// the batch writes.
+TEST(Batch, AgreesWithTheWindow)
+{
+    TVodiDivovavezoForm form;
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    struct Case {
+        const char* chip;
+        const char* resolution;
+        int distance, width;
+    };
+    const Case cases[] = {
+        {"1/3\"", "1920x1080", 10, 5}, {"2/3\"", "640x480", 40, 3},  {"1/2.7\"", "2560x1440", 3, 12},
+        {"1/4\"", "320x240", 25, 25},  {"1\"", "1280x1024", 120, 9},
+    };
+    std::string input = "chip,resolution,distance,width\n";
+    for (const Case& c : cases) {
+        input += "\"" + QString::fromUtf8(c.chip).replace("\"", "\"\"").toStdString() + "\"," + c.resolution + ','
+            + std::to_string(c.distance) + ',' + std::to_string(c.width) + '\n';
+    }
+    const BatchRun r = batch(input);
+    ASSERT_EQ(r.rows.size(), std::size(cases) + 1);
+
+    QLocale::setDefault(QLocale::c());
+    for (std::size_t i = 0; i < std::size(cases); ++i) {
+        const Case& c = cases[i];
+        const auto& row = r.rows[i + 1];
+        ASSERT_TRUE(testsupport::ChooseItem(form.ComboBoxChipsize, QString::fromUtf8(c.chip)));
+        ASSERT_TRUE(testsupport::ChooseItem(form.ComboBoxRes, QString::fromUtf8(c.resolution)));
+        for (auto [field, value] : {std::pair{form.SpinEditDistance, c.distance}, {form.SpinEditWidth, c.width}}) {
+            field->setFocus();
+            field->selectAll();
+            QTest::keyClick(field, Qt::Key_Backspace);
+            testsupport::TypeText(field, QString::number(value));
+        }
+        const QString focal = form.LabelResultObjective->text();
+        EXPECT_NEAR(focal.section(u' ', 0, 0).remove(u',').toDouble(), std::stod(row[4]), 0.05) << c.chip;
+        EXPECT_EQ(form.LabelResultPPM->text(), QString::fromStdString(row[8]) + " pix/m");
+        EXPECT_EQ(form.LabelResultAngle->text(), QString::fromStdString(row[7]) + " \u00B0");
+        const TShape* bars[] = {form.ShapeGroup, form.ShapePerson, form.ShapeFace, form.ShapeDetails, form.ShapePlate};
+        for (int s = 0; s < ScenarioCount; ++s) {
+            const QColor colour = bars[s]->BrushColor();
+            const std::string word = colour == TVodiDivovavezoForm::ScenarioGreen ? "green" :
+                colour == TVodiDivovavezoForm::ScenarioYellow                     ? "yellow" :
+                                                                                    "red";
+            EXPECT_EQ(word, row[9 + s]) << c.chip << " bar " << s;
+        }
+    }
+    QLocale::setDefault(QLocale(QLocale::English, QLocale::UnitedStates));
+}
+
+// The program itself, with no display at all.
+class ProgramWithoutDisplay : public ::testing::Test {
+protected:
+    QProcess program;
+    QTemporaryDir dir;
+
+    void start(const QStringList& arguments, const QByteArray& input = {},
+               const std::vector<std::pair<QString, QString>>& variables = {})
+    {
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.remove("DISPLAY");
+        env.remove("WAYLAND_DISPLAY");
+        env.remove("QT_QPA_PLATFORM");
+        for (const auto& [name, value] : variables)
+            env.insert(name, value);
+        program.setProcessEnvironment(env);
+        program.start(QStringLiteral(FOCIMO_PROGRAM), arguments);
+        ASSERT_TRUE(program.waitForStarted());
+        program.write(input);
+        program.closeWriteChannel();
+        ASSERT_TRUE(program.waitForFinished(30000));
+    }
+};
+
+TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
+{
+    start({"--help"});
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("--batch <file>"));
+    EXPECT_EQ(program.readAllStandardError(), "");
+
+    start({"--version"});
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput(), "focimo 1.0.0.0\n");
+
+    for (const QStringList& wrong :
+         {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
+          QStringList{"--batch", "a.csv", "--batch", "b.csv"}, QStringList{"--batch", "a.csv", "b.csv"}}) {
+        start(wrong);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+        EXPECT_EQ(program.exitCode(), 2) << wrong.join(' ').toStdString();
+        EXPECT_TRUE(program.readAllStandardError().contains("Try 'focimo --help'"));
+        EXPECT_EQ(program.readAllStandardOutput(), "");
+    }
+}
+
+TEST_F(ProgramWithoutDisplay, AFileNameWithoutBatchIsWrongUsage)
+{
+    start({"cameras.csv"});
+    EXPECT_EQ(program.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.exitCode(), 2);
+    const QByteArray error = program.readAllStandardError();
+    EXPECT_TRUE(error.contains("cameras.csv: the calculator opens no file")) << error.toStdString();
+    EXPECT_TRUE(error.contains("focimo --batch cameras.csv")) << error.toStdString();
+    EXPECT_EQ(program.readAllStandardOutput(), "");
+
+    // The toolkit's own options and their values are no file names.
+    start({"-platform", "offscreen", "-style", "fusion"}, {}, {{"FOCIMO_EXIT_WHEN_SHOWN", "1"}});
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
+}
+
+TEST_F(ProgramWithoutDisplay, AWindowThatCannotOpenSaysSoAndExitsWithOne)
+{
+    // An X display number that no server serves here.
+    int unused = 4711;
+    while (QFileInfo::exists(QStringLiteral("/tmp/.X11-unix/X%1").arg(unused))
+           || QFileInfo::exists(QStringLiteral("/tmp/.X%1-lock").arg(unused)))
+        ++unused;
+    const struct {
+        const char* what;
+        std::vector<std::pair<QString, QString>> variables;
+    } cases[] = {
+        {"no display at all", {}},
+        {"a display that is not there", {{"DISPLAY", QStringLiteral(":%1").arg(unused)}}},
+        {"a platform that does not exist", {{"QT_QPA_PLATFORM", "nosuchplatform"}}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        start({}, {}, c.variables);
+        EXPECT_EQ(program.exitStatus(), QProcess::NormalExit) << "no abort";
+        EXPECT_EQ(program.exitCode(), 1);
+        const QByteArray error = program.readAllStandardError();
+        EXPECT_TRUE(error.contains("focimo: cannot open the calculator window")) << error.toStdString();
+    }
+}
+
+TEST_F(ProgramWithoutDisplay, BatchFromFilesAndStandardStreams)
+{
+    const QString in = dir.filePath("cameras.csv");
+    const QString out = dir.filePath("results.csv");
+    QFile f(in);
+    ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+    f.write("chip,resolution,distance,width\n1/3,1920x1080,10,5\n1/9,1920x1080,10,5\n");
+    f.close();
+
+    start({"--batch", in, "-o", out});
+    EXPECT_EQ(program.exitCode(), 1) << "a row failed";
+    EXPECT_EQ(program.readAllStandardError(), (in + ":3: column 1 (chip): unknown chip size \"1/9\"\n").toLocal8Bit());
+    QFile results(out);
+    ASSERT_TRUE(results.open(QIODevice::ReadOnly));
+    EXPECT_EQ(results.readAll(),
+              "chip,resolution,distance,width,focal,distance,width,angle,density,group,person,"
+              "face,details,plate\r\n1/3,1920x1080,10,5,9.84,10.00,5.00,28.1,384,green,green,"
+              "green,green,green\r\n");
+
+    start({"--batch", "-"}, "chip,resolution,focal,distance\n1/3,1920x1080,9.8,10\n");
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("chip,resolution,focal,distance,focal,"));
+
+    // An output that cannot be written leaves what was there and says so: a
+    // folder stands where the file should go (this holds for root too).
+    ASSERT_TRUE(QDir(dir.path()).mkdir("taken.csv"));
+    start({"--batch", in, "-o", dir.filePath("taken.csv")});
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("cannot write"));
+    EXPECT_TRUE(QFileInfo(dir.filePath("taken.csv")).isDir());
+
+    start({"--batch", dir.filePath("missing.csv")});
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_TRUE(program.readAllStandardError().contains("cannot read"));
+}
+
+} // namespace
