@@ -31,8 +31,8 @@ constexpr ChipEntry kChips[ChipSizeCount] = {
     {"ccs1_6", 0.16666666666666666667},
 };
 
-constexpr double kNarrow = 13.6; // 1-inch sensor width of 4:3 and 5:4 pictures, mm
-constexpr double kWide = 14.76; // the same for the wide formats
+constexpr double kNarrow = ReferenceWidthNarrowMm;
+constexpr double kWide = ReferenceWidthWideMm;
 
 struct ResolutionEntry {
     const char* name;
@@ -81,6 +81,11 @@ TVizaDaziulate::Sensor TVizaDaziulate::getSensor(TCameraChipSize ChipSize, TLens
     if (ChipSize < ChipSizeCount)
         s.widthMm = reference * kChips[ChipSize].factor;
     return s;
+}
+
+double ChipFactor(TCameraChipSize ChipSize)
+{
+    return ChipSize < ChipSizeCount ? kChips[ChipSize].factor : 0.0;
 }
 
 double TVizaDaziulate::getViewAngle(double SceneWidth, double Distance)

@@ -30,6 +30,11 @@ enum TLensResolution : std::uint8_t {
 
 inline constexpr int LensResolutionCount = 12;
 
+// The sensor width of a 1-inch chip, in mm: 4:3 and 5:4 pictures, and the
+// wide formats.
+inline constexpr double ReferenceWidthNarrowMm = 13.6;
+inline constexpr double ReferenceWidthWideMm = 14.76;
+
 struct TVizaDaziResult {
     double Value = 0;
     std::int32_t PixelPerMeter = 0;
@@ -92,6 +97,10 @@ enum TScenarioRating : std::uint8_t {
     srGreen,
 };
 TScenarioRating RateScenario(TScenario Scenario, std::int32_t PixelPerMeter);
+
+// A chip size's sensor width as a fraction of the reference width; 0 for
+// none and for values beyond the enumeration.
+double ChipFactor(TCameraChipSize ChipSize);
 
 // The display text of a chip size: "---" for none, else e.g. 1/2.7 followed
 // by the inch sign.
