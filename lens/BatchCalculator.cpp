@@ -1,6 +1,8 @@
 #include "lens/BatchCalculator.h"
 
+#include "lens/CameraGeometry.h"
 #include "lens/Csv.h"
+#include "lens/LensText.h"
 #include "lens/VizaDaziulate.h"
 
 #include <algorithm>
@@ -20,21 +22,21 @@ enum Column {
     DistanceColumn,
     WidthColumn,
     FocalColumn,
+    // Where the camera hangs and a datasheet's sensor: optional.
+    HeightColumn,
+    ObjectHeightColumn,
+    TiltColumn,
+    SensorWidthColumn,
+    SensorHeightColumn,
     ColumnCount
 };
-constexpr std::array<const char*, ColumnCount> ColumnNames = {"chip", "resolution", "distance", "width", "focal"};
+constexpr int FirstGeometryColumn = HeightColumn;
+constexpr std::array<const char*, ColumnCount> ColumnNames = {"chip",         "resolution",   "distance",      "width",
+                                                              "focal",        "height",       "object_height", "tilt",
+                                                              "sensor_width", "sensor_height"};
 constexpr const char* const RatingWords[] = {"red", "yellow", "green"};
-// A value quoted in an error message is cut to this length.
-constexpr std::size_t QuoteLength = 40;
 // A header without any known column is shown with at most this many.
 constexpr std::size_t ShownColumns = 8;
-
-// The lengths the window takes, in metres: its fields' ranges.
-struct Range {
-    double minimum, maximum;
-};
-constexpr Range DistanceRange{1, 999};
-constexpr Range WidthRange{1, 100};
 
 // How a file separates its fields, and the decimal mark that goes with it:
 // spreadsheets that separate by semicolons write decimal commas; tabs come
@@ -55,15 +57,6 @@ constexpr Dialect Dialects[] = {
     {'\t', "tab-separated", "tabs", Dialect::Either},
 };
 
-std::string_view trimmed(std::string_view s)
-{
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
-}
-
 std::string lower(std::string_view s)
 {
     std::string out(s);
@@ -72,15 +65,6 @@ std::string lower(std::string_view s)
             c = char(c - 'A' + 'a');
     }
     return out;
-}
-
-std::string quoted(std::string_view s)
-{
-    std::string out = "\"";
-    out += s.substr(0, QuoteLength);
-    if (s.size() > QuoteLength)
-        out += "...";
-    return out + '"';
 }
 
 void appendUtf8(std::string& out, char32_t c)
@@ -163,44 +147,6 @@ bool asUtf8(std::string_view& text, std::string& converted, std::string& why)
     return true;
 }
 
-// The chip size as the window names it, the inch sign optional.
-std::optional<TCameraChipSize> parseChip(std::string_view text)
-{
-    std::string_view s = trimmed(text);
-    for (std::string_view sign : {"\"", "\xE2\x80\xB3" /* double prime */, "\xE2\x80\x9D" /* closing quote */, "''"}) {
-        if (s.size() >= sign.size() && s.substr(s.size() - sign.size()) == sign) {
-            s = trimmed(s.substr(0, s.size() - sign.size()));
-            break;
-        }
-    }
-    if (s.empty())
-        return std::nullopt;
-    for (int c = 1; c < ChipSizeCount; ++c) {
-        std::string name = ChipSizeName(TCameraChipSize(c));
-        name.pop_back(); // the inch sign
-        if (name == s)
-            return TCameraChipSize(c);
-    }
-    return std::nullopt;
-}
-
-std::optional<TLensResolution> parseResolution(std::string_view text)
-{
-    std::string s;
-    for (const char c : lower(trimmed(text))) {
-        if (c != ' ')
-            s += c;
-    }
-    // "1920×1080" with the multiplication sign as well.
-    if (const auto times = s.find("\xC3\x97"); times != std::string::npos)
-        s.replace(times, 2, "x");
-    for (int r = 0; r < LensResolutionCount; ++r) {
-        if (ResolutionName(TLensResolution(r)) == s)
-            return TLensResolution(r);
-    }
-    return std::nullopt;
-}
-
 bool allDigits(std::string_view s)
 {
     return !s.empty() && s.find_first_not_of("0123456789") == std::string_view::npos;
@@ -220,13 +166,13 @@ bool readsAsThousands(std::string_view s, std::size_t mark)
 // tabs, where either mark is taken) is neither reading: an error.
 std::optional<double> parseNumber(std::string_view text, const Dialect& dialect, std::string& why)
 {
-    const std::string_view s = trimmed(text);
+    const std::string_view s = Trimmed(text);
     if (s.empty()) {
         why = "is empty";
         return std::nullopt;
     }
     const auto notANumber = [&](const std::string& because) {
-        why = quoted(s) + " is not a number" + because;
+        why = Quoted(s) + " is not a number" + because;
         return std::nullopt;
     };
     // The text itself, or a copy with a decimal comma made a dot.
@@ -251,7 +197,7 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
             const std::string whole(s.substr(0, at));
             const std::string asDecimal = fraction.empty() ? whole : whole + mark + fraction;
             const std::string asThousands = whole + std::string(s.substr(at + 1));
-            why = quoted(s) + " can be read as " + asDecimal + " or as " + asThousands + ": write " + asDecimal + " or "
+            why = Quoted(s) + " can be read as " + asDecimal + " or as " + asThousands + ": write " + asDecimal + " or "
                 + asThousands;
             return std::nullopt;
         }
@@ -268,7 +214,7 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
     double value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        why = quoted(s) + " is out of range";
+        why = Quoted(s) + " is out of range";
         return std::nullopt;
     }
     if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
@@ -283,6 +229,9 @@ std::string fixed(double value, int decimals, const Dialect& dialect)
     if (result.ec != std::errc()) // too many digits for the fixed form
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     std::string out = result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
+    // A tilt of -0.01 is written 0.0, not -0.0.
+    if (out.size() > 1 && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos)
+        out.erase(0, 1);
     if (dialect.mark == Dialect::Comma) {
         if (const auto dot = out.find('.'); dot != std::string::npos)
             out[dot] = ',';
@@ -290,19 +239,33 @@ std::string fixed(double value, int decimals, const Dialect& dialect)
     return out;
 }
 
-Range rangeOf(int column)
+// What a number column takes, and how its range is told.
+struct ColumnRange {
+    Limits limits;
+    const char* unit; // "m", "mm", "degrees"
+    bool window; // the calculator window's range
+};
+
+ColumnRange rangeOf(int column)
 {
-    return column == DistanceColumn ? DistanceRange : WidthRange;
+    switch (column) {
+    case DistanceColumn:
+        return {DistanceLimits, "m", true};
+    case WidthColumn:
+        return {SceneWidthLimits, "m", true};
+    case TiltColumn:
+        return {TiltLimits, "degrees", false};
+    case SensorWidthColumn:
+    case SensorHeightColumn:
+        return {SensorLimits, "mm", false};
+    default:
+        return {HeightLimits, "m", false};
+    }
 }
 
-bool within(double value, Range range)
+std::string rangeText(const ColumnRange& range)
 {
-    return value >= range.minimum && value <= range.maximum;
-}
-
-std::string metres(Range range)
-{
-    return fixed(range.minimum, 0, Dialects[0]) + " to " + fixed(range.maximum, 0, Dialects[0]) + " m";
+    return (range.window ? "the window's " : "") + RangeText(range.limits, range.unit);
 }
 
 // The header read with each separator; the one that names the most known
@@ -320,7 +283,7 @@ const Dialect& detectDialect(std::string_view text)
             break;
         std::size_t known = 0;
         for (const std::string& field : header.fields) {
-            const std::string name = lower(trimmed(field));
+            const std::string name = lower(Trimmed(field));
             for (const char* column : ColumnNames)
                 known += name == column;
         }
@@ -368,7 +331,7 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
     std::array<int, ColumnCount> at;
     at.fill(-1);
     for (int i = 0; i < int(header.fields.size()); ++i) {
-        const std::string name = lower(trimmed(header.fields[i]));
+        const std::string name = lower(Trimmed(header.fields[i]));
         for (int c = 0; c < ColumnCount; ++c) {
             if (name != ColumnNames[c])
                 continue;
@@ -382,7 +345,7 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
     if (std::all_of(at.begin(), at.end(), [](int i) { return i < 0; })) {
         std::string found;
         for (std::size_t i = 0; i < header.fields.size() && i < ShownColumns; ++i)
-            found += (i > 0 ? ", " : "") + quoted(trimmed(header.fields[i]));
+            found += (i > 0 ? ", " : "") + Quoted(Trimmed(header.fields[i]));
         if (header.fields.size() > ShownColumns)
             found += " and " + std::to_string(header.fields.size() - ShownColumns) + " more";
         report(header.line,
@@ -392,11 +355,19 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
         summary.unusable = true;
         return summary;
     }
-    for (int c : {ChipColumn, ResolutionColumn}) {
-        if (at[c] < 0) {
-            report(header.line, std::string("the header has no column \"") + ColumnNames[c] + '"');
-            summary.unusable = true;
-        }
+    // A list that names any column of where the camera hangs or of a
+    // datasheet's sensor gets the geometry's columns; any other list is
+    // written as it always was.
+    const bool geometry = std::any_of(at.begin() + FirstGeometryColumn, at.end(), [](int i) { return i >= 0; });
+    if (at[ChipColumn] < 0 && at[SensorWidthColumn] < 0) {
+        report(header.line,
+               geometry ? "the header has no column \"chip\" and no column \"sensor_width\"" :
+                          "the header has no column \"chip\"");
+        summary.unusable = true;
+    }
+    if (at[ResolutionColumn] < 0) {
+        report(header.line, "the header has no column \"resolution\"");
+        summary.unusable = true;
     }
     const int given = (at[DistanceColumn] >= 0) + (at[WidthColumn] >= 0) + (at[FocalColumn] >= 0);
     if (given != 2) {
@@ -404,6 +375,17 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                "the header must name two of the columns distance, width and focal; it names " + std::to_string(given));
         summary.unusable = true;
     }
+    const auto needs = [&](int column, int needed) {
+        if (at[column] >= 0 && at[needed] < 0) {
+            report(header.line,
+                   "column " + std::to_string(at[column] + 1) + " (" + ColumnNames[column] + ") needs a column \""
+                       + ColumnNames[needed] + '"');
+            summary.unusable = true;
+        }
+    };
+    needs(ObjectHeightColumn, HeightColumn);
+    needs(TiltColumn, HeightColumn);
+    needs(SensorHeightColumn, SensorWidthColumn);
     if (summary.unusable)
         return summary;
 
@@ -411,20 +393,26 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
     for (const char* name :
          {"focal", "distance", "width", "angle", "density", "group", "person", "face", "details", "plate"})
         out.emplace_back(name);
+    if (geometry) {
+        for (const char* name : {"vangle", "scene_height", "slant", "tilt", "blind", "far"})
+            out.emplace_back(name);
+        for (const std::string_view name : DoriNames)
+            out.emplace_back(name);
+    }
     csv::AppendRecord(output, out, dialect.separator);
 
-    const TVizaDaziulate model;
     csv::Record row;
     while (reader.Next(row)) {
         ++summary.rows;
+        const auto columnName = [&](int column) {
+            return "column " + std::to_string(column + 1) + " (" + std::string(Trimmed(header.fields[column])) + ")";
+        };
         auto fail = [&](int column, const std::string& text) {
             ++summary.failed;
             if (column < 0)
                 report(row.line, text);
             else
-                report(row.line,
-                       "column " + std::to_string(column + 1) + " (" + std::string(trimmed(header.fields[column]))
-                           + "): " + text);
+                report(row.line, columnName(column) + ": " + text);
         };
         if (!row.error.empty()) {
             fail(-1, row.error);
@@ -436,75 +424,158 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                      + std::to_string(header.fields.size()));
             continue;
         }
-        const auto chip = parseChip(row.fields[at[ChipColumn]]);
-        if (!chip) {
-            fail(at[ChipColumn], "unknown chip size " + quoted(trimmed(row.fields[at[ChipColumn]])));
-            continue;
+        // The cell of a column, empty when the header has no such column.
+        const auto cell = [&](int column) {
+            return at[column] < 0 ? std::string_view() : Trimmed(row.fields[at[column]]);
+        };
+        // A number of a column, within the column's range.
+        const auto number = [&](int column) -> std::optional<double> {
+            const auto v = parseNumber(row.fields[at[column]], dialect, why);
+            if (!v) {
+                fail(at[column], why);
+                return std::nullopt;
+            }
+            if (column == FocalColumn) {
+                if (!(*v > 0)) {
+                    fail(at[column], Quoted(cell(column)) + " is not greater than 0");
+                    return std::nullopt;
+                }
+            } else if (!rangeOf(column).limits.Contains(*v)) {
+                fail(at[column], Quoted(cell(column)) + " is outside " + rangeText(rangeOf(column)));
+                return std::nullopt;
+            }
+            return v;
+        };
+
+        CameraSpec spec;
+        // The sensor: a chip size, or a datasheet's width (and height). With
+        // both columns, each row fills one of them.
+        const bool useChip = at[SensorWidthColumn] < 0 || (at[ChipColumn] >= 0 && !cell(ChipColumn).empty());
+        if (at[ChipColumn] >= 0 && at[SensorWidthColumn] >= 0) {
+            if (!cell(ChipColumn).empty() && !cell(SensorWidthColumn).empty()) {
+                fail(at[ChipColumn],
+                     Quoted(cell(ChipColumn)) + " and a sensor width in " + columnName(at[SensorWidthColumn])
+                         + " are both given: give one of them");
+                continue;
+            }
+            if (cell(ChipColumn).empty() && cell(SensorWidthColumn).empty()) {
+                fail(at[ChipColumn], "is empty, as is " + columnName(at[SensorWidthColumn]) + ": give one of them");
+                continue;
+            }
         }
-        const auto resolution = parseResolution(row.fields[at[ResolutionColumn]]);
+        if (useChip) {
+            const auto chip = ParseChipSize(row.fields[at[ChipColumn]]);
+            if (!chip) {
+                fail(at[ChipColumn], "unknown chip size " + Quoted(cell(ChipColumn)));
+                continue;
+            }
+            if (!cell(SensorHeightColumn).empty()) {
+                fail(at[SensorHeightColumn], "a sensor height goes with a sensor width, not with a chip size");
+                continue;
+            }
+            spec.Sensor.Chip = *chip;
+        } else {
+            if (!(spec.Sensor.WidthMm = number(SensorWidthColumn)))
+                continue;
+            if (!cell(SensorHeightColumn).empty() && !(spec.Sensor.HeightMm = number(SensorHeightColumn)))
+                continue;
+        }
+        const auto resolution = ParseResolution(row.fields[at[ResolutionColumn]], why);
         if (!resolution) {
-            fail(at[ResolutionColumn], "unknown resolution " + quoted(trimmed(row.fields[at[ResolutionColumn]])));
+            fail(at[ResolutionColumn], why);
             continue;
         }
-        std::array<double, ColumnCount> value{};
+        spec.Pixels = *resolution;
+        std::array<std::optional<double>, ColumnCount> value{};
         bool bad = false;
         for (int c : {DistanceColumn, WidthColumn, FocalColumn}) {
-            if (at[c] < 0)
-                continue;
-            const auto v = parseNumber(row.fields[at[c]], dialect, why);
-            if (!v) {
-                fail(at[c], why);
+            if (at[c] >= 0 && !(value[c] = number(c))) {
                 bad = true;
                 break;
             }
-            if (c == FocalColumn && !(*v > 0)) {
-                fail(at[c], quoted(trimmed(row.fields[at[c]])) + " is not greater than 0");
-                bad = true;
-                break;
-            }
-            if (c != FocalColumn && !within(*v, rangeOf(c))) {
-                fail(at[c], quoted(trimmed(row.fields[at[c]])) + " is outside the window's " + metres(rangeOf(c)));
-                bad = true;
-                break;
-            }
-            value[c] = *v;
         }
         if (bad)
             continue;
-
-        TVizaDaziResult r;
-        int computed = FocalColumn;
-        if (at[FocalColumn] < 0) {
-            r = model.getObjectiveSize(*chip, *resolution, value[DistanceColumn], value[WidthColumn]);
-        } else if (at[WidthColumn] < 0) {
-            r = model.getSceneWidth(*chip, *resolution, value[FocalColumn], value[DistanceColumn]);
-            computed = WidthColumn;
-        } else {
-            r = model.getDistanceMeter(*chip, *resolution, value[FocalColumn], value[WidthColumn]);
-            computed = DistanceColumn;
+        // Where the camera hangs; an empty cell is not given.
+        for (int c : {HeightColumn, ObjectHeightColumn, TiltColumn}) {
+            if (cell(c).empty())
+                continue;
+            if (c != HeightColumn && !value[HeightColumn]) {
+                fail(at[c],
+                     std::string(c == TiltColumn ? "a tilt" : "an object height") + " needs a camera height in "
+                         + columnName(at[HeightColumn]));
+                bad = true;
+                break;
+            }
+            if (!(value[c] = number(c))) {
+                bad = true;
+                break;
+            }
         }
-        value[computed] = r.Value;
-        if (!std::isfinite(r.Value) || !std::isfinite(r.Angle)) {
-            fail(-1, "the result is out of range");
+        if (bad)
+            continue;
+        if (value[HeightColumn]) {
+            MountingSpec& m = spec.Mounting.emplace();
+            m.HeightM = *value[HeightColumn];
+            if (value[ObjectHeightColumn])
+                m.ObjectHeightM = *value[ObjectHeightColumn];
+            m.TiltDeg = value[TiltColumn];
+        }
+        spec.DistanceM = value[DistanceColumn];
+        spec.SceneWidthM = value[WidthColumn];
+        if (value[FocalColumn])
+            spec.Lens = LensSpec{*value[FocalColumn], *value[FocalColumn]};
+
+        const CameraView view = Evaluate(spec);
+        if (view.Problem == ViewProblem::TooClose) {
+            const double slant = *value[FocalColumn] * *value[WidthColumn] / view.SensorWidthMm;
+            const double rise = std::fabs(spec.Mounting->HeightM - spec.Mounting->ObjectHeightM);
+            fail(-1,
+                 "the slant distance this focal length gives, " + fixed(slant, 2, dialect)
+                     + " m, is shorter than the height between camera and object, " + fixed(rise, 2, dialect) + " m");
             continue;
         }
+        if (!view.Ok()) {
+            fail(-1, std::string(ProblemText(view.Problem)));
+            continue;
+        }
+        const LensEnd& end = view.Ends[0];
         // A focal length that makes the other length one the window would
         // not take gives no result either.
-        if (computed != FocalColumn && !within(r.Value, rangeOf(computed))) {
+        const int computed = at[FocalColumn] < 0 ? FocalColumn : at[WidthColumn] < 0 ? WidthColumn : DistanceColumn;
+        const double computedValue = computed == WidthColumn ? end.SceneWidthM : end.DistanceM;
+        if (computed != FocalColumn && !rangeOf(computed).limits.Contains(computedValue)) {
             fail(-1,
-                 std::string("the ") + ColumnNames[computed] + " this focal length gives, " + fixed(r.Value, 2, dialect)
-                     + " m, is outside the window's " + metres(rangeOf(computed)));
+                 std::string("the ") + ColumnNames[computed] + " this focal length gives, "
+                     + fixed(computedValue, 2, dialect) + " m, is outside " + rangeText(rangeOf(computed)));
             continue;
         }
 
         out = row.fields;
-        out.push_back(fixed(value[FocalColumn], 2, dialect));
-        out.push_back(fixed(value[DistanceColumn], 2, dialect));
-        out.push_back(fixed(value[WidthColumn], 2, dialect));
-        out.push_back(fixed(r.Angle, 1, dialect));
-        out.push_back(std::to_string(r.PixelPerMeter));
-        for (int s = 0; s < ScenarioCount; ++s)
-            out.emplace_back(RatingWords[RateScenario(TScenario(s), r.PixelPerMeter)]);
+        out.push_back(fixed(end.FocalMm, 2, dialect));
+        out.push_back(fixed(end.DistanceM, 2, dialect));
+        out.push_back(fixed(end.SceneWidthM, 2, dialect));
+        out.push_back(fixed(end.HorizontalAngleDeg, 1, dialect));
+        out.push_back(std::to_string(end.PixelPerMeter));
+        for (const TScenarioRating rating : end.Ratings)
+            out.emplace_back(RatingWords[rating]);
+        if (geometry) {
+            const auto orHorizon = [&](const std::optional<double>& v) {
+                return v ? fixed(*v, 2, dialect) : std::string("horizon");
+            };
+            out.push_back(fixed(end.VerticalAngleDeg, 1, dialect));
+            out.push_back(fixed(end.SceneHeightM, 2, dialect));
+            if (end.Ground) {
+                out.push_back(fixed(end.SlantM, 2, dialect));
+                out.push_back(fixed(end.Ground->TiltDeg, 1, dialect));
+                out.push_back(orHorizon(end.Ground->BlindM));
+                out.push_back(orHorizon(end.Ground->FarM));
+            } else {
+                out.insert(out.end(), 4, std::string());
+            }
+            for (const DoriReach& reach : end.Dori)
+                out.push_back(reach.DistanceM ? fixed(*reach.DistanceM, 2, dialect) : std::string("none"));
+        }
         csv::AppendRecord(output, out, dialect.separator);
     }
     return summary;

@@ -1,26 +1,46 @@
 #pragma once
 
 // Whole camera lists from the command line: a CSV file with one camera a row
-// in, the same rows with the lens model's results added out.
+// in, the same rows with the results of the camera geometry added out.
 //
 // The file is UTF-8 or UTF-16 (as spreadsheets save "Unicode text"). The
 // header row tells the separator: commas, semicolons or tabs, whichever
 // splits it into the most known column names. It names the columns in any
 // order and letter case: "chip" (as the window lists chip sizes, with or
-// without the inch sign), "resolution" (e.g. 1920x1080) and two of
-// "distance" (m), "width" (m) and "focal" (mm). Other columns are carried
-// along. Lengths may have decimals: a dot in a comma-separated file, a comma
-// in a semicolon-separated one, either with tabs; a mark that could as well
-// separate thousands ("1.000") is an error. Distances and widths, given or
-// computed, must lie within the window's ranges.
+// without the inch sign), "resolution" (pixels across and down, such as
+// 1920x1080, 16 to 20000 each) and two of "distance" (m), "width" (m) and
+// "focal" (mm). Other columns are carried along. Lengths may have decimals:
+// a dot in a comma-separated file, a comma in a semicolon-separated one,
+// either with tabs; a mark that could as well separate thousands ("1.000")
+// is an error. Distances and widths, given or computed, must lie within the
+// window's ranges.
+//
+// Optional columns say where the camera hangs and which sensor it has:
+// "height" (the camera above the ground, m), "object_height" (m, 1.7 when
+// empty), "tilt" (degrees below the horizontal; empty: aimed at the
+// object), "sensor_width" and "sensor_height" (mm, a datasheet's sensor
+// instead of a chip size: a row fills either chip or sensor_width; an empty
+// sensor_height follows from the resolution). Empty cells of these columns
+// are not given; an object height or tilt needs a height in its row. With a
+// height, "distance" is the horizontal distance D from the mast to the
+// object, and the focal length, width and density belong to the slant
+// distance S = sqrt(D^2 + (height - object_height)^2); a distance computed
+// from focal and width is sqrt(S^2 - (height - object_height)^2), and an
+// error when S is shorter than the height between camera and object.
 //
 // Each output row repeats the input row and adds focal, distance, width (the
 // computed one filled in), angle, density and the ratings group, person,
 // face, details and plate (green, yellow or red, by the window's
-// thresholds). Lengths have two decimals, the angle one, the density none.
-// The output is UTF-8 with the input's separator; its decimal mark is the
-// comma in a semicolon-separated file and the dot otherwise, in every
-// locale.
+// thresholds). A list whose header names any of the optional columns also
+// gets vangle, scene_height, slant, tilt, blind, far (the ground the
+// picture covers in front of the mast, "horizon" where it reaches it) and
+// detect, observe, recognise and identify (the horizontal distance up to
+// which each DORI level is reached, "none" where it is not, even right
+// under the camera); slant, tilt, blind and far are empty in rows without a
+// height. lens/CameraGeometry.h defines them all. Lengths have two decimals,
+// angles one, the density none. The output is UTF-8 with the input's
+// separator; its decimal mark is the comma in a semicolon-separated file and
+// the dot otherwise, in every locale.
 
 #include <cstdint>
 #include <functional>

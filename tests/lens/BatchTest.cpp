@@ -138,7 +138,7 @@ TEST(Batch, BadRowsAreNamedAndTheOthersStillComputed)
                              "1/3,1920x1080,10,5,ok\n"
                              "1/3,1920x1080,10,5\n" // one column short
                              "1/9,1920x1080,10,5,chip\n" // no such chip
-                             "1/3,1920x1081,10,5,res\n" // no such resolution
+                             "1/3,1920x,10,5,res\n" // no resolution
                              "1/3,1920x1080,ten,5,text\n" // text in a number field
                              "1/3,1920x1080,10,,empty\n" // empty number field
                              "1/3,1920x1080,0,5,zero\n" // nothing to compute
@@ -158,7 +158,8 @@ TEST(Batch, BadRowsAreNamedAndTheOthersStillComputed)
     const std::vector<std::string> expected = {
         "cams.csv:3: the row has 4 columns, the header 5",
         "cams.csv:4: column 1 (chip): unknown chip size \"1/9\"",
-        "cams.csv:5: column 2 (resolution): unknown resolution \"1920x1081\"",
+        "cams.csv:5: column 2 (resolution): unknown resolution \"1920x\": write pixels across x down, such as "
+        "1920x1080",
         "cams.csv:6: column 3 (distance): \"ten\" is not a number",
         "cams.csv:7: column 4 (width): is empty",
         "cams.csv:8: column 3 (distance): \"0\" is outside the window's 1 to 999 m",
