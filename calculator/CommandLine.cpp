@@ -1,6 +1,8 @@
 #include "calculator/CommandLine.h"
 
 #include "lens/BatchCalculator.h"
+#include "lens/CameraReport.h"
+#include "lens/LensText.h"
 #include "platform/shell/VersionNote.h"
 
 #include <QFile>
@@ -8,13 +10,17 @@
 #include <QSaveFile>
 
 #include <cstdio>
+#include <map>
+#include <optional>
 #include <string>
 
 namespace lens {
 
 namespace {
 
-constexpr const char* Usage = R"(Usage: focimo [--help | --version | --batch <cameras.csv> [-o <results.csv>]]
+constexpr const char* Usage = R"(Usage: focimo [--help | --version | --batch <cameras.csv> [-o <results.csv>]
+              | --resolution <WxH> (--chip <size> | --sensor-width <mm>)
+                (--lens <mm> | --width <m>) --distance <m> [--height <m>] [--json]]
 
 Without options, opens the lens calculator.
 
@@ -26,12 +32,47 @@ Without options, opens the lens calculator.
                    width, angle, density and the ratings group, person, face,
                    details and plate (green, yellow or red) added. "-" reads
                    standard input.
+                   Optional columns: height, object_height and tilt (where the
+                   camera hangs, as the options below), sensor_width and
+                   sensor_height (mm, instead of chip). A list with any of
+                   them also gets vangle, scene_height, slant, tilt, blind,
+                   far, detect, observe, recognise and identify; slant, tilt,
+                   blind and far are empty in rows without a height.
   -o <file>        where the results go ("-", the default: standard output).
+
+One camera, answered as a table (a column per end of a zoom lens):
+  --chip <size>          the chip size as the calculator lists it, e.g. 1/2.7
+  --sensor-width <mm>    instead of --chip: a datasheet's sensor width
+                         (0.1 to 100)
+  --sensor-height <mm>   with --sensor-width: its height (default: from the
+                         resolution)
+  --resolution <WxH>     pixels across and down, e.g. 2560x1440 (16 to 20000)
+  --lens <mm>            the lens: a focal length (4) or a zoom range (2.8-12)
+  --width <m>            instead of --lens: the scene width wanted (1 to 100);
+                         the table gives the focal length it needs
+  --distance <m>         the horizontal distance from the camera's mast to the
+                         object (1 to 999)
+  --height <m>           the camera's height above the ground (0 to 999); the
+                         results then belong to the slant distance
+  --object-height <m>    with --height: the height looked at (0 to 999;
+                         default 1.7, a standing person's head)
+  --tilt <degrees>       with --height: below the horizontal (-90 to 180;
+                         default: aimed at the object)
+  --json                 the same as JSON, every number at full precision
+The table gives the focal length, distance, slant distance, scene width and
+height, horizontal and vertical angle, pixel density and the five ratings;
+with --height the tilt, where the blind zone under the camera ends and the
+far edge of the view on the ground ("horizon" where the view reaches it);
+the distances up to which a person is detected (25 pix/m), observed (62.5),
+recognised (125) and identified (250), "none" where never, and the focal
+lengths these need at the distance. Numbers are written with a dot.
+
   --version        the program's version.
   --help           this text.
 
-Exit status: 0 done, 1 some rows failed or a file could not be read or
-written (each problem named on standard error), 2 wrong usage.
+Exit status: 0 done, 1 some rows failed, a file could not be read or written
+or the camera could not be computed (each problem named on standard error),
+2 wrong usage.
 )";
 
 // The toolkit's options that take the next argument as their value.
@@ -84,17 +125,176 @@ bool writeOutput(const QString& name, const std::string& data)
     return true;
 }
 
+enum class CameraOption {
+    Chip,
+    SensorWidth,
+    SensorHeight,
+    Resolution,
+    Lens,
+    Width,
+    Distance,
+    Height,
+    ObjectHeight,
+    Tilt,
+};
+
+struct CameraOptionName {
+    CameraOption option;
+    const char* name;
+};
+constexpr CameraOptionName CameraOptions[] = {
+    {CameraOption::Chip, "--chip"},
+    {CameraOption::SensorWidth, "--sensor-width"},
+    {CameraOption::SensorHeight, "--sensor-height"},
+    {CameraOption::Resolution, "--resolution"},
+    {CameraOption::Lens, "--lens"},
+    {CameraOption::Width, "--width"},
+    {CameraOption::Distance, "--distance"},
+    {CameraOption::Height, "--height"},
+    {CameraOption::ObjectHeight, "--object-height"},
+    {CameraOption::Tilt, "--tilt"},
+};
+
+std::optional<CameraOption> cameraOption(const QString& argument)
+{
+    for (const CameraOptionName& o : CameraOptions) {
+        if (argument == QLatin1String(o.name))
+            return o.option;
+    }
+    return std::nullopt;
+}
+
+std::string optionName(CameraOption option)
+{
+    for (const CameraOptionName& o : CameraOptions) {
+        if (o.option == option)
+            return o.name;
+    }
+    return {};
+}
+
+// The camera of the options, checked as camera lists check their columns;
+// the first problem found, naming its option, or empty.
+std::string readCamera(const std::map<CameraOption, std::string>& options, CameraSpec& spec)
+{
+    const auto has = [&](CameraOption o) { return options.count(o) > 0; };
+    std::string problem;
+    const auto fail = [&](CameraOption o, const std::string& why) {
+        problem = optionName(o) + ": " + why;
+        return problem;
+    };
+    // A number of an option within its range.
+    const auto number = [&](CameraOption o, Limits limits, const char* unit) -> std::optional<double> {
+        std::string why;
+        const auto v = ParseNumber(options.at(o), why);
+        if (!v) {
+            fail(o, why);
+            return std::nullopt;
+        }
+        if (!limits.Contains(*v)) {
+            fail(o, Quoted(Trimmed(options.at(o))) + " is outside " + RangeText(limits, unit));
+            return std::nullopt;
+        }
+        return v;
+    };
+
+    if (has(CameraOption::Chip) == has(CameraOption::SensorWidth)) {
+        return has(CameraOption::Chip) ? "--chip and --sensor-width: give one of them" :
+                                         "one camera needs --chip or --sensor-width";
+    }
+    if (has(CameraOption::SensorHeight) && !has(CameraOption::SensorWidth))
+        return "--sensor-height goes with --sensor-width";
+    if (has(CameraOption::Chip)) {
+        const auto chip = ParseChipSize(options.at(CameraOption::Chip));
+        if (!chip)
+            return fail(CameraOption::Chip, "unknown chip size " + Quoted(Trimmed(options.at(CameraOption::Chip))));
+        spec.Sensor.Chip = *chip;
+    } else {
+        if (!(spec.Sensor.WidthMm = number(CameraOption::SensorWidth, SensorLimits, "mm")))
+            return problem;
+        if (has(CameraOption::SensorHeight)
+            && !(spec.Sensor.HeightMm = number(CameraOption::SensorHeight, SensorLimits, "mm")))
+            return problem;
+    }
+    if (!has(CameraOption::Resolution))
+        return "one camera needs --resolution";
+    std::string why;
+    const auto pixels = ParseResolution(options.at(CameraOption::Resolution), why);
+    if (!pixels)
+        return fail(CameraOption::Resolution, why);
+    spec.Pixels = *pixels;
+    if (has(CameraOption::Lens) == has(CameraOption::Width)) {
+        return has(CameraOption::Lens) ? "--lens and --width: give one of them" : "one camera needs --lens or --width";
+    }
+    if (has(CameraOption::Lens)) {
+        const auto lens = ParseLens(options.at(CameraOption::Lens), why);
+        if (!lens)
+            return fail(CameraOption::Lens, why);
+        spec.Lens = *lens;
+    } else if (!(spec.SceneWidthM = number(CameraOption::Width, SceneWidthLimits, "m"))) {
+        return problem;
+    }
+    if (!has(CameraOption::Distance))
+        return "one camera needs --distance";
+    if (!(spec.DistanceM = number(CameraOption::Distance, DistanceLimits, "m")))
+        return problem;
+    for (const CameraOption o : {CameraOption::ObjectHeight, CameraOption::Tilt}) {
+        if (has(o) && !has(CameraOption::Height))
+            return optionName(o) + " goes with --height";
+    }
+    if (has(CameraOption::Height)) {
+        MountingSpec& m = spec.Mounting.emplace();
+        const auto height = number(CameraOption::Height, HeightLimits, "m");
+        if (!height)
+            return problem;
+        m.HeightM = *height;
+        if (has(CameraOption::ObjectHeight)) {
+            const auto object = number(CameraOption::ObjectHeight, HeightLimits, "m");
+            if (!object)
+                return problem;
+            m.ObjectHeightM = *object;
+        }
+        if (has(CameraOption::Tilt) && !(m.TiltDeg = number(CameraOption::Tilt, TiltLimits, "degrees")))
+            return problem;
+    }
+    return {};
+}
+
+int runCamera(const CommandLine& command)
+{
+    const CameraView view = Evaluate(command.camera);
+    if (!view.Ok()) {
+        printError(QString::fromUtf8(ProblemText(view.Problem).data(), qsizetype(ProblemText(view.Problem).size())));
+        return 1;
+    }
+    const std::string text = command.json ? CameraJson(command.camera, view) : CameraTable(command.camera, view);
+    return writeOutput(QStringLiteral("-"), text) ? 0 : 1;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments)
 {
     CommandLine c;
     bool haveOutput = false;
+    std::map<CameraOption, std::string> camera;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
-        const QString& a = arguments[i];
-        auto value = [&](QString& into) {
+        QString a = arguments[i];
+        // --option=value as well as --option value, for the camera's options.
+        std::optional<QString> attached;
+        if (const qsizetype equals = a.indexOf(u'='); a.startsWith(u"--") && equals > 2) {
+            if (cameraOption(a.left(equals))) {
+                attached = a.mid(equals + 1);
+                a = a.left(equals);
+            }
+        }
+        auto value = [&](QString& into, const char* what) {
+            if (attached) {
+                into = *attached;
+                return true;
+            }
             if (i + 1 >= arguments.size()) {
-                c.problem = QStringLiteral("%1 needs a file name").arg(a);
+                c.problem = QStringLiteral("%1 needs %2").arg(a, QString::fromLatin1(what));
                 return false;
             }
             into = arguments[++i];
@@ -113,13 +313,24 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 c.problem = QStringLiteral("--batch is given twice");
                 break;
             }
-            if (!value(c.input))
+            if (!value(c.input, "a file name"))
                 break;
             c.action = CommandLine::Batch;
         } else if (a == u"-o" || a == u"--output") {
-            if (!value(c.output))
+            if (!value(c.output, "a file name"))
                 break;
             haveOutput = true;
+        } else if (const auto option = cameraOption(a)) {
+            if (camera.count(*option)) {
+                c.problem = QStringLiteral("%1 is given twice").arg(a);
+                break;
+            }
+            QString text;
+            if (!value(text, "a value"))
+                break;
+            camera[*option] = text.toStdString();
+        } else if (a == u"--json") {
+            c.json = true;
         } else if (a.startsWith(u"--")) {
             c.problem = QStringLiteral("unknown option %1").arg(a);
             break;
@@ -136,6 +347,17 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     }
     if (c.problem.isEmpty() && haveOutput && c.action != CommandLine::Batch)
         c.problem = QStringLiteral("-o is only for --batch");
+    if (c.problem.isEmpty() && (!camera.empty() || c.json)) {
+        if (c.action == CommandLine::Batch)
+            c.problem = QStringLiteral("--batch computes a camera list, the other options one camera: give one or "
+                                       "the other");
+        else if (camera.empty())
+            c.problem = QStringLiteral("--json is only for one camera (--lens or --width, with --distance)");
+        else if (const std::string problem = readCamera(camera, c.camera); !problem.empty())
+            c.problem = QString::fromStdString(problem);
+        else
+            c.action = CommandLine::Camera;
+    }
     if (!c.problem.isEmpty())
         c.action = CommandLine::Wrong;
     return c;
@@ -175,6 +397,8 @@ int RunCommandLine(const CommandLine& command, const QString& programPath)
         printError(command.problem);
         std::fputs("Try 'focimo --help'.\n", stderr);
         return 2;
+    case CommandLine::Camera:
+        return runCamera(command);
     case CommandLine::Batch:
         break;
     }

@@ -1,8 +1,10 @@
 #pragma once
 
 // The program's command line. Without arguments it opens the calculator
-// window; --help, --version and --batch answer in the terminal without a
-// window, and without a display.
+// window; --help, --version, --batch and the options of one camera answer
+// in the terminal without a window, and without a display.
+
+#include "lens/CameraGeometry.h"
 
 #include <QStringList>
 
@@ -14,11 +16,14 @@ struct CommandLine {
         Help, // --help
         Version, // --version
         Batch, // --batch <input> [-o <output>]
+        Camera, // --lens or --width, --distance, ... [--json]
         Wrong, // wrong usage; problem says what
     };
     Action action = Window;
     QString input; // "-" for standard input
     QString output = "-"; // "-" for standard output
+    CameraSpec camera; // Camera: checked against the ranges of camera lists
+    bool json = false; // Camera: JSON instead of the table
     QString problem;
 };
 
@@ -32,9 +37,9 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // DISPLAY nor WAYLAND_DISPLAY set. Empty when a display may be there.
 QString MissingDisplay(const QStringList& arguments);
 
-// Carries out Help, Version, Batch or Wrong and returns the exit status:
-// 0 done, 1 some rows failed or a file could not be read or written, 2 wrong
-// usage.
+// Carries out Help, Version, Batch, Camera or Wrong and returns the exit
+// status: 0 done, 1 some rows failed, a file could not be read or written or
+// the camera could not be computed, 2 wrong usage.
 int RunCommandLine(const CommandLine& command, const QString& programPath);
 
 } // namespace lens

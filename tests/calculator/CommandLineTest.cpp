@@ -1,7 +1,9 @@
 // Camera lists against the real window, and the program itself answering
 // on the command line without a display.
+#include "calculator/CommandLine.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "lens/BatchCalculator.h"
+#include "lens/CameraReport.h"
 #include "lens/Csv.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
@@ -216,6 +218,123 @@ TEST_F(ProgramWithoutDisplay, BatchFromFilesAndStandardStreams)
     start({"--batch", dir.filePath("missing.csv")});
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("cannot read"));
+}
+
+// One camera on the command line: the options into the camera, and the
+// first problem named with its option.
+TEST(OneCamera, OptionsMakeTheCamera)
+{
+    using lens::CommandLine;
+    const CommandLine zoom = lens::ParseCommandLine(
+        {"--lens", "2.8-12", "--chip", "1/2.7", "--resolution", "2560x1440", "--height", "4", "--distance", "15"});
+    ASSERT_EQ(zoom.action, CommandLine::Camera) << zoom.problem.toStdString();
+    EXPECT_EQ(zoom.camera.Sensor.Chip, ccs1_2_7);
+    EXPECT_FALSE(zoom.camera.Sensor.WidthMm);
+    EXPECT_EQ(zoom.camera.Pixels, (lens::Resolution{2560, 1440}));
+    EXPECT_EQ(zoom.camera.Lens, (lens::LensSpec{2.8, 12}));
+    EXPECT_EQ(zoom.camera.DistanceM, 15);
+    EXPECT_FALSE(zoom.camera.SceneWidthM);
+    ASSERT_TRUE(zoom.camera.Mounting);
+    EXPECT_EQ(zoom.camera.Mounting->HeightM, 4);
+    EXPECT_EQ(zoom.camera.Mounting->ObjectHeightM, 1.7);
+    EXPECT_FALSE(zoom.camera.Mounting->TiltDeg);
+    EXPECT_FALSE(zoom.json);
+
+    const CommandLine datasheet = lens::ParseCommandLine(
+        {"--json", "--sensor-width=5.6", "--sensor-height", "3.1", "--resolution=3072x2048", "--width", "7.5",
+         "--distance", "30", "--height", "6", "--object-height", "0", "--tilt", "-2.5"});
+    ASSERT_EQ(datasheet.action, CommandLine::Camera) << datasheet.problem.toStdString();
+    EXPECT_EQ(datasheet.camera.Sensor.WidthMm, 5.6);
+    EXPECT_EQ(datasheet.camera.Sensor.HeightMm, 3.1);
+    EXPECT_EQ(datasheet.camera.Pixels, (lens::Resolution{3072, 2048}));
+    EXPECT_FALSE(datasheet.camera.Lens);
+    EXPECT_EQ(datasheet.camera.SceneWidthM, 7.5);
+    EXPECT_EQ(datasheet.camera.Mounting->ObjectHeightM, 0);
+    EXPECT_EQ(datasheet.camera.Mounting->TiltDeg, -2.5);
+    EXPECT_TRUE(datasheet.json);
+}
+
+TEST(OneCamera, WrongUsageNamesTheOption)
+{
+    const QStringList camera = {"--chip", "1/3", "--resolution", "1920x1080", "--lens", "4", "--distance", "10"};
+    const auto with = [&](const QStringList& more) { return camera + more; };
+    const struct {
+        QStringList arguments;
+        const char* problem;
+    } cases[] = {
+        {{"--lens", "4", "--resolution", "1920x1080", "--distance", "10"}, "one camera needs --chip or --sensor-width"},
+        {with({"--sensor-width", "5.6"}), "--chip and --sensor-width: give one of them"},
+        {{"--chip", "1/9", "--resolution", "1920x1080", "--lens", "4", "--distance", "10"},
+         "--chip: unknown chip size \"1/9\""},
+        {{"--sensor-width", "0", "--resolution", "1920x1080", "--lens", "4", "--distance", "10"},
+         "--sensor-width: \"0\" is outside 0.1 to 100 mm"},
+        {with({"--sensor-height", "3"}), "--sensor-height goes with --sensor-width"},
+        {{"--chip", "1/3", "--lens", "4", "--distance", "10"}, "one camera needs --resolution"},
+        {{"--chip", "1/3", "--resolution", "1920x20001", "--lens", "4", "--distance", "10"},
+         "--resolution: \"1920x20001\": a resolution has 16 to 20000 pixels across and down"},
+        {{"--chip", "1/3", "--resolution", "1920x1080", "--distance", "10"}, "one camera needs --lens or --width"},
+        {with({"--width", "5"}), "--lens and --width: give one of them"},
+        {{"--chip", "1/3", "--resolution", "1920x1080", "--lens", "2.8-", "--distance", "10"},
+         "--lens: \"2.8-\" is no lens: write one focal length, such as 4, or a range, such as 2.8-12"},
+        {{"--chip", "1/3", "--resolution", "1920x1080", "--width", "101", "--distance", "10"},
+         "--width: \"101\" is outside 1 to 100 m"},
+        {{"--chip", "1/3", "--resolution", "1920x1080", "--lens", "4"}, "one camera needs --distance"},
+        {{"--chip", "1/3", "--resolution", "1920x1080", "--lens", "4", "--distance", "0.5"},
+         "--distance: \"0.5\" is outside 1 to 999 m"},
+        {{"--chip", "1/3", "--resolution", "1920x1080", "--lens", "4", "--distance", "1,5"},
+         "--distance: \"1,5\" is not a number: the decimal mark is the dot, and thousands are not separated"},
+        {with({"--height", "1000"}), "--height: \"1000\" is outside 0 to 999 m"},
+        {with({"--height", "4", "--object-height", "x"}), "--object-height: \"x\" is not a number"},
+        {with({"--height", "4", "--tilt", "200"}), "--tilt: \"200\" is outside -90 to 180 degrees"},
+        {with({"--tilt", "20"}), "--tilt goes with --height"},
+        {with({"--object-height", "1"}), "--object-height goes with --height"},
+        {with({"--lens", "6"}), "--lens is given twice"},
+        {with({"--height"}), "--height needs a value"},
+        {with({"--batch", "cams.csv"}),
+         "--batch computes a camera list, the other options one camera: give one or the other"},
+        {with({"-o", "out.txt"}), "-o is only for --batch"},
+        {{"--json"}, "--json is only for one camera (--lens or --width, with --distance)"},
+        {with({"--zoom", "2"}), "unknown option --zoom"},
+    };
+    for (const auto& c : cases) {
+        const lens::CommandLine line = lens::ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.action, lens::CommandLine::Wrong) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.problem.toStdString(), c.problem) << c.arguments.join(' ').toStdString();
+    }
+}
+
+TEST_F(ProgramWithoutDisplay, OneCameraAsATableAndAsJson)
+{
+    const QStringList gate = {"--lens",    "2.8-12",   "--chip", "1/2.7",      "--resolution",
+                              "2560x1440", "--height", "4",      "--distance", "15"};
+    lens::CameraSpec spec;
+    spec.Sensor.Chip = ccs1_2_7;
+    spec.Pixels = {2560, 1440};
+    spec.Lens = lens::LensSpec{2.8, 12};
+    spec.DistanceM = 15;
+    spec.Mounting = lens::MountingSpec{4, 1.7, {}};
+    const lens::CameraView view = lens::Evaluate(spec);
+
+    start(gate);
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardError(), "");
+    EXPECT_EQ(program.readAllStandardOutput().toStdString(), lens::CameraTable(spec, view));
+
+    start(gate + QStringList{"--json"});
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_EQ(program.readAllStandardOutput().toStdString(), lens::CameraJson(spec, view));
+
+    start({"--chip", "1/9", "--resolution", "1920x1080", "--width", "5", "--distance", "10"});
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_EQ(program.readAllStandardError(), "focimo: --chip: unknown chip size \"1/9\"\nTry 'focimo --help'.\n");
+    EXPECT_EQ(program.readAllStandardOutput(), "");
+
+    start({"--help"});
+    const QByteArray help = program.readAllStandardOutput();
+    for (const char* option : {"--chip <size>", "--sensor-width <mm>", "--sensor-height <mm>", "--resolution <WxH>",
+                               "--lens <mm>", "--width <m>", "--distance <m>", "--height <m>", "--object-height <m>",
+                               "--tilt <degrees>", "--json", "sensor_width", "object_height"})
+        EXPECT_TRUE(help.contains(option)) << option;
 }
 
 } // namespace
