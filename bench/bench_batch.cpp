@@ -1,7 +1,8 @@
 // A camera list of 100,000 rows through --batch: parsing, the lens model,
 // the ratings and the CSV written back; as a spreadsheet of a dot locale
 // saves it, as one of a comma locale does (semicolons, decimal commas), and
-// as "Unicode text" (UTF-16, tabs).
+// as "Unicode text" (UTF-16, tabs); and with every column of the geometry
+// (mounting, tilt, datasheet sensors, any resolution).
 #include "lens/BatchCalculator.h"
 
 #include <benchmark/benchmark.h>
@@ -58,6 +59,45 @@ void BM_Batch100kRows(benchmark::State& state)
     state.counters["rows_per_s"] = benchmark::Counter(100000.0 * double(state.iterations()),
                                                       benchmark::Counter::kIsRate);
 }
+// Every optional column: half the cameras with a chip, half with a
+// datasheet's sensor; heights, object heights and tilts, some left empty.
+std::string geometryList(int rows)
+{
+    static const char* const chips[] = {"1/3", "1/2.7", "2/3", "1/1.8", "1"};
+    static const char* const resolutions[] = {"1920x1080", "2560x1440", "3840x2160", "2592x1944", "1280x1024"};
+    std::string text = "name,chip,sensor_width,sensor_height,resolution,distance,width,height,object_height,tilt\r\n";
+    for (int i = 0; i < rows; ++i) {
+        text += "\"Camera " + std::to_string(i) + ", level " + std::to_string(i % 7) + "\",";
+        if (i % 2 == 0)
+            text += std::string(chips[(i / 2) % 5]) + ",,,";
+        else
+            text += ",5." + std::to_string(i % 10) + (i % 4 == 1 ? ",3.1," : ",,");
+        text += resolutions[(i / 5) % 5];
+        text += ',' + std::to_string(3 + i % 97) + '.' + std::to_string(i % 10) + ',' + std::to_string(2 + i % 31);
+        text += ',' + std::to_string(2 + i % 9) + "." + std::to_string(i % 10);
+        text += i % 3 == 0 ? std::string(",,") : ",1." + std::to_string(i % 10) + ',';
+        text += i % 5 == 0 ? std::to_string(i % 90) : std::string();
+        text += "\r\n";
+    }
+    return text;
+}
+
+void BM_Batch100kRowsWithGeometry(benchmark::State& state)
+{
+    const std::string input = geometryList(100000);
+    for (auto _ : state) {
+        std::string output;
+        output.reserve(input.size() * 3);
+        const auto summary = lens::RunBatch(input, output, "bench.csv", [](const std::string&) {});
+        if (summary.failed != 0 || summary.rows != 100000)
+            state.SkipWithError("rows failed");
+        benchmark::DoNotOptimize(output.data());
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(100000.0 * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Batch100kRowsWithGeometry)->Unit(benchmark::kMillisecond);
+
 BENCHMARK(BM_Batch100kRows)
     ->ArgName("commas_semicolons_utf16")
     ->Arg(Commas)

@@ -222,20 +222,27 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
     return value;
 }
 
-std::string fixed(double value, int decimals, const Dialect& dialect)
+// Appends value with decimals digits after the dialect's mark.
+void appendFixed(std::string& out, double value, int decimals, const Dialect& dialect)
 {
     char buffer[64];
     auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     if (result.ec != std::errc()) // too many digits for the fixed form
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
-    std::string out = result.ec == std::errc() ? std::string(buffer, result.ptr) : std::string();
+    char* const end = result.ec == std::errc() ? result.ptr : buffer;
+    char* begin = buffer;
     // A tilt of -0.01 is written 0.0, not -0.0.
-    if (out.size() > 1 && out[0] == '-' && out.find_first_not_of("0.", 1) == std::string::npos)
-        out.erase(0, 1);
-    if (dialect.mark == Dialect::Comma) {
-        if (const auto dot = out.find('.'); dot != std::string::npos)
-            out[dot] = ',';
-    }
+    if (end - begin > 1 && *begin == '-' && std::all_of(begin + 1, end, [](char c) { return c == '0' || c == '.'; }))
+        ++begin;
+    if (dialect.mark == Dialect::Comma)
+        std::replace(begin, end, '.', ',');
+    out.append(begin, end);
+}
+
+std::string fixed(double value, int decimals, const Dialect& dialect)
+{
+    std::string out;
+    appendFixed(out, value, decimals, dialect);
     return out;
 }
 
@@ -551,32 +558,47 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
             continue;
         }
 
-        out = row.fields;
-        out.push_back(fixed(end.FocalMm, 2, dialect));
-        out.push_back(fixed(end.DistanceM, 2, dialect));
-        out.push_back(fixed(end.SceneWidthM, 2, dialect));
-        out.push_back(fixed(end.HorizontalAngleDeg, 1, dialect));
-        out.push_back(std::to_string(end.PixelPerMeter));
+        // The added fields hold nothing that needs quotes: numbers with the
+        // dialect's mark, words and empty fields.
+        csv::AppendFields(output, row.fields, dialect.separator);
+        const char separator = dialect.separator;
+        const auto put = [&](std::string_view text) {
+            output += separator;
+            output += text;
+        };
+        const auto putNumber = [&](double v, int decimals) {
+            output += separator;
+            appendFixed(output, v, decimals, dialect);
+        };
+        putNumber(end.FocalMm, 2);
+        putNumber(end.DistanceM, 2);
+        putNumber(end.SceneWidthM, 2);
+        putNumber(end.HorizontalAngleDeg, 1);
+        output += separator;
+        output += std::to_string(end.PixelPerMeter);
         for (const TScenarioRating rating : end.Ratings)
-            out.emplace_back(RatingWords[rating]);
+            put(RatingWords[rating]);
         if (geometry) {
-            const auto orHorizon = [&](const std::optional<double>& v) {
-                return v ? fixed(*v, 2, dialect) : std::string("horizon");
+            const auto orWord = [&](const std::optional<double>& v, std::string_view word) {
+                if (v)
+                    putNumber(*v, 2);
+                else
+                    put(word);
             };
-            out.push_back(fixed(end.VerticalAngleDeg, 1, dialect));
-            out.push_back(fixed(end.SceneHeightM, 2, dialect));
+            putNumber(end.VerticalAngleDeg, 1);
+            putNumber(end.SceneHeightM, 2);
             if (end.Ground) {
-                out.push_back(fixed(end.SlantM, 2, dialect));
-                out.push_back(fixed(end.Ground->TiltDeg, 1, dialect));
-                out.push_back(orHorizon(end.Ground->BlindM));
-                out.push_back(orHorizon(end.Ground->FarM));
+                putNumber(end.SlantM, 2);
+                putNumber(end.Ground->TiltDeg, 1);
+                orWord(end.Ground->BlindM, "horizon");
+                orWord(end.Ground->FarM, "horizon");
             } else {
-                out.insert(out.end(), 4, std::string());
+                output.append(4, separator);
             }
             for (const DoriReach& reach : end.Dori)
-                out.push_back(reach.DistanceM ? fixed(*reach.DistanceM, 2, dialect) : std::string("none"));
+                orWord(reach.DistanceM, "none");
         }
-        csv::AppendRecord(output, out, dialect.separator);
+        output += "\r\n";
     }
     return summary;
 }

@@ -3,12 +3,37 @@
 #include <cmath>
 #include <utility>
 
+#if defined(__x86_64__)
+#include <immintrin.h>
+#endif
+
 namespace lens {
 
 namespace {
 
 constexpr double RadToDeg = 57.295779513082320877;
 constexpr double DegToRad = 0.017453292519943295769;
+
+// A process that started the GUI toolkit is left with the upper halves of
+// the AVX registers in use: from then on each SSE instruction after a call
+// into the math library waits for them, and an evaluation took 2.7 us
+// instead of 0.4 us. vzeroupper clears them; the calling convention keeps
+// nothing there across calls, so it changes nothing else.
+#if defined(__x86_64__)
+__attribute__((target("avx"))) void clearUpperVectorHalves()
+{
+    _mm256_zeroupper();
+}
+#endif
+
+void startVectorMath()
+{
+#if defined(__x86_64__)
+    static const bool avx = (__builtin_cpu_init(), __builtin_cpu_supports("avx"));
+    if (avx)
+        clearUpperVectorHalves();
+#endif
+}
 
 bool finite(double v)
 {
@@ -30,12 +55,13 @@ double groundAt(double heightM, double angleDeg)
     return heightM / std::tan(angleDeg * DegToRad);
 }
 
-GroundCoverage groundCoverage(double heightM, double tiltDeg, double verticalAngleDeg)
+GroundCoverage groundCoverage(double heightM, double tiltDeg, double objectDeg, double verticalAngleDeg)
 {
     GroundCoverage g;
     g.TiltDeg = tiltDeg;
     g.LowerEdgeDeg = tiltDeg + verticalAngleDeg / 2;
     g.UpperEdgeDeg = tiltDeg - verticalAngleDeg / 2;
+    g.ObjectInView = objectDeg >= g.UpperEdgeDeg && objectDeg <= g.LowerEdgeDeg;
     // The whole view above the horizon or behind the mast: nothing in front.
     if (g.LowerEdgeDeg <= 0 || g.UpperEdgeDeg > 90)
         return g;
@@ -101,6 +127,7 @@ CameraView Evaluate(const CameraSpec& spec)
     if (!view.Ok())
         return view;
 
+    startVectorMath();
     const double W = spec.Pixels.Width;
     const double w = spec.Sensor.WidthMm ? *spec.Sensor.WidthMm : ChipSensorWidthMm(spec.Sensor.Chip, spec.Pixels);
     const double h = spec.Sensor.WidthMm && spec.Sensor.HeightMm ? *spec.Sensor.HeightMm : w * spec.Pixels.Height / W;
@@ -120,6 +147,11 @@ CameraView Evaluate(const CameraSpec& spec)
         if (focals[1] != focals[0])
             view.EndCount = 2;
     }
+
+    // The object's direction from the camera, the same for every end when
+    // the distance is given.
+    const auto towardsObject = [&](double D) { return std::atan2(rise, D) * RadToDeg; };
+    const double givenTowards = mounting && spec.DistanceM ? towardsObject(*spec.DistanceM) : 0;
 
     for (int e = 0; e < view.EndCount; ++e) {
         LensEnd& end = view.Ends[e];
@@ -168,8 +200,9 @@ CameraView Evaluate(const CameraSpec& spec)
         for (int s = 0; s < ScenarioCount; ++s)
             end.Ratings[s] = RateScenario(TScenario(s), end.PixelPerMeter);
         if (mounting) {
-            const double tilt = mounting->TiltDeg ? *mounting->TiltDeg : std::atan2(rise, D) * RadToDeg;
-            end.Ground = groundCoverage(mounting->HeightM, tilt, end.VerticalAngleDeg);
+            const double towards = spec.DistanceM ? givenTowards : towardsObject(D);
+            const double tilt = mounting->TiltDeg ? *mounting->TiltDeg : towards;
+            end.Ground = groundCoverage(mounting->HeightM, tilt, towards, end.VerticalAngleDeg);
         }
         for (int l = 0; l < DoriLevelCount; ++l) {
             const double L = DoriPixelsPerMeter[l];

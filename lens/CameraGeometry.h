@@ -34,7 +34,9 @@
 //   edge is at or above the horizontal (the whole view above the horizon) or
 //   the upper edge is past the vertical (the whole view behind the mast):
 //   then both the blind zone and the far edge are the horizon (the ground in
-//   front is never seen).
+//   front is never seen). With a given tilt the object may lie outside the
+//   picture: its direction, atan2(Hc - Ho, D) below the horizontal, is
+//   between the edges or not.
 // - DORI levels (detect 25, observe 62.5, recognise 125, identify 250 px/m):
 //   the largest slant distance where the density still reaches a level L is
 //   S_L = f W / (w L); its horizontal distance D_L = sqrt(S_L^2 - (Hc-Ho)^2),
@@ -136,6 +138,7 @@ struct GroundCoverage {
     double UpperEdgeDeg = 0; // tilt - v/2
     std::optional<double> BlindM; // absent: horizon, no ground in front is seen
     std::optional<double> FarM; // absent: horizon
+    bool ObjectInView = true; // the object lies between the edges (always when aimed)
 };
 
 // Everything for one focal length.

@@ -120,6 +120,8 @@ std::string CameraTable(const CameraSpec& spec, const CameraView& view)
         add(ScenarioCaptions[s], "", [s](const LensEnd& e) { return std::string(RatingWords[e.Ratings[s]]); });
     if (mounted) {
         add("Tilt", "\u00B0", [](const LensEnd& e) { return fixed(e.Ground->TiltDeg, 1); });
+        add("Object in the picture", "",
+            [](const LensEnd& e) { return std::string(e.Ground->ObjectInView ? "yes" : "no"); });
         add("Blind zone up to", "m", [](const LensEnd& e) { return orWord(e.Ground->BlindM, 2, "horizon"); });
         add("Far edge", "m", [](const LensEnd& e) { return orWord(e.Ground->FarM, 2, "horizon"); });
     }
@@ -240,6 +242,7 @@ std::string CameraJson(const CameraSpec& spec, const CameraView& view)
                          .number("upper_edge_deg", end.Ground->UpperEdgeDeg)
                          .number("blind_m", end.Ground->BlindM)
                          .number("far_m", end.Ground->FarM)
+                         .add("object_in_view", end.Ground->ObjectInView ? "true" : "false")
                          .text();
         }
         JsonObject dori;

@@ -16,7 +16,7 @@
 // density_px_per_m, "ratings" (group, person, face, details, plate: green,
 // yellow or red), "ground" (null without a mounting; else tilt_deg,
 // lower_edge_deg, upper_edge_deg, blind_m and far_m, null where the table
-// says horizon) and "dori" (detect, observe, recognise, identify, each with
+// says horizon, and object_in_view) and "dori" (detect, observe, recognise, identify, each with
 // px_per_m, slant_m, distance_m, null where not reached, and focal_mm).
 
 #include "lens/CameraGeometry.h"

@@ -69,6 +69,12 @@ bool Reader::Next(Record& record)
 
 void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator)
 {
+    AppendFields(out, fields, separator);
+    out += "\r\n";
+}
+
+void AppendFields(std::string& out, const std::vector<std::string>& fields, char separator)
+{
     const auto special = [separator](char c) { return c == separator || c == '"' || c == '\r' || c == '\n'; };
     for (std::size_t i = 0; i < fields.size(); ++i) {
         if (i > 0)
@@ -86,7 +92,6 @@ void AppendRecord(std::string& out, const std::vector<std::string>& fields, char
         }
         out += '"';
     }
-    out += "\r\n";
 }
 
 } // namespace csv

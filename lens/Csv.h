@@ -36,5 +36,7 @@ private:
 
 // Appends one record to out, quoting the fields that need it, ended by CR LF.
 void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator = ',');
+// The same without the line end, for a caller that appends more fields.
+void AppendFields(std::string& out, const std::vector<std::string>& fields, char separator = ',');
 
 } // namespace csv

@@ -180,6 +180,20 @@ TEST(CameraGeometry, GroundCoverageAtItsEdges)
     }
 }
 
+TEST(CameraGeometry, AGivenTiltMayLeaveTheObjectOutOfThePicture)
+{
+    // The head 15 m away lies atan2(2.3, 15) = 8.7 degrees down; the view
+    // spans the tilt +- 24.2 degrees.
+    const struct {
+        std::optional<double> tilt;
+        bool inView;
+    } cases[] = {{{}, true}, {30, true}, {32.9, true}, {33, false}, {-15.5, true}, {-15.6, false}};
+    for (const auto& c : cases) {
+        const CameraView view = Evaluate(mounted(handSpec(), 4, DefaultObjectHeightM, c.tilt));
+        EXPECT_EQ(view.Ends[0].Ground->ObjectInView, c.inView) << c.tilt.value_or(-999);
+    }
+}
+
 TEST(CameraGeometry, DoriDistancesAndTheFocalLengthsTheyNeed)
 {
     // S_L = 4 1920 / (4.8 L): 64, 25.6, 12.8 and 6.4 m; f_L = L 4.8 S / 1920.

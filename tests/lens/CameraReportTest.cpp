@@ -56,6 +56,7 @@ TEST(CameraReport, TheTableOfTheGateCamera)
               "High details                             red     green\n"
               "Read a licence plate                     red     green\n"
               "Tilt                             \u00B0       8.7       8.7\n"
+              "Object in the picture                    yes       yes\n"
               "Blind zone up to                 m      5.21     13.93\n"
               "Far edge                         m   horizon    161.80\n"
               "Detect (25 pix/m) up to          m     52.40    224.77\n"
@@ -140,6 +141,7 @@ TEST(CameraReport, TheJsonHoldsEveryNumberAtFullPrecision)
         EXPECT_EQ(end["ground"]["tilt_deg"].toDouble(), want.Ground->TiltDeg);
         EXPECT_EQ(end["ground"]["lower_edge_deg"].toDouble(), want.Ground->LowerEdgeDeg);
         EXPECT_EQ(end["ground"]["upper_edge_deg"].toDouble(), want.Ground->UpperEdgeDeg);
+        EXPECT_EQ(end["ground"]["object_in_view"].toBool(false), true);
         EXPECT_EQ(end["ground"]["blind_m"].toDouble(), *want.Ground->BlindM);
         if (want.Ground->FarM)
             EXPECT_EQ(end["ground"]["far_m"].toDouble(), *want.Ground->FarM);
