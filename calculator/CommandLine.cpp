@@ -18,9 +18,10 @@ namespace lens {
 
 namespace {
 
-constexpr const char* Usage = R"(Usage: focimo [--help | --version | --batch <cameras.csv> [-o <results.csv>]
-              | --resolution <WxH> (--chip <size> | --sensor-width <mm>)
-                (--lens <mm> | --width <m>) --distance <m> [--height <m>] [--json]]
+constexpr const char* Usage = R"(Usage: focimo [--help | --version]
+       focimo --batch <cameras.csv> [-o <results.csv>]
+       focimo --resolution <WxH> (--chip <size> | --sensor-width <mm>)
+              (--lens <mm> | --width <m>) --distance <m> [--height <m>] [--json]
 
 Without options, opens the lens calculator.
 
