@@ -281,10 +281,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
     std::map<CameraOption, std::string> camera;
     for (qsizetype i = 0; i < arguments.size(); ++i) {
         QString a = arguments[i];
-        // --option=value as well as --option value, for the camera's options.
+        // --option=value as well as --option value.
         std::optional<QString> attached;
         if (const qsizetype equals = a.indexOf(u'='); a.startsWith(u"--") && equals > 2) {
-            if (cameraOption(a.left(equals))) {
+            const QString name = a.left(equals);
+            if (cameraOption(name) || name == u"--batch" || name == u"--output") {
                 attached = a.mid(equals + 1);
                 a = a.left(equals);
             }

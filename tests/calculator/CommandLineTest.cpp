@@ -252,6 +252,12 @@ TEST(OneCamera, OptionsMakeTheCamera)
     EXPECT_EQ(datasheet.camera.Mounting->ObjectHeightM, 0);
     EXPECT_EQ(datasheet.camera.Mounting->TiltDeg, -2.5);
     EXPECT_TRUE(datasheet.json);
+
+    // --option=value is taken for a camera list's files too.
+    const CommandLine list = lens::ParseCommandLine({"--batch=cams.csv", "--output=out.csv"});
+    ASSERT_EQ(list.action, CommandLine::Batch) << list.problem.toStdString();
+    EXPECT_EQ(list.input, "cams.csv");
+    EXPECT_EQ(list.output, "out.csv");
 }
 
 TEST(OneCamera, WrongUsageNamesTheOption)
