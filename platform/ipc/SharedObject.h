@@ -30,6 +30,7 @@ enum class ObjectKind : std::uint32_t {
     Semaphore = 2,
     Event = 3,
     Memory = 4,
+    InboxGuard = 5,
 };
 
 class SharedObject {

@@ -1,12 +1,14 @@
 // The named objects between processes: this test program starts copies of
 // itself in the child roles below, in the same object namespace.
 #include "platform/ipc/Event.h"
+#include "platform/ipc/InboxGuard.h"
 #include "platform/ipc/Mutex.h"
 #include "platform/ipc/Semaphore.h"
 #include "platform/ipc/SharedMemory.h"
 #include "tests/support/ChildProcess.h"
 
 #include <QProcess>
+#include <QThread>
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -15,6 +17,7 @@
 #include <thread>
 
 using ipc::Event;
+using ipc::InboxGuard;
 using ipc::Mutex;
 using ipc::Semaphore;
 using ipc::SharedMemory;
@@ -67,7 +70,65 @@ FOCIMO_CHILD_ROLE(eventWaiter)
     ASSERT_TRUE(answer->Release());
 }
 
+// Writes an inbox and is killed at the moment named: "writing" (taken, not
+// handed over), "handedOver" (a message for the reader), "waiting" (for a
+// reader that has not read the message before).
+FOCIMO_CHILD_ROLE(inboxWriter)
+{
+    auto guard = InboxGuard::Open("killed-writer");
+    ASSERT_TRUE(guard);
+    const QString moment = args.value(0);
+    if (moment == "waiting") {
+        testsupport::SayToParent("holding");
+        ASSERT_TRUE(guard->Take(ipc::Infinite));
+    } else {
+        ASSERT_TRUE(guard->Take(ipc::Infinite));
+        if (moment == "handedOver") {
+            ASSERT_TRUE(guard->HandOver());
+        }
+        testsupport::SayToParent("holding");
+    }
+    for (;;)
+        std::this_thread::sleep_for(std::chrono::seconds(1));
+}
+
 class MultiProcessIpcTest : public ::testing::Test { };
+
+// A writer killed while it writes leaves the inbox free for the next one
+// (its half message is never the reader's); one killed after handing over,
+// or while it waits for the reader, leaves the message to the reader.
+TEST_F(MultiProcessIpcTest, AnInboxWriterKilledAtAnyMomentNeitherBlocksNorTakesAMessage)
+{
+    struct Case {
+        const char* moment;
+        bool messageWaits;
+    };
+    for (const Case& c : {Case{"writing", false}, Case{"handedOver", true}, Case{"waiting", true}}) {
+        SCOPED_TRACE(c.moment);
+        auto reader = InboxGuard::Open("killed-writer");
+        ASSERT_TRUE(reader);
+        std::unique_ptr<InboxGuard> before;
+        if (QByteArrayView(c.moment) == "waiting") {
+            before = InboxGuard::Open("killed-writer");
+            ASSERT_TRUE(before->Take(0) && before->HandOver()); // not yet read
+        }
+        auto child = testsupport::StartChild("inboxWriter", {c.moment});
+        ASSERT_TRUE(testsupport::WaitForChildLine(*child, "holding"));
+        QThread::msleep(50); // well inside its wait
+        EXPECT_FALSE(reader->IsFree());
+        killChild(*child);
+
+        EXPECT_EQ(reader->HandedOver(), c.messageWaits);
+        auto next = InboxGuard::Open("killed-writer");
+        if (c.messageWaits) {
+            EXPECT_FALSE(next->Take(100)); // until the reader has read
+            EXPECT_TRUE(reader->Release());
+        }
+        EXPECT_TRUE(next->Take(1000));
+        EXPECT_FALSE(reader->HandedOver());
+        next->Release();
+    }
+}
 
 TEST_F(MultiProcessIpcTest, AMutexWhoseHolderWasKilledIsTakenAndReportedAbandoned)
 {
