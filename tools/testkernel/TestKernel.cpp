@@ -23,9 +23,9 @@
 // bytes (at most 16), so that a test sees exactly what was written.
 
 #include "diagnostics/Event.h"
-#include "diagnostics/Semaphore.h"
 #include "diagnostics/SharedMem.h"
 #include "kernelclient/MsgData.h"
+#include "platform/ipc/InboxGuard.h"
 #include "platform/ipc/Mutex.h"
 #include "utilities/AnsiCodePage.h"
 #include "utilities/Compression.h"
@@ -80,14 +80,18 @@ public:
         }
         m_buffer = std::make_unique<TSharedMem>(QStringLiteral("KERNEL_BUFFER"), int(MsgDataSize));
         m_event = TEvent::Create(QStringLiteral("KERNEL_EVENT"), false);
-        m_semaphore = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+        m_semaphore = ipc::InboxGuard::Open(QStringLiteral("KERNEL_SEMAPHORE"), &error);
+        if (!m_semaphore)
+            std::fprintf(stderr, "KERNEL_SEMAPHORE: %s\n", qPrintable(error));
         return m_buffer->Buffer() && m_event && m_semaphore;
     }
 
-    // Reads the inbox when a message came within the wait; false otherwise.
+    // Reads the inbox when a message waits in it or comes within the wait;
+    // false otherwise. A message handed over to a kernel that died before
+    // reading it is read here.
     bool receive(TMsgData& msg)
     {
-        if (!m_event->Wait(InboxWaitMs))
+        if (!m_semaphore->HandedOver() && !(m_event->Wait(InboxWaitMs) && m_semaphore->HandedOver()))
             return false;
         // The header and the payload's first bytes are all this kernel reads.
         std::memcpy(static_cast<void*>(&msg), m_buffer->Buffer(), PayloadOffset + PrintedPayload);
@@ -106,11 +110,11 @@ public:
               bool compressed)
     {
         Inbox* inbox = inboxOf(client);
-        if (!inbox || !inbox->semaphore->Get(ClientInboxWaitMs)) {
+        if (!inbox || !inbox->semaphore->Take(ClientInboxWaitMs)) {
             std::fprintf(stderr, "client inbox %s not reachable\n", qPrintable(guidText(client)));
             return false;
         }
-        // Made in place in the module's inbox, which is ours until signalled.
+        // Made in place in the module's inbox, which is ours until handed over.
         auto* msg = static_cast<TMsgData*>(inbox->buffer->Buffer());
         ClearHeader(*msg);
         msg->Msg = code;
@@ -128,6 +132,7 @@ public:
             msg->Data.Size = std::int32_t(size);
         }
         ClearPayloadFrom(*msg, std::size_t(msg->Data.Size));
+        inbox->semaphore->HandOver();
         inbox->event->Signal();
         return true;
     }
@@ -136,7 +141,7 @@ private:
     // The objects of the module last written to, kept open between messages.
     struct Inbox {
         QUuid client;
-        std::unique_ptr<TSemaphore> semaphore;
+        std::unique_ptr<ipc::InboxGuard> semaphore;
         std::unique_ptr<TEvent> event;
         std::unique_ptr<TSharedMem> buffer;
     };
@@ -149,7 +154,7 @@ private:
         const QString id = guidText(client);
         auto inbox = std::make_unique<Inbox>();
         inbox->client = client;
-        inbox->semaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + id, 1, true);
+        inbox->semaphore = ipc::InboxGuard::Open(QStringLiteral("SEMAPHORE_") + id);
         inbox->event = TEvent::Create(QStringLiteral("EVENT_") + id, false);
         inbox->buffer = std::make_unique<TSharedMem>(QStringLiteral("BUFFER_") + id, int(MsgDataSize));
         if (!inbox->semaphore || !inbox->event || !inbox->buffer->Buffer())
@@ -163,7 +168,7 @@ private:
     std::unique_ptr<ipc::Mutex> m_active;
     std::unique_ptr<TSharedMem> m_buffer;
     std::unique_ptr<TEvent> m_event;
-    std::unique_ptr<TSemaphore> m_semaphore;
+    std::unique_ptr<ipc::InboxGuard> m_semaphore;
 };
 
 bool runCommand(Kernel& kernel, const QUuid& client, const QStringList& words)
