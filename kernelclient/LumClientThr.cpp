@@ -1,10 +1,11 @@
 #include "kernelclient/LumClientThr.h"
 
 #include "diagnostics/Event.h"
-#include "diagnostics/Semaphore.h"
 #include "diagnostics/SharedMem.h"
 #include "kernelclient/LumKernelCli.h"
 #include "kernelclient/MsgData.h"
+#include "platform/ipc/InboxGuard.h"
+#include "platform/shell/Shell.h"
 
 #include <cstring>
 
@@ -26,7 +27,10 @@ TLumClientThr::TLumClientThr(TLumKernelCli* Owner, const QString& GuidText, TLum
     FStopThreadEvent = TEvent::Create(QString(), true);
     FMsgEvent = TEvent::Create(QStringLiteral("EVENT_") + m_guid, false);
     FSharedMem = std::make_unique<TSharedMem>(QStringLiteral("BUFFER_") + m_guid, int(MsgDataSize));
-    FSemaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + m_guid, 1, true);
+    QString error;
+    FSemaphore = ipc::InboxGuard::Open(QStringLiteral("SEMAPHORE_") + m_guid, &error);
+    if (!FSemaphore)
+        shell::OutputDebugString(QStringLiteral("TLumClientThr(SEMAPHORE_%1): %2").arg(m_guid, error));
 }
 
 TLumClientThr::~TLumClientThr()
@@ -48,7 +52,10 @@ void TLumClientThr::run()
     } else {
         AOwner->postThreadState(true);
         while (!FStopThreadEvent->Wait(0)) {
-            if (FMsgEvent->Wait(PollMs))
+            // The event only wakes this thread early; the guard tells
+            // whether a message is there (a late event of one already read
+            // finds none).
+            if (FSemaphore->HandedOver() || (FMsgEvent->Wait(PollMs) && FSemaphore->HandedOver()))
                 dispatch();
         }
     }

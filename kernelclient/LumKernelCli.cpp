@@ -1,13 +1,14 @@
 #include "kernelclient/LumKernelCli.h"
 
 #include "diagnostics/Event.h"
-#include "diagnostics/Semaphore.h"
 #include "diagnostics/SharedMem.h"
 #include "diagnostics/Tracer.h"
 #include "kernelclient/LumClientThr.h"
 #include "kernelclient/LumMsgQueue.h"
 #include "kernelclient/LumPing.h"
+#include "platform/ipc/InboxGuard.h"
 #include "platform/ipc/Mutex.h"
+#include "platform/shell/Shell.h"
 #include "utilities/AnsiCodePage.h"
 #include "utilities/Compression.h"
 #include "utilities/Formatters.h"
@@ -112,6 +113,7 @@ TLumKernelCli::TLumKernelCli(QObject* AOwner)
             return;
         }
         std::memcpy(m_kernelBuffer->Buffer(), pKernelMsg, MsgDataSize);
+        m_kernelSemaphore->HandOver();
         m_kernelEvent->Signal();
         m_failed = 0;
         Result = true;
@@ -158,7 +160,10 @@ bool TLumKernelCli::start()
     m_kernelBuffer = std::make_unique<TSharedMem>(QStringLiteral("KERNEL_BUFFER"), int(MsgDataSize));
     if (!m_kernelBuffer->Buffer())
         LogError(QStringLiteral("SharedMemBuffer(%s) is not assigned"), {QStringLiteral("KERNEL_BUFFER")});
-    m_kernelSemaphore = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+    QString error;
+    m_kernelSemaphore = ipc::InboxGuard::Open(QStringLiteral("KERNEL_SEMAPHORE"), &error);
+    if (!m_kernelSemaphore)
+        shell::OutputDebugString(QStringLiteral("TLumKernelCli(KERNEL_SEMAPHORE): %1").arg(error));
     m_thread = std::make_unique<TLumClientThr>(this, guidText(FGUID), FModuleTyp);
     m_thread->start(FThreadPriority);
 
@@ -268,6 +273,9 @@ bool TLumKernelCli::writeMsg(TMsgData& msg)
     }
     std::memcpy(m_kernelBuffer->Buffer(), &msg, sizeof msg);
     if (local()) {
+        // The kernel's from here on, even should this process die before
+        // the event is set: the kernel also looks at the guard.
+        m_kernelSemaphore->HandOver();
         m_kernelEvent->Signal();
     } else {
         if (OnKernelMsgData)
@@ -324,7 +332,7 @@ bool TLumKernelCli::WriteProtect(const char*)
 {
     if (!FActive || !m_kernelSemaphore)
         return false;
-    return m_kernelSemaphore->Get(WriteProtectMs);
+    return m_kernelSemaphore->Take(WriteProtectMs);
 }
 
 void TLumKernelCli::ReleaseKernelBuffer()
@@ -337,8 +345,15 @@ void TLumKernelCli::countFailure(const QString& msgName, const char* where)
 {
     if (++m_failed <= MaxFailures)
         return;
-    // The kernel took the inbox and never gave it back (it may have died
-    // meanwhile): free it, so that a kernel that comes back can be reached.
+    // A message waits in the inbox of a kernel that is gone: free it, so
+    // that the queue goes on. A running kernel reads what waits for it (one
+    // that died before reading left it to its successor, and a writer that
+    // died while writing is freed by the guard itself): freeing its inbox
+    // would only write over a message it has not read yet.
+    if (KernelActive()) {
+        m_failed = 0;
+        return;
+    }
     ReleaseKernelBuffer();
     LogError(QStringLiteral("Reset write protect in %s. Message=\"%s\" Failed = %d"),
              {QString::fromLatin1(where), msgName, m_failed});

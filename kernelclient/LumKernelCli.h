@@ -16,9 +16,12 @@
 class TEvent;
 class TLumClientThr;
 class TLumMsgQueue;
-class TSemaphore;
 class TSharedMem;
 class TTracer;
+
+namespace ipc {
+class InboxGuard;
+}
 
 inline constexpr std::size_t KernelInfoSize = 1440;
 
@@ -154,6 +157,6 @@ private:
     std::unique_ptr<TLumMsgQueue> m_queue;
     std::unique_ptr<TEvent> m_kernelEvent;
     std::unique_ptr<TSharedMem> m_kernelBuffer;
-    std::unique_ptr<TSemaphore> m_kernelSemaphore;
+    std::unique_ptr<ipc::InboxGuard> m_kernelSemaphore;
     std::unique_ptr<TLumClientThr> m_thread;
 };

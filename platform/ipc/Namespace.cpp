@@ -1,12 +1,17 @@
 #include "platform/ipc/Namespace.h"
 
+#include "platform/ipc/SharedObject.h"
+
 #include <QByteArray>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
 
+#include <QSet>
+
 #include <cerrno>
 #include <cstring>
+#include <mutex>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -30,6 +35,20 @@ bool checkPrivateFolder(const QByteArray& path, QString* error)
     if ((st.st_mode & 077) != 0 && ::chmod(path.constData(), 0700) != 0)
         return SetError(error, QStringLiteral("%1: %2").arg(QString::fromLocal8Bit(path), ErrorText(errno)));
     return true;
+}
+
+// The first use of a folder in this process clears away what killed
+// processes left in it: nobody asks for the names of a killed module's
+// inboxes again, so they would stay for ever otherwise.
+void removeAbandonedOnce(const QString& folder)
+{
+    static std::mutex lock;
+    static QSet<QString> done;
+    const std::lock_guard<std::mutex> guard(lock);
+    if (done.contains(folder))
+        return;
+    done.insert(folder);
+    SharedObject::RemoveAbandoned(folder);
 }
 
 } // namespace
@@ -80,6 +99,7 @@ QString ObjectFolder(QString* error)
     }
     if (!checkPrivateFolder(local, error))
         return {};
+    removeAbandonedOnce(folder);
     return folder;
 }
 

@@ -17,7 +17,9 @@ namespace ipc {
 inline constexpr char NamespaceVariable[] = "FOCIMO_IPC_DIR";
 
 // The object folder, created (0700) when missing. Empty, with the reason,
-// when it cannot be made or is not the user's own.
+// when it cannot be made or is not the user's own. The first call for a
+// folder in a process clears away the objects that killed processes left
+// there (SharedObject::RemoveAbandoned).
 QString ObjectFolder(QString* error = nullptr);
 
 // The log folder that FOCIMO_IPC_DIR names, with a trailing separator, or

@@ -6,6 +6,9 @@
 
 #include <atomic>
 #include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/mman.h>
@@ -27,6 +30,9 @@ struct Header {
 };
 static_assert(sizeof(Header) <= HeaderSize);
 
+constexpr char ObjectPrefix[] = "o-";
+constexpr char NewPrefix[] = ".new-";
+
 int lockFile(int fd, int operation)
 {
     int rc;
@@ -36,7 +42,69 @@ int lockFile(int fd, int operation)
     return rc;
 }
 
+// The process that is building ".new-<pid>-<n>" still lives (or the name
+// says nothing of one).
+bool creatorLives(const char* fileName)
+{
+    char* end = nullptr;
+    errno = 0;
+    const long pid = std::strtol(fileName + std::strlen(NewPrefix), &end, 10);
+    if (errno != 0 || end == fileName + std::strlen(NewPrefix) || *end != '-' || pid <= 0)
+        return true;
+    return ::kill(pid_t(pid), 0) == 0 || errno != ESRCH;
+}
+
+// Removes one file of the folder when nobody holds it: an object left by
+// holders that all died, or an object its creator died building. Anything
+// else (a lock file, a stranger's file) is left alone.
+bool removeIfAbandoned(int folderFd, const char* fileName, bool underConstruction)
+{
+    const int fd = ::openat(folderFd, fileName, O_RDONLY | O_NOFOLLOW | O_CLOEXEC | O_NONBLOCK);
+    if (fd < 0)
+        return false;
+    bool removed = false;
+    struct stat st { };
+    Header header{};
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && lockFile(fd, LOCK_EX | LOCK_NB) == 0) {
+        // Nobody holds it now, and nobody can take it while this lock is
+        // held: whoever opens it meanwhile finds it gone and starts anew.
+        const bool isObject = std::size_t(st.st_size) >= HeaderSize
+            && ::pread(fd, &header, sizeof header, 0) == ssize_t(sizeof header) && header.magic == Magic
+            && header.payloadSize <= std::size_t(st.st_size) - HeaderSize;
+        struct stat byName { };
+        if ((isObject || underConstruction) && ::fstatat(folderFd, fileName, &byName, AT_SYMLINK_NOFOLLOW) == 0
+            && byName.st_dev == st.st_dev && byName.st_ino == st.st_ino)
+            removed = ::unlinkat(folderFd, fileName, 0) == 0;
+    }
+    ::close(fd);
+    return removed;
+}
+
 } // namespace
+
+int SharedObject::RemoveAbandoned(const QString& folder)
+{
+    const int folderFd = ::open(QFile::encodeName(folder).constData(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+    if (folderFd < 0)
+        return 0;
+    DIR* dir = ::fdopendir(folderFd);
+    if (!dir) {
+        ::close(folderFd);
+        return 0;
+    }
+    int removed = 0;
+    while (const dirent* entry = ::readdir(dir)) {
+        const char* name = entry->d_name;
+        if (std::strncmp(name, ObjectPrefix, std::strlen(ObjectPrefix)) == 0) {
+            removed += removeIfAbandoned(folderFd, name, false) ? 1 : 0;
+        } else if (std::strncmp(name, NewPrefix, std::strlen(NewPrefix)) == 0 && !creatorLives(name)) {
+            removed += removeIfAbandoned(folderFd, name, true) ? 1 : 0;
+        }
+    }
+    ::closedir(dir); // closes folderFd
+    return removed;
+}
 
 SharedObject::~SharedObject()
 {
@@ -125,9 +193,11 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
                 SetError(error, QStringLiteral("%1: %2").arg(QFile::decodeName(temp), ErrorText(errno)));
                 return nullptr;
             }
+            // Held from the start, so that a file being built is never taken
+            // for one whose builder died.
             const std::size_t total = HeaderSize + payloadSize;
             void* p = MAP_FAILED;
-            if (::fchmod(fd, 0600) == 0 && ::ftruncate(fd, off_t(total)) == 0)
+            if (lockFile(fd, LOCK_SH) == 0 && ::fchmod(fd, 0600) == 0 && ::ftruncate(fd, off_t(total)) == 0)
                 p = ::mmap(nullptr, total, PROT_READ | PROT_WRITE, MAP_SHARED, fd, 0);
             if (p == MAP_FAILED) {
                 const int err = errno;
@@ -141,7 +211,7 @@ std::unique_ptr<SharedObject> SharedObject::Open(const QString& name, ObjectKind
             header->kind = std::uint32_t(kind);
             header->payloadSize = payloadSize;
             void* payload = static_cast<char*>(p) + HeaderSize;
-            if ((initialise && !initialise(payload)) || lockFile(fd, LOCK_SH) != 0) {
+            if (initialise && !initialise(payload)) {
                 ::munmap(p, total);
                 ::unlink(temp.constData());
                 ::close(fd);

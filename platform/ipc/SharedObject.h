@@ -14,7 +14,9 @@
 // with its process; when the last holders all died, the file stays behind
 // without a lock, and the next process that opens the name finds it so,
 // removes it and creates the object afresh, just as a new object would be
-// made after the last handle went away.
+// made after the last handle went away. Names nobody asks for again (the
+// inboxes of a killed module, named by its GUID) are cleared away when a
+// process first uses the folder (RemoveAbandoned).
 
 #include <QString>
 
@@ -30,6 +32,7 @@ enum class ObjectKind : std::uint32_t {
     Semaphore = 2,
     Event = 3,
     Memory = 4,
+    InboxGuard = 5,
 };
 
 class SharedObject {
@@ -58,6 +61,13 @@ public:
     // Whether a file for this name lies in the object folder, live or left
     // behind by dead holders.
     static bool FileExists(const QString& name);
+
+    // Removes from the folder the objects no living process holds, and what
+    // creators killed halfway left; the files of living holders, and any
+    // file that is no object (the lock files beside them), stay. Called
+    // once per process and folder when the folder is first used. The number
+    // of files removed.
+    static int RemoveAbandoned(const QString& folder);
 
     void* Payload() const { return m_payload; }
     std::size_t PayloadSize() const { return m_payloadSize; }

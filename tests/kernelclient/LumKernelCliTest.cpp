@@ -1,7 +1,7 @@
 #include "kernelclient/LumKernelCli.h"
 
-#include "diagnostics/Semaphore.h"
 #include "diagnostics/Tracer.h"
+#include "platform/ipc/InboxGuard.h"
 #include "utilities/AnsiCodePage.h"
 #include "utilities/MessageHook.h"
 #include "utilities/SystemUtils.h"
@@ -255,9 +255,9 @@ TEST(KernelCliMultiProcess, QueuesWhileBusyAndReachesARestartedKernel)
     recorder.bind(cli);
     cli.SetActive(true);
 
-    auto inbox = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+    auto inbox = ipc::InboxGuard::Open(QStringLiteral("KERNEL_SEMAPHORE"));
     ASSERT_TRUE(inbox);
-    ASSERT_TRUE(inbox->Get(Generous)); // the inbox is busy
+    ASSERT_TRUE(inbox->Take(Generous)); // another writer is busy with the inbox
     for (std::int32_t msg : {33301, 33302, 33303})
         EXPECT_TRUE(cli.SendMsg(msg, Lum_NoError, QUuid(), -1, 0, nullptr, false));
     QTest::qWait(300);
@@ -292,6 +292,38 @@ TEST(KernelCliMultiProcess, QueuesWhileBusyAndReachesARestartedKernel)
     ASSERT_TRUE(QTest::qWaitFor([&] { return cli.Connect(); }, Generous));
     ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("connected"); }, Generous));
     EXPECT_TRUE(cli.IsConnected());
+}
+
+// A running kernel that is slow to read keeps what waits in its inbox:
+// messages queue behind it and follow in their order. Only the inbox of a
+// kernel that is gone is freed by force.
+TEST(KernelCliMultiProcess, AKernelThatReadsLateLosesNothing)
+{
+    QTemporaryFile script;
+    KernelProcess kernel({QStringLiteral("--script"), scriptFile(script, "sleep 2500\n")});
+    ASSERT_TRUE(kernel.ready());
+    TLumKernelCli cli;
+    Recorder recorder;
+    recorder.bind(cli);
+    cli.SetActive(true);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return cli.Connect(); }, Generous));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("connected"); }, Generous));
+    const auto resets = [&] {
+        QStringList lines;
+        cli.ErrorTracer()->CopyAllEntrysToList(&lines);
+        return lines.filter(QStringLiteral("Reset write protect")).size();
+    };
+    const auto resetsBefore = resets();
+    // The kernel sleeps after its answer: the first message waits in its
+    // inbox, the others in the queue, longer than ten tries.
+    for (std::int32_t msg : {33301, 33302, 33303})
+        EXPECT_TRUE(cli.SendMsg(msg, Lum_NoError, QUuid(), -1, 0, nullptr, false));
+    ASSERT_TRUE(kernel.waitFor(received(33303, cli), Generous));
+    const QByteArray output = kernel.output();
+    EXPECT_GE(output.indexOf(received(33301, cli)), 0);
+    EXPECT_LT(output.indexOf(received(33301, cli)), output.indexOf(received(33302, cli)));
+    EXPECT_LT(output.indexOf(received(33302, cli)), output.indexOf(received(33303, cli)));
+    EXPECT_EQ(resets(), resetsBefore);
 }
 
 // What the kernel finds in the record: the texts in the system's code page
@@ -435,14 +467,16 @@ TEST(KernelCli, NetworkUserInfosGoOutInRemoteModeOnly)
 }
 
 // At a remote end every logged error beeps four times; a local client only
-// logs. The error here: the inbox stays taken, so the queue gives up.
+// logs. The error here: a message waits in the inbox of a kernel that does
+// not run, so the queue gives up.
 TEST(KernelCli, RemoteErrorsBeepFourTimes)
 {
     std::vector<std::pair<int, int>> beeps;
     const TBeepHook before = SetBeepHook([&](int frequency, int ms) { beeps.emplace_back(frequency, ms); });
-    auto inbox = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+    auto inbox = ipc::InboxGuard::Open(QStringLiteral("KERNEL_SEMAPHORE"));
     ASSERT_TRUE(inbox);
-    ASSERT_TRUE(inbox->Get(Generous));
+    ASSERT_TRUE(inbox->Take(Generous));
+    ASSERT_TRUE(inbox->HandOver());
     for (const TConnectType type : {TConnectType::ctLAN_T1, TConnectType::ctLocal}) {
         const bool remote = type != TConnectType::ctLocal;
         SCOPED_TRACE(remote ? "remote" : "local");
@@ -463,7 +497,8 @@ TEST(KernelCli, RemoteErrorsBeepFourTimes)
         // The reset gave the inbox back and the remote message went through;
         // take the inbox again for the local round.
         if (remote) {
-            ASSERT_TRUE(inbox->Get(Generous));
+            ASSERT_TRUE(inbox->Take(Generous));
+            ASSERT_TRUE(inbox->HandOver());
         }
         const std::vector<std::pair<int, int>> expected = remote ?
             std::vector<std::pair<int, int>>{{3000, 100}, {1000, 100}, {3000, 100}, {1000, 100}} :

@@ -1,7 +1,7 @@
 #include "diagnostics/Event.h"
-#include "diagnostics/Semaphore.h"
 #include "diagnostics/SharedMem.h"
 #include "kernelclient/MsgData.h"
+#include "platform/ipc/InboxGuard.h"
 #include "platform/ipc/Mutex.h"
 
 #include <QDeadlineTimer>
@@ -46,30 +46,36 @@ public:
     {
         const QString id = m_guid.toString(QUuid::WithBraces).toUpper();
         m_event = TEvent::Create(QStringLiteral("EVENT_") + id, false);
-        m_semaphore = TSemaphore::Create(QStringLiteral("SEMAPHORE_") + id, 1, true);
+        m_semaphore = ipc::InboxGuard::Open(QStringLiteral("SEMAPHORE_") + id);
         m_inbox = std::make_unique<TSharedMem>(QStringLiteral("BUFFER_") + id, int(MsgDataSize));
     }
 
     bool send(std::uint32_t code)
     {
-        auto semaphore = TSemaphore::Create(QStringLiteral("KERNEL_SEMAPHORE"), 1, true);
+        auto semaphore = ipc::InboxGuard::Open(QStringLiteral("KERNEL_SEMAPHORE"));
         auto event = TEvent::Create(QStringLiteral("KERNEL_EVENT"), false);
         TSharedMem buffer(QStringLiteral("KERNEL_BUFFER"), int(MsgDataSize));
-        if (!semaphore || !event || !buffer.Buffer() || !semaphore->Get(Generous))
+        if (!semaphore || !event || !buffer.Buffer() || !semaphore->Take(Generous))
             return false;
         auto msg = std::make_unique<TMsgData>();
         msg->Msg = code;
         msg->ErrorMsg = Lum_NoError;
         msg->ModuleGUID = GuidToWire(m_guid);
         std::memcpy(buffer.Buffer(), msg.get(), sizeof(TMsgData));
+        semaphore->HandOver();
         event->Signal();
         return true;
     }
 
     std::unique_ptr<TMsgData> receive()
     {
-        if (!m_event->Wait(Generous))
-            return nullptr;
+        // The event wakes; the guard says whether a message is there.
+        QDeadlineTimer deadline(Generous);
+        while (!m_semaphore->HandedOver()) {
+            if (deadline.hasExpired())
+                return nullptr;
+            m_event->Wait(20);
+        }
         auto msg = std::make_unique<TMsgData>();
         std::memcpy(msg.get(), m_inbox->Buffer(), sizeof(TMsgData));
         m_semaphore->Release();
@@ -79,7 +85,7 @@ public:
 private:
     QUuid m_guid;
     std::unique_ptr<TEvent> m_event;
-    std::unique_ptr<TSemaphore> m_semaphore;
+    std::unique_ptr<ipc::InboxGuard> m_semaphore;
     std::unique_ptr<TSharedMem> m_inbox;
 };
 
