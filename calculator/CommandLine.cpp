@@ -3,11 +3,11 @@
 #include "lens/BatchCalculator.h"
 #include "lens/CameraReport.h"
 #include "lens/LensText.h"
+#include "platform/shell/AtomicFile.h"
 #include "platform/shell/VersionNote.h"
 
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 
 #include <cstdio>
 #include <map>
@@ -117,10 +117,9 @@ bool writeOutput(const QString& name, const std::string& data)
         }
         return true;
     }
-    QSaveFile file(name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(data.data(), qint64(data.size())) != qint64(data.size())
-        || !file.commit()) {
-        printError(QStringLiteral("cannot write %1: %2").arg(name, file.errorString()));
+    QString why;
+    if (!shell::ReplaceFile(name, QByteArrayView(data.data(), qsizetype(data.size())), &why)) {
+        printError(QStringLiteral("cannot write %1: %2").arg(name, why));
         return false;
     }
     return true;

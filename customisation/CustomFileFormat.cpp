@@ -1,12 +1,12 @@
 #include "customisation/CustomFileFormat.h"
 
+#include "platform/shell/AtomicFile.h"
 #include "utilities/Folders.h"
 #include "utilities/StringCipher.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
-#include <QSaveFile>
 #include <QStringList>
 #include <QtEndian>
 #include <limits>
@@ -91,13 +91,7 @@ bool TCustomFileWriter::Save(const QString& path, QString* error) const
             *error = QStringLiteral("too many entries (at most 32767)");
         return false;
     }
-    QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size() || !file.commit()) {
-        if (error)
-            *error = file.errorString();
-        return false;
-    }
-    return true;
+    return shell::ReplaceFile(path, bytes, error);
 }
 
 int CodeFromName(const QString& name)

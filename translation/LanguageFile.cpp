@@ -1,12 +1,12 @@
 #include "translation/LanguageFile.h"
 
+#include "platform/shell/AtomicFile.h"
 #include "translation/SaveLock.h"
 #include "utilities/AnsiCodePage.h"
 
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
-#include <QRandomGenerator>
 #include <QStringDecoder>
 #include <QStringEncoder>
 #include <algorithm>
@@ -178,22 +178,6 @@ bool writeTarget(const QString& fileName, QString& target, QString* error)
     return true;
 }
 
-bool writeAll(int fd, const QByteArray& bytes)
-{
-    const char* p = bytes.constData();
-    qsizetype left = bytes.size();
-    while (left > 0) {
-        const ssize_t n = ::write(fd, p, size_t(left));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n <= 0)
-            return false;
-        p += n;
-        left -= n;
-    }
-    return true;
-}
-
 bool sameFile(const QByteArray& path, int fd)
 {
     struct stat byPath { };
@@ -202,71 +186,22 @@ bool sameFile(const QByteArray& path, int fd)
         && byPath.st_ino == byFd.st_ino;
 }
 
-int lockWait(int fd)
-{
-    int rc;
-    do
-        rc = ::flock(fd, LOCK_EX);
-    while (rc != 0 && errno == EINTR);
-    return rc;
-}
-
-// Writes a temporary file beside the target and renames it over the
-// target. The caller holds the save lock. The temporary is locked from the
-// moment it has its name until it is renamed or removed, so that a save of
-// another file in the folder can tell it from the leftover of a killed
-// save. Messages name shown, the file the user chose.
+// Writes a temporary file beside the target, syncs it, renames it over the
+// target and syncs the folder (shell::AtomicFile). The caller holds the save
+// lock. The temporary is locked from the moment it has its name until it is
+// renamed or removed, so that a save of another file in the folder can tell
+// it from the leftover of a killed save. Messages name shown, the file the
+// user chose.
 bool replaceFile(const QString& target, const QString& shown, const QByteArray& bytes, QString* error)
 {
-    const auto fail = [&](int code) {
-        if (error)
-            *error = QStringLiteral("Cannot write \"%1\": %2").arg(shown, systemError(code));
-        return false;
-    };
-    QByteArray temporary;
-    int fd = -1;
-    for (int attempt = 0; attempt < 100 && fd < 0; ++attempt) {
-        temporary = QFile::encodeName(target + SavingInfix + QString::number(::getpid()) + u'-'
-                                      + QString::number(QRandomGenerator::global()->generate(), 16));
-        fd = ::open(temporary.constData(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
-        if (fd < 0) {
-            if (errno == EEXIST)
-                continue;
-            return fail(errno);
-        }
-        if (lockWait(fd) != 0) {
-            const int code = errno;
-            ::unlink(temporary.constData());
-            ::close(fd);
-            return fail(code);
-        }
-        // A cleaner that came between creating and locking has removed it:
-        // it took the file for a killed save's. Take another name.
-        if (!sameFile(temporary, fd)) {
-            ::close(fd);
-            fd = -1;
-        }
-    }
-    if (fd < 0)
-        return fail(EEXIST); // a hundred names taken
-    // The new file keeps the old one's permissions.
-    struct stat old { };
-    if (::stat(QFile::encodeName(target).constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ::fchmod(fd, old.st_mode & 07777);
-    bool ok = writeAll(fd, bytes) && ::fsync(fd) == 0;
-    int code = errno;
-    if (ok && beforeReplaceHook())
-        beforeReplaceHook()();
-    if (ok && ::rename(temporary.constData(), QFile::encodeName(target).constData()) != 0) {
-        ok = false;
-        code = errno;
-    }
-    if (!ok)
-        ::unlink(temporary.constData());
-    // Closing lets go of the temporary's lock, after its name is gone; the
-    // data is synced already.
-    ::close(fd);
-    return ok || fail(code);
+    shell::AtomicFile file(target);
+    if (beforeReplaceHook())
+        file.SetBeforeRename(beforeReplaceHook());
+    if (file.Open() && file.Write(bytes) && file.Commit())
+        return true;
+    if (error)
+        *error = QStringLiteral("Cannot write \"%1\": %2").arg(shown, file.ErrorString());
+    return false;
 }
 
 // Removes a temporary file whose save is over without a rename: its lock is
@@ -294,29 +229,16 @@ void removeLeftovers(const QString& folder)
     }
 }
 
-bool isHexTail(QStringView rest)
-{
-    // "<pid>-<hex>", as replaceFile names them.
-    const qsizetype dash = rest.indexOf(u'-');
-    if (dash <= 0 || dash == rest.size() - 1)
-        return false;
-    const auto all = [](QStringView text, auto isDigit) { return std::all_of(text.begin(), text.end(), isDigit); };
-    return all(rest.first(dash), [](QChar c) { return c >= u'0' && c <= u'9'; })
-        && all(rest.sliced(dash + 1), [](QChar c) { return (c >= u'0' && c <= u'9') || (c >= u'a' && c <= u'f'); });
-}
-
 } // namespace
 
 bool IsSaveTemporaryOf(const QString& fileName, const QString& entryName)
 {
-    const QString prefix = QFileInfo(fileName).fileName() + SavingInfix;
-    return entryName.startsWith(prefix) && isHexTail(QStringView(entryName).sliced(prefix.size()));
+    return shell::AtomicFile::IsTemporaryOf(fileName, entryName);
 }
 
 bool IsSaveTemporary(const QString& entryName)
 {
-    const qsizetype at = entryName.lastIndexOf(SavingInfix);
-    return at > 0 && isHexTail(QStringView(entryName).sliced(at + SavingInfix.size()));
+    return shell::AtomicFile::IsTemporary(entryName);
 }
 
 void SetBeforeReplaceHook(std::function<void()> hook)

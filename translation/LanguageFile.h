@@ -33,8 +33,9 @@ QByteArray EncodeLdbText(const TLdbText& text);
 bool ReadLdbFile(const QString& fileName, TLdbText& text, QString* error = nullptr);
 
 // Replaces the file atomically (temporary file "<file>.saving-<pid>-<hex>"
-// beside it, then rename) under the save lock: when writing fails the old
-// file stays as it was. False with a message on failure.
+// beside it, synced, renamed, the folder synced: shell::AtomicFile) under
+// the save lock: when writing fails, is killed or the power goes, the file
+// is the old one or the new one. False with a message on failure.
 bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error = nullptr);
 
 // Read, change and replace as one step under the file's save lock, so that

@@ -620,6 +620,14 @@ std::map<QString, std::shared_ptr<Connection>>& cache()
     return c;
 }
 
+// The SQLite file layer stores are opened through (SetFileLayer), under
+// g_cacheMutex; empty for SQLite's own.
+QByteArray& fileLayer()
+{
+    static QByteArray name;
+    return name;
+}
+
 // The folder and files of a store this process may write get the store's
 // rights, whatever they had: the user's are the user's alone.
 bool prepareFiles(HKEY root, const QString& path, QString* error)
@@ -703,7 +711,9 @@ Opened openConnection(HKEY root, bool forWrite)
     auto conn = std::make_shared<Connection>(root, path, writable);
     const int flags = (writable ? SQLITE_OPEN_READWRITE | SQLITE_OPEN_CREATE : SQLITE_OPEN_READONLY)
         | SQLITE_OPEN_NOMUTEX;
-    if (sqlite3_open_v2(encoded(path).constData(), &conn->db, flags, nullptr) != SQLITE_OK)
+    const QByteArray& layer = fileLayer();
+    if (sqlite3_open_v2(encoded(path).constData(), &conn->db, flags, layer.isEmpty() ? nullptr : layer.constData())
+        != SQLITE_OK)
         return fail(QStringLiteral("Cannot open %1: %2").arg(path, conn->error()));
     struct stat st { };
     if (::stat(encoded(path).constData(), &st) == 0) {
@@ -1467,6 +1477,12 @@ void CloseAll()
 {
     std::lock_guard lock(g_cacheMutex);
     cache().clear();
+}
+
+void SetFileLayer(const QByteArray& vfsName)
+{
+    std::lock_guard lock(g_cacheMutex);
+    fileLayer() = vfsName;
 }
 
 } // namespace registry

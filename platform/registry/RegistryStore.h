@@ -231,4 +231,9 @@ bool Flush(HKEY root);
 // For tests that move the store with FOCIMO_SETTINGS_DIR.
 void CloseAll();
 
+// Opens the databases through the SQLite file layer (VFS) registered under
+// that name, from the next open on; empty: SQLite's own. For tests that
+// simulate power cuts; close the store (CloseAll) before changing it.
+void SetFileLayer(const QByteArray& vfsName);
+
 } // namespace registry

@@ -7,6 +7,7 @@
 #include "utilities/WindowsVersion.h"
 
 #include <QDir>
+#include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -248,6 +249,33 @@ TEST_F(ConfigConstants, ToolMakesAFileTheStartUpReads)
     ASSERT_TRUE(tool.waitForFinished(30000));
     EXPECT_NE(tool.exitCode(), 0);
     EXPECT_FALSE(QFile::exists(out.filePath("x.dat")));
+}
+
+// The tool replaces its output as every file the programs replace: keeping
+// the file's rights, with the data and the folder synced (the power-cut
+// tests of shell::AtomicFile), removing what a killed run left beside it.
+TEST_F(ConfigConstants, ToolReplacesItsOutputAsEveryReplacementDoes)
+{
+    QTemporaryDir out;
+    const QString file = out.filePath(customfile::FileName);
+    const QString leftover = file + QStringLiteral(".saving-4242-beef");
+    for (const QString& path : {file, leftover}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
+    QProcess tool;
+    tool.start(QStringLiteral(MAKECUSTOMFILE_PATH),
+               {testsupport::FixturePath("customisation/example-brand.txt"), file});
+    ASSERT_TRUE(tool.waitForFinished(30000));
+    ASSERT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(QDir(out.path()).entryList(QDir::Files | QDir::Hidden).join(u' '), customfile::FileName);
+    EXPECT_EQ(QFile::permissions(file), QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser);
+    TLumCustom custom;
+    custom.fAppPath = out.path() + u'/';
+    ASSERT_TRUE(custom.LoadCustomFile());
+    EXPECT_EQ(custom.fMaxCameras, 64);
 }
 
 // The tool as every command-line tool: --help on standard output with exit

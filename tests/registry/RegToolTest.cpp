@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
 
@@ -215,6 +216,35 @@ TEST_F(RegToolMultiProcessTest, FailuresAreNamedAndGiveOne)
     EXPECT_EQ(regTool({"import", dir.filePath("none.txt")}).status, 1);
     EXPECT_EQ(regTool({"export", "HKCU\\NoSuchKey"}).status, 1);
     EXPECT_EQ(regTool({"export", "HKCU\\Target", "-o", dir.filePath("no/such/folder.txt")}).status, 1);
+}
+
+// The export replaces its file as every file the programs replace: through
+// a link, keeping the file's rights, with the data and the folder synced
+// (the power-cut tests of shell::AtomicFile), and it removes what a killed
+// export left beside the file.
+TEST_F(RegToolMultiProcessTest, ExportReplacesTheFileAsEveryReplacementDoes)
+{
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Replaced", true)->WriteInteger("Level", 7));
+    const QString file = dir.filePath("export.txt");
+    const QString link = dir.filePath("latest.txt");
+    const QString leftover = file + ".saving-4242-beef";
+    for (const QString& path : {file, leftover}) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("old");
+    }
+    ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
+    ASSERT_TRUE(QFile::link(file, link));
+
+    const ToolRun r = regTool({"export", "HKCU\\Replaced", "-o", link});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_TRUE(QFileInfo(link).isSymLink());
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    EXPECT_EQ(saved.readAll(), "\n[HKEY_CURRENT_USER\\Replaced]\nLevel=dword:00000007\n");
+    EXPECT_EQ(QFile::permissions(file),
+              QFile::ReadOwner | QFile::WriteOwner | QFile::ReadUser | QFile::WriteUser | QFile::ReadGroup);
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).join(u' '), "export.txt latest.txt");
 }
 
 TEST_F(RegToolMultiProcessTest, WrongUsageGivesTwo)

@@ -8,11 +8,11 @@
 // in it are relative to the description's folder.
 
 #include "customisation/CustomFileFormat.h"
+#include "platform/shell/AtomicFile.h"
 
 #include <QCoreApplication>
 #include <QFile>
 #include <QFileInfo>
-#include <QSaveFile>
 #include <cstdio>
 
 namespace {
@@ -120,10 +120,9 @@ int main(int argc, char* argv[])
         std::fprintf(stderr, "makecustomfile: %s: %s\n", qPrintable(files[0]), qPrintable(error));
         return 1;
     }
-    QSaveFile output(files[1]);
-    if (!output.open(QIODevice::WriteOnly) || output.write(*bytes) != bytes->size() || !output.commit()) {
-        std::fprintf(stderr, "makecustomfile: cannot write %s: %s\n", qPrintable(files[1]),
-                     qPrintable(output.errorString()));
+    // Replaced whole or not at all, also when the power goes.
+    if (!shell::ReplaceFile(files[1], *bytes, &error)) {
+        std::fprintf(stderr, "makecustomfile: cannot write %s: %s\n", qPrintable(files[1]), qPrintable(error));
         return 1;
     }
     return 0;

@@ -5,12 +5,12 @@
 
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RootKey.h"
+#include "platform/shell/AtomicFile.h"
 #include "registry/RegistryHandler.h"
 #include "utilities/ConfigConstants.h"
 
 #include <QCoreApplication>
 #include <QFile>
-#include <QSaveFile>
 #include <QStringList>
 
 #include <algorithm>
@@ -226,10 +226,11 @@ public:
                 return ExitFailed;
             }
         } else {
-            // Replaced whole or not at all: a failed export leaves the old file.
-            QSaveFile out(file);
-            if (!out.open(QIODevice::WriteOnly) || out.write(text) != text.size() || !out.commit()) {
-                say(QStringLiteral("cannot write %1: %2").arg(file, out.errorString()));
+            // Replaced whole or not at all: a failed export, or one the
+            // power cut short, leaves the old file.
+            QString why;
+            if (!shell::ReplaceFile(file, text, &why)) {
+                say(QStringLiteral("cannot write %1: %2").arg(file, why));
                 return ExitFailed;
             }
         }

@@ -1,0 +1,70 @@
+#include "platform/shell/FileOperations.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <cstdio>
+
+namespace shell {
+
+namespace {
+
+std::atomic<FileOperations*> g_current{nullptr};
+
+FileOperations& realOperations()
+{
+    static FileOperations real;
+    return real;
+}
+
+} // namespace
+
+int FileOperations::Open(const QByteArray& path, int flags, mode_t mode)
+{
+    return ::open(path.constData(), flags, mode);
+}
+
+ssize_t FileOperations::Write(int fd, const char* data, size_t size)
+{
+    return ::write(fd, data, size);
+}
+
+int FileOperations::Sync(int fd)
+{
+    return ::fsync(fd);
+}
+
+int FileOperations::SetMode(int fd, mode_t mode)
+{
+    return ::fchmod(fd, mode);
+}
+
+int FileOperations::Close(int fd)
+{
+    return ::close(fd);
+}
+
+int FileOperations::Rename(const QByteArray& from, const QByteArray& to)
+{
+    return ::rename(from.constData(), to.constData());
+}
+
+int FileOperations::Unlink(const QByteArray& path)
+{
+    return ::unlink(path.constData());
+}
+
+FileOperations& FileOperations::Current()
+{
+    FileOperations* current = g_current.load(std::memory_order_acquire);
+    return current ? *current : realOperations();
+}
+
+void FileOperations::SetCurrent(FileOperations* operations)
+{
+    g_current.store(operations, std::memory_order_release);
+}
+
+} // namespace shell
