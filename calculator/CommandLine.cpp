@@ -29,10 +29,12 @@ Without options, opens the lens calculator.
                    semicolons or tabs; UTF-8 or UTF-16) whose header names the
                    columns chip (e.g. 1/3"), resolution (e.g. 1920x1080) and
                    two of distance (m, 1 to 999), width (m, 1 to 100) and
-                   focal (mm). Each row is written again with focal, distance,
-                   width, angle, density and the ratings group, person, face,
-                   details and plate (green, yellow or red) added. "-" reads
-                   standard input.
+                   focal (mm), or all three with each row filling two. Each
+                   row is written again with focal, distance, width, angle,
+                   density and the ratings group, person, face, details and
+                   plate (green, yellow or red) added; a zoom range in focal
+                   (2.8-12) gives a row for each end. "-" reads standard
+                   input.
                    Optional columns: height, object_height and tilt (where the
                    camera hangs, as the options below), sensor_width and
                    sensor_height (mm, instead of chip). A list with any of

@@ -305,8 +305,22 @@ const Dialect& detectDialect(std::string_view text)
 
 } // namespace
 
-BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,
-                      const std::function<void(const std::string&)>& error)
+namespace {
+
+// What the reading of a list tells its user about the header.
+struct ListHeader {
+    const std::vector<std::string>* fields;
+    const Dialect* dialect;
+    bool geometry;
+};
+
+// Reads the list; header is told once the header is usable, camera gets
+// each row that reads and evaluates without a problem and may still refuse
+// it (its answer not empty).
+BatchSummary readList(std::string_view input, const std::string& sourceName,
+                      const std::function<void(const std::string&)>& error,
+                      const std::function<void(const ListHeader&)>& onHeader,
+                      const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
 {
     BatchSummary summary;
     auto report = [&](std::int64_t line, const std::string& text) {
@@ -376,8 +390,11 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
         report(header.line, "the header has no column \"resolution\"");
         summary.unusable = true;
     }
+    // Two of the three columns, or all three when the rows differ in what
+    // they give (each row then fills two).
     const int given = (at[DistanceColumn] >= 0) + (at[WidthColumn] >= 0) + (at[FocalColumn] >= 0);
-    if (given != 2) {
+    const bool rowsChoose = given == 3;
+    if (given < 2) {
         report(header.line,
                "the header must name two of the columns distance, width and focal; it names " + std::to_string(given));
         summary.unusable = true;
@@ -395,18 +412,7 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
     needs(SensorHeightColumn, SensorWidthColumn);
     if (summary.unusable)
         return summary;
-
-    std::vector<std::string> out = header.fields;
-    for (const char* name :
-         {"focal", "distance", "width", "angle", "density", "group", "person", "face", "details", "plate"})
-        out.emplace_back(name);
-    if (geometry) {
-        for (const char* name : {"vangle", "scene_height", "slant", "tilt", "blind", "far"})
-            out.emplace_back(name);
-        for (const std::string_view name : DoriNames)
-            out.emplace_back(name);
-    }
-    csv::AppendRecord(output, out, dialect.separator);
+    onHeader(ListHeader{&header.fields, &dialect, geometry});
 
     csv::Record row;
     while (reader.Next(row)) {
@@ -442,16 +448,49 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                 fail(at[column], why);
                 return std::nullopt;
             }
-            if (column == FocalColumn) {
-                if (!(*v > 0)) {
-                    fail(at[column], Quoted(cell(column)) + " is not greater than 0");
-                    return std::nullopt;
-                }
-            } else if (!rangeOf(column).limits.Contains(*v)) {
+            if (!rangeOf(column).limits.Contains(*v)) {
                 fail(at[column], Quoted(cell(column)) + " is outside " + rangeText(rangeOf(column)));
                 return std::nullopt;
             }
             return v;
+        };
+        // A focal length, or a zoom range such as 2.8-12 (an en dash as
+        // well) in the dialect's numbers.
+        const auto lensOf = [&](int column) -> std::optional<LensSpec> {
+            const std::string_view s = cell(column);
+            const auto positive = [&](std::string_view text, double& into) {
+                const auto v = parseNumber(text, dialect, why);
+                if (!v) {
+                    fail(at[column], why);
+                    return false;
+                }
+                if (!(*v > 0)) {
+                    fail(at[column], Quoted(Trimmed(text)) + " is not greater than 0");
+                    return false;
+                }
+                into = *v;
+                return true;
+            };
+            std::string whole;
+            if (parseNumber(s, dialect, whole) || s.empty()) {
+                LensSpec lens;
+                if (!positive(s, lens.MinMm))
+                    return std::nullopt;
+                lens.MaxMm = lens.MinMm;
+                return lens;
+            }
+            // A hyphen at the very start is a minus sign.
+            for (const std::string_view dash : {std::string_view("\xE2\x80\x93"), std::string_view("-")}) {
+                const auto cut = s.find(dash, 1);
+                if (cut == std::string_view::npos)
+                    continue;
+                LensSpec lens;
+                if (!positive(s.substr(0, cut), lens.MinMm) || !positive(s.substr(cut + dash.size()), lens.MaxMm))
+                    return std::nullopt;
+                return lens;
+            }
+            fail(at[column], whole);
+            return std::nullopt;
         };
 
         CameraSpec spec;
@@ -493,14 +532,26 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
             continue;
         }
         spec.Pixels = *resolution;
+        if (rowsChoose) {
+            const int filled = !cell(DistanceColumn).empty() + !cell(WidthColumn).empty() + !cell(FocalColumn).empty();
+            if (filled != 2) {
+                fail(-1,
+                     "a row fills two of the columns distance, width and focal; this one fills "
+                         + std::to_string(filled));
+                continue;
+            }
+        }
+        const auto used = [&](int column) { return at[column] >= 0 && (!rowsChoose || !cell(column).empty()); };
         std::array<std::optional<double>, ColumnCount> value{};
         bool bad = false;
-        for (int c : {DistanceColumn, WidthColumn, FocalColumn}) {
-            if (at[c] >= 0 && !(value[c] = number(c))) {
+        for (int c : {DistanceColumn, WidthColumn}) {
+            if (used(c) && !(value[c] = number(c))) {
                 bad = true;
                 break;
             }
         }
+        if (!bad && used(FocalColumn) && !(spec.Lens = lensOf(FocalColumn)))
+            bad = true;
         if (bad)
             continue;
         // Where the camera hangs; an empty cell is not given.
@@ -530,12 +581,12 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
         }
         spec.DistanceM = value[DistanceColumn];
         spec.SceneWidthM = value[WidthColumn];
-        if (value[FocalColumn])
-            spec.Lens = LensSpec{*value[FocalColumn], *value[FocalColumn]};
 
-        const CameraView view = Evaluate(spec);
+        ListedCamera listed{row.line, &row.fields, spec, Evaluate(spec)};
+        const CameraView& view = listed.view;
         if (view.Problem == ViewProblem::TooClose) {
-            const double slant = *value[FocalColumn] * *value[WidthColumn] / view.SensorWidthMm;
+            // The shorter focal length gives the shorter slant distance.
+            const double slant = std::min(spec.Lens->MinMm, spec.Lens->MaxMm) * *spec.SceneWidthM / view.SensorWidthMm;
             const double rise = std::fabs(spec.Mounting->HeightM - spec.Mounting->ObjectHeightM);
             fail(-1,
                  "the slant distance this focal length gives, " + fixed(slant, 2, dialect)
@@ -546,21 +597,64 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
             fail(-1, std::string(ProblemText(view.Problem)));
             continue;
         }
-        const LensEnd& end = view.Ends[0];
-        // A focal length that makes the other length one the window would
-        // not take gives no result either.
-        const int computed = at[FocalColumn] < 0 ? FocalColumn : at[WidthColumn] < 0 ? WidthColumn : DistanceColumn;
-        const double computedValue = computed == WidthColumn ? end.SceneWidthM : end.DistanceM;
-        if (computed != FocalColumn && !rangeOf(computed).limits.Contains(computedValue)) {
-            fail(-1,
-                 std::string("the ") + ColumnNames[computed] + " this focal length gives, "
-                     + fixed(computedValue, 2, dialect) + " m, is outside " + rangeText(rangeOf(computed)));
-            continue;
-        }
+        if (const std::string refused = onCamera(listed, dialect); !refused.empty())
+            fail(-1, refused);
+    }
+    return summary;
+}
 
-        // The added fields hold nothing that needs quotes: numbers with the
-        // dialect's mark, words and empty fields.
-        csv::AppendFields(output, row.fields, dialect.separator);
+} // namespace
+
+BatchSummary ReadCameraList(std::string_view input, const std::string& sourceName,
+                            const std::function<void(const std::string&)>& error,
+                            const std::function<void(const std::vector<std::string>& header)>& header,
+                            const std::function<std::string(const ListedCamera&)>& camera)
+{
+    return readList(
+        input, sourceName, error, [&](const ListHeader& h) { header(*h.fields); },
+        [&](const ListedCamera& listed, const Dialect&) { return camera(listed); });
+}
+
+BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,
+                      const std::function<void(const std::string&)>& error)
+{
+    bool geometry = false;
+    const auto writeHeader = [&](const ListHeader& header) {
+        geometry = header.geometry;
+        std::vector<std::string> out = *header.fields;
+        for (const char* name :
+             {"focal", "distance", "width", "angle", "density", "group", "person", "face", "details", "plate"})
+            out.emplace_back(name);
+        if (geometry) {
+            for (const char* name : {"vangle", "scene_height", "slant", "tilt", "blind", "far"})
+                out.emplace_back(name);
+            for (const std::string_view name : DoriNames)
+                out.emplace_back(name);
+        }
+        csv::AppendRecord(output, out, header.dialect->separator);
+    };
+    std::int64_t zooms = 0;
+    const auto writeRow = [&](const ListedCamera& listed, const Dialect& dialect) -> std::string {
+        const CameraSpec& spec = listed.spec;
+        const CameraView& view = listed.view;
+        // A focal length that makes the other length one the window would
+        // not take gives no result either, at either end of a zoom lens.
+        const bool computesWidth = !spec.SceneWidthM;
+        if (spec.Lens) {
+            for (int e = 0; e < view.EndCount; ++e) {
+                const LensEnd& end = view.Ends[e];
+                const double computed = computesWidth ? end.SceneWidthM : end.DistanceM;
+                const ColumnRange range = rangeOf(computesWidth ? WidthColumn : DistanceColumn);
+                if (!range.limits.Contains(computed)) {
+                    return std::string("the ") + (computesWidth ? "width" : "distance") + " this focal length gives, "
+                        + fixed(computed, 2, dialect) + " m, is outside " + rangeText(range);
+                }
+            }
+        }
+        zooms += view.EndCount > 1;
+        // A zoom lens gives a row for each end, the shorter focal length
+        // first. The added fields hold nothing that needs quotes: numbers
+        // with the dialect's mark, words and empty fields.
         const char separator = dialect.separator;
         const auto put = [&](std::string_view text) {
             output += separator;
@@ -570,36 +664,43 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
             output += separator;
             appendFixed(output, v, decimals, dialect);
         };
-        putNumber(end.FocalMm, 2);
-        putNumber(end.DistanceM, 2);
-        putNumber(end.SceneWidthM, 2);
-        putNumber(end.HorizontalAngleDeg, 1);
-        output += separator;
-        output += std::to_string(end.PixelPerMeter);
-        for (const TScenarioRating rating : end.Ratings)
-            put(RatingWords[rating]);
-        if (geometry) {
-            const auto orWord = [&](const std::optional<double>& v, std::string_view word) {
-                if (v)
-                    putNumber(*v, 2);
-                else
-                    put(word);
-            };
-            putNumber(end.VerticalAngleDeg, 1);
-            putNumber(end.SceneHeightM, 2);
-            if (end.Ground) {
-                putNumber(end.SlantM, 2);
-                putNumber(end.Ground->TiltDeg, 1);
-                orWord(end.Ground->BlindM, "horizon");
-                orWord(end.Ground->FarM, "horizon");
-            } else {
-                output.append(4, separator);
+        for (int e = 0; e < view.EndCount; ++e) {
+            const LensEnd& end = view.Ends[e];
+            csv::AppendFields(output, *listed.fields, separator);
+            putNumber(end.FocalMm, 2);
+            putNumber(end.DistanceM, 2);
+            putNumber(end.SceneWidthM, 2);
+            putNumber(end.HorizontalAngleDeg, 1);
+            output += separator;
+            output += std::to_string(end.PixelPerMeter);
+            for (const TScenarioRating rating : end.Ratings)
+                put(RatingWords[rating]);
+            if (geometry) {
+                const auto orWord = [&](const std::optional<double>& v, std::string_view word) {
+                    if (v)
+                        putNumber(*v, 2);
+                    else
+                        put(word);
+                };
+                putNumber(end.VerticalAngleDeg, 1);
+                putNumber(end.SceneHeightM, 2);
+                if (end.Ground) {
+                    putNumber(end.SlantM, 2);
+                    putNumber(end.Ground->TiltDeg, 1);
+                    orWord(end.Ground->BlindM, "horizon");
+                    orWord(end.Ground->FarM, "horizon");
+                } else {
+                    output.append(4, separator);
+                }
+                for (const DoriReach& reach : end.Dori)
+                    orWord(reach.DistanceM, "none");
             }
-            for (const DoriReach& reach : end.Dori)
-                orWord(reach.DistanceM, "none");
+            output += "\r\n";
         }
-        output += "\r\n";
-    }
+        return {};
+    };
+    BatchSummary summary = readList(input, sourceName, error, writeHeader, writeRow);
+    summary.zooms = zooms;
     return summary;
 }
 

@@ -9,7 +9,10 @@
 // order and letter case: "chip" (as the window lists chip sizes, with or
 // without the inch sign), "resolution" (pixels across and down, such as
 // 1920x1080, 16 to 20000 each) and two of "distance" (m), "width" (m) and
-// "focal" (mm). Other columns are carried along. Lengths may have decimals:
+// "focal" (mm), or all three when the rows differ in what they give: each
+// row then fills two of them. A focal length may be a zoom range ("2.8-12",
+// an en dash as well), which gives a row for each end, the shorter focal
+// length first. Other columns are carried along. Lengths may have decimals:
 // a dot in a comma-separated file, a comma in a semicolon-separated one,
 // either with tabs; a mark that could as well separate thousands ("1.000")
 // is an error. Distances and widths, given or computed, must lie within the
@@ -42,10 +45,13 @@
 // separator; its decimal mark is the comma in a semicolon-separated file and
 // the dot otherwise, in every locale.
 
+#include "lens/CameraGeometry.h"
+
 #include <cstdint>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace lens {
 
@@ -54,6 +60,7 @@ struct BatchSummary {
     std::int64_t failed = 0; // of those, rows with an error (left out)
     bool unusable = false; // no usable header: nothing was computed
     char separator = ','; // the input's, which the output keeps
+    std::int64_t zooms = 0; // computed rows with a zoom lens, written twice (RunBatch)
 };
 
 // Computes every row of input (the text of a CSV file) into output. Each
@@ -61,5 +68,25 @@ struct BatchSummary {
 // there is one, the column: "<source>:<line>: column <n> (<name>): ...".
 BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,
                       const std::function<void(const std::string&)>& error);
+
+// One camera row of a list as read: the row's fields, the camera they
+// describe and what the geometry makes of it (without a problem).
+struct ListedCamera {
+    std::int64_t line = 0;
+    const std::vector<std::string>* fields = nullptr;
+    CameraSpec spec;
+    CameraView view;
+};
+
+// Reads a list as RunBatch does, with the same errors, and hands over each
+// camera instead of writing it: header gets the header row once it is
+// usable, camera every row that reads and computes. A non-empty answer of
+// camera refuses the row: it is reported as the row's error and counted as
+// failed. The window's ranges for computed distances and widths are
+// RunBatch's own and not checked here.
+BatchSummary ReadCameraList(std::string_view input, const std::string& sourceName,
+                            const std::function<void(const std::string&)>& error,
+                            const std::function<void(const std::vector<std::string>& header)>& header,
+                            const std::function<std::string(const ListedCamera&)>& camera);
 
 } // namespace lens

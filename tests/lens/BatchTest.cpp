@@ -183,8 +183,6 @@ TEST(Batch, FilesWithoutAUsableHeaderComputeNothing)
         {"chip,resolution,distance\n1/3,1920x1080,1\n",
          "cams.csv:1: the header must name two of the columns distance, width and focal; it names 1"},
         {"chip,chip,resolution,distance,width\n", "cams.csv:1: column 2 (chip) is named twice"},
-        {"chip,resolution,distance,width,focal\n1/3,1920x1080,10,5,9.8\n",
-         "cams.csv:1: the header must name two of the columns distance, width and focal; it names 3"},
     };
     for (const auto& c : cases) {
         const BatchRun r = batch(c.input);
@@ -247,6 +245,93 @@ TEST(Batch, TheHeaderTellsTheSeparatorAndSemicolonsGoWithDecimalCommas)
     };
     for (const auto& c : cases)
         EXPECT_EQ(outputLines(c.input), c.output) << c.what;
+}
+
+// The added fields of an output line: what follows its first n fields.
+std::string addedFields(const std::string& line, int n, char separator = ',')
+{
+    std::size_t at = 0;
+    for (int i = 0; i < n; ++i)
+        at = line.find(separator, at) + 1;
+    return line.substr(at);
+}
+
+TEST(Batch, WithAllThreeColumnsEachRowFillsTwo)
+{
+    // Each row as a list of its own two columns writes it.
+    const std::vector<std::string> lines = outputLines("chip,resolution,distance,width,focal\n"
+                                                       "1/3,1920x1080,10,5,\n"
+                                                       "1/3,1920x1080,10,,8\n"
+                                                       "1/3,1920x1080,,3,12\n");
+    ASSERT_EQ(lines.size(), 4u);
+    EXPECT_EQ(lines[1], "1/3,1920x1080,10,5,,9.84,10.00,5.00,28.1,384,green,green,green,green,green");
+    EXPECT_EQ(lines[2],
+              "1/3,1920x1080,10,,8,"
+                  + addedFields(outputLines("chip,resolution,distance,focal\n1/3,1920x1080,10,8\n")[1], 4));
+    EXPECT_EQ(lines[3],
+              "1/3,1920x1080,,3,12,"
+                  + addedFields(outputLines("chip,resolution,width,focal\n1/3,1920x1080,3,12\n")[1], 4));
+
+    std::vector<std::string> errors;
+    const std::vector<std::string> none = outputLines("chip,resolution,distance,width,focal\n"
+                                                      "1/3,1920x1080,10,5,8\n"
+                                                      "1/3,1920x1080,10,,\n"
+                                                      "1/3,1920x1080,10,x,\n",
+                                                      &errors);
+    EXPECT_EQ(none.size(), 1u);
+    const std::vector<std::string> expected = {
+        "cams.csv:2: a row fills two of the columns distance, width and focal; this one fills 3",
+        "cams.csv:3: a row fills two of the columns distance, width and focal; this one fills 1",
+        "cams.csv:4: column 4 (width): \"x\" is not a number",
+    };
+    EXPECT_EQ(errors, expected);
+}
+
+TEST(Batch, AZoomLensGivesARowForEachEnd)
+{
+    const auto fixedRow = [](const std::string& focal) {
+        return addedFields(outputLines("chip,resolution,distance,focal,name\n1/3,1920x1080,10," + focal + ",Gate\n")[1],
+                           5);
+    };
+    // Either way round, the shorter focal length first; an en dash as well.
+    for (const std::string zoom : {"2.8-12", "12-2.8",
+                                   "2.8\xE2\x80\x93"
+                                   "12",
+                                   " 2.8 - 12 "}) {
+        std::string out;
+        const lens::BatchSummary summary = lens::RunBatch("chip,resolution,distance,focal,name\n1/3,1920x1080,10,"
+                                                              + zoom + ",Gate\n",
+                                                          out, "cams.csv", [](const std::string& e) { FAIL() << e; });
+        EXPECT_EQ(summary.rows, 1);
+        EXPECT_EQ(summary.zooms, 1);
+        const std::string prefix = "1/3,1920x1080,10," + zoom + ",Gate,";
+        EXPECT_EQ(out,
+                  "chip,resolution,distance,focal,name,focal,distance,width,angle,density,group,person,face,details,"
+                  "plate\r\n"
+                      + prefix + fixedRow("2.8") + "\r\n" + prefix + fixedRow("12") + "\r\n")
+            << zoom;
+    }
+    // Semicolons: decimal commas in each end.
+    const std::vector<std::string> comma = outputLines("chip;resolution;distance;focal\n1/3;1920x1080;10;2,8-12\n");
+    ASSERT_EQ(comma.size(), 3u);
+    EXPECT_EQ(comma[1].substr(0, 32), "1/3;1920x1080;10;2,8-12;2,80;10,");
+    EXPECT_EQ(comma[2].substr(0, 33), "1/3;1920x1080;10;2,8-12;12,00;10,");
+
+    std::vector<std::string> errors;
+    const std::vector<std::string> none = outputLines("chip,resolution,distance,focal\n"
+                                                      "1/3,1920x1080,10,4-\n"
+                                                      "1/3,1920x1080,10,2.8-0\n"
+                                                      "1/3,1920x1080,10,2.8-x\n"
+                                                      "1/3,1920x1080,100,1-12\n",
+                                                      &errors);
+    EXPECT_EQ(none.size(), 1u);
+    const std::vector<std::string> expected = {
+        "cams.csv:2: column 4 (focal): is empty",
+        "cams.csv:3: column 4 (focal): \"0\" is not greater than 0",
+        "cams.csv:4: column 4 (focal): \"x\" is not a number",
+        "cams.csv:5: the width this focal length gives, 492.00 m, is outside the window's 1 to 100 m",
+    };
+    EXPECT_EQ(errors, expected);
 }
 
 TEST(Batch, ANumberThatReadsTwoWaysIsAnError)

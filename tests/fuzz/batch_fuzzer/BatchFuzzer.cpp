@@ -1,7 +1,7 @@
 // Camera lists (--batch) on arbitrary bytes: the encodings, the separator
 // found from the header, the numbers of each dialect, the columns of a
-// mounting and a datasheet's sensor, and the output read back with the
-// input's separator.
+// mounting and a datasheet's sensor, zoom lenses and rows that choose two of
+// three lengths, and the output read back with the input's separator.
 #include "lens/BatchCalculator.h"
 #include "lens/Csv.h"
 
@@ -71,6 +71,8 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
         }
         ++computed;
     }
-    check(computed == summary.rows - summary.failed);
+    // A zoom lens writes a row for each end.
+    check(summary.zooms >= 0 && summary.zooms <= summary.rows - summary.failed);
+    check(computed == summary.rows - summary.failed + summary.zooms);
     return 0;
 }
