@@ -7,7 +7,7 @@ if(NOT ROOT OR NOT CLANG_FORMAT)
 endif()
 set(files)
 foreach(dir platform utilities lens customisation filedialog dialogs diagnostics kernelclient registry
-            translation calculator tests bench tools)
+            translation planner calculator tests bench tools)
   file(GLOB_RECURSE found ${ROOT}/${dir}/*.cpp ${ROOT}/${dir}/*.h)
   list(FILTER found EXCLUDE REGEX "/tests/fixtures/")
   list(APPEND files ${found})

@@ -1,0 +1,211 @@
+#include "planner/PlanCsv.h"
+
+#include "lens/BatchCalculator.h"
+#include "lens/Csv.h"
+#include "lens/LensText.h"
+#include "platform/shell/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+
+#include <algorithm>
+#include <charconv>
+
+namespace planner {
+
+namespace {
+
+const char* const ListColumns[] = {"name",  "purpose",  "chip",  "sensor_width", "sensor_height", "resolution",
+                                   "focal", "distance", "width", "height",       "object_height", "tilt"};
+
+std::string lowerTrimmed(const std::string& text)
+{
+    std::string out(lens::Trimmed(text));
+    for (char& c : out) {
+        if (c >= 'A' && c <= 'Z')
+            c = char(c - 'A' + 'a');
+    }
+    return out;
+}
+
+// Every digit the double needs, with the list's decimal mark.
+std::string number(double value, char separator)
+{
+    char buffer[400];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed);
+    std::string text(buffer, result.ptr);
+    if (separator == ';')
+        std::replace(text.begin(), text.end(), '.', ',');
+    return text;
+}
+
+std::string number(const std::optional<double>& value, char separator)
+{
+    return value ? number(*value, separator) : std::string();
+}
+
+} // namespace
+
+CameraListImport ImportCameraList(QByteArrayView bytes, const QString& fileName, const QStringList& takenNames)
+{
+    CameraListImport result;
+    QStringList taken = takenNames;
+    int nameColumn = -1;
+    int purposeColumn = -1;
+    const auto onError = [&](const std::string& line) {
+        ++result.ErrorCount;
+        if (result.Errors.size() < MaxListedErrors)
+            result.Errors.append(QString::fromStdString(line));
+    };
+    const auto onHeader = [&](const std::vector<std::string>& header) {
+        for (int i = 0; i < int(header.size()); ++i) {
+            const std::string name = lowerTrimmed(header[std::size_t(i)]);
+            if (name == "name" && nameColumn < 0)
+                nameColumn = i;
+            else if (name == "purpose" && purposeColumn < 0)
+                purposeColumn = i;
+        }
+    };
+    const auto onCamera = [&](const lens::ListedCamera& listed) -> std::string {
+        PlanCamera camera;
+        camera.Spec = listed.spec;
+        lens::CameraSpec& spec = camera.Spec;
+        if (!spec.DistanceM) {
+            if (listed.view.EndCount > 1)
+                return "a camera plan keeps a distance for each camera, and a zoom lens gives one at each end: give "
+                       "the distance";
+            spec.DistanceM = listed.view.Ends[0].DistanceM;
+            spec.SceneWidthM.reset();
+        }
+        if (spec.Lens && spec.Lens->MinMm > spec.Lens->MaxMm)
+            std::swap(spec.Lens->MinMm, spec.Lens->MaxMm);
+        const auto field = [&](int column) {
+            return column < 0 ?
+                QString() :
+                QString::fromStdString(std::string(lens::Trimmed((*listed.fields)[std::size_t(column)])));
+        };
+        camera.Name = field(nameColumn);
+        camera.Purpose = field(purposeColumn);
+        if (const QString problem = CheckCamera(camera); !problem.isEmpty())
+            return problem.toStdString();
+        if (camera.Name.isEmpty())
+            camera.Name = NextName(QStringLiteral("Camera"), taken);
+        taken.append(camera.Name);
+        result.Cameras.push_back(std::move(camera));
+        return {};
+    };
+    const lens::BatchSummary summary = lens::ReadCameraList(std::string_view(bytes.data(), std::size_t(bytes.size())),
+                                                            fileName.toStdString(), onError, onHeader, onCamera);
+    result.Rows = summary.rows;
+    result.Unusable = summary.unusable;
+    return result;
+}
+
+bool ReadCameraListFile(const QString& path, CameraListImport& result, const QStringList& takenNames, QString* error)
+{
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = why;
+        return false;
+    };
+    const QFileInfo info(path);
+    if (info.isDir())
+        return fail(QStringLiteral("%1 is a folder, not a camera list").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return fail(info.exists() ? QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()) :
+                                    QStringLiteral("%1 does not exist").arg(path));
+    }
+    const QByteArray bytes = file.read(MaxCameraListBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return fail(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    if (bytes.size() > MaxCameraListBytes)
+        return fail(QStringLiteral("%1 is too big for a camera list (at most %2 MB)")
+                        .arg(path)
+                        .arg(MaxCameraListBytes / (1024 * 1024)));
+    result = ImportCameraList(bytes, path, takenNames);
+    return true;
+}
+
+namespace {
+
+// The list, and the line each camera's record starts on (a name may hold a
+// line break).
+std::string exportList(const std::vector<PlanCamera>& cameras, char separator, std::vector<std::int64_t>* lines)
+{
+    std::string out;
+    out.reserve(120 * cameras.size() + 120);
+    csv::AppendRecord(out, std::vector<std::string>(std::begin(ListColumns), std::end(ListColumns)), separator);
+    std::vector<std::string> fields(std::size(ListColumns));
+    std::int64_t line = 2; // after the header
+    for (const PlanCamera& camera : cameras) {
+        const lens::CameraSpec& spec = camera.Spec;
+        fields[0] = camera.Name.toStdString();
+        fields[1] = camera.Purpose.toStdString();
+        fields[2] = spec.Sensor.WidthMm ? std::string() : ChipSizeName(spec.Sensor.Chip);
+        fields[3] = number(spec.Sensor.WidthMm, separator);
+        fields[4] = spec.Sensor.WidthMm ? number(spec.Sensor.HeightMm, separator) : std::string();
+        fields[5] = lens::ResolutionText(spec.Pixels);
+        fields[6].clear();
+        if (spec.Lens) {
+            fields[6] = number(spec.Lens->MinMm, separator);
+            if (spec.Lens->MaxMm != spec.Lens->MinMm)
+                fields[6] += '-' + number(spec.Lens->MaxMm, separator);
+        }
+        fields[7] = number(spec.DistanceM, separator);
+        fields[8] = number(spec.SceneWidthM, separator);
+        const lens::MountingSpec* m = spec.Mounting ? &*spec.Mounting : nullptr;
+        fields[9] = m ? number(m->HeightM, separator) : std::string();
+        fields[10] = m ? number(m->ObjectHeightM, separator) : std::string();
+        fields[11] = m ? number(m->TiltDeg, separator) : std::string();
+        if (lines)
+            lines->push_back(line);
+        const std::size_t start = out.size();
+        csv::AppendRecord(out, fields, separator);
+        line += std::count(out.begin() + std::ptrdiff_t(start), out.end(), '\n');
+    }
+    return out;
+}
+
+} // namespace
+
+QByteArray ExportCameraList(const std::vector<PlanCamera>& cameras, char separator)
+{
+    return QByteArray::fromStdString(exportList(cameras, separator, nullptr));
+}
+
+QByteArray ExportResults(const std::vector<PlanCamera>& cameras, char separator, QStringList* errors)
+{
+    std::vector<std::int64_t> lines;
+    const std::string list = exportList(cameras, separator, &lines);
+    std::string out;
+    // The batch names the line; the window names the camera.
+    lens::RunBatch(list, out, "plan", [&](const std::string& error) {
+        if (!errors)
+            return;
+        const std::size_t colon = error.find(": ");
+        std::int64_t line = 0;
+        std::from_chars(error.data() + 5, error.data() + error.size(), line);
+        const auto camera = std::find(lines.begin(), lines.end(), line);
+        if (error.rfind("plan:", 0) != 0 || colon == std::string::npos || camera == lines.end()) {
+            errors->append(QString::fromStdString(error));
+            return;
+        }
+        errors->append(cameras[std::size_t(camera - lines.begin())].Name + QStringLiteral(": ")
+                       + QString::fromStdString(error.substr(colon + 2)));
+    });
+    return QByteArray::fromStdString(out);
+}
+
+bool WriteCsvFile(const QString& path, const QByteArray& bytes, QString* error)
+{
+    QString why;
+    if (!shell::ReplaceFile(path, bytes, &why)) {
+        if (error)
+            *error = QStringLiteral("%1 could not be saved: %2").arg(path, why);
+        return false;
+    }
+    return true;
+}
+
+} // namespace planner

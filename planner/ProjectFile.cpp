@@ -1,0 +1,429 @@
+#include "planner/ProjectFile.h"
+
+#include "lens/LensText.h"
+#include "platform/shell/AtomicFile.h"
+
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QJsonParseError>
+
+#include <charconv>
+#include <cmath>
+
+namespace planner {
+
+namespace {
+
+// Members of the file in the order they are written; Extra keeps the rest.
+const char* const InfoKeys[InfoFieldCount] = {"title", "client", "site", "author"};
+const char* const TopKeys[] = {"format", "version", "title", "client", "site", "author", "unit", "cameras"};
+const char* const CameraKeys[] = {"name", "purpose",       "sensor",     "resolution",
+                                  "lens", "scene_width_m", "distance_m", "mounting"};
+
+// --- Writing -------------------------------------------------------------
+
+void appendString(QByteArray& out, const QString& text)
+{
+    out += '"';
+    const QByteArray utf8 = text.toUtf8();
+    for (const char c : utf8) {
+        const auto u = static_cast<unsigned char>(c);
+        if (c == '"' || c == '\\') {
+            out += '\\';
+            out += c;
+        } else if (u < 0x20) {
+            static const char hex[] = "0123456789abcdef";
+            out += "\\u00";
+            out += hex[u >> 4];
+            out += hex[u & 15];
+        } else {
+            out += c;
+        }
+    }
+    out += '"';
+}
+
+// The shortest text that reads back as the same double.
+void appendNumber(QByteArray& out, double value)
+{
+    char buffer[32];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, value);
+    out.append(buffer, result.ptr - buffer);
+}
+
+void appendNumber(QByteArray& out, const std::optional<double>& value)
+{
+    if (value)
+        appendNumber(out, *value);
+    else
+        out += "null";
+}
+
+void appendKey(QByteArray& out, const char* key, bool first = false)
+{
+    if (!first)
+        out += ", ";
+    out += '"';
+    out += key;
+    out += "\": ";
+}
+
+void appendExtra(QByteArray& out, const QJsonObject& extra)
+{
+    for (auto it = extra.begin(); it != extra.end(); ++it) {
+        out += ", ";
+        appendString(out, it.key());
+        out += ": ";
+        QByteArray value = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
+        out += QByteArrayView(value).sliced(1, value.size() - 2); // without the array's brackets
+    }
+}
+
+void appendCamera(QByteArray& out, const PlanCamera& camera)
+{
+    const lens::CameraSpec& spec = camera.Spec;
+    out += '{';
+    appendKey(out, "name", true);
+    appendString(out, camera.Name);
+    appendKey(out, "purpose");
+    appendString(out, camera.Purpose);
+    appendKey(out, "sensor");
+    if (spec.Sensor.WidthMm) {
+        out += "{\"width_mm\": ";
+        appendNumber(out, *spec.Sensor.WidthMm);
+        out += ", \"height_mm\": ";
+        appendNumber(out, spec.Sensor.HeightMm);
+        out += '}';
+    } else {
+        out += "{\"chip\": ";
+        appendString(out, QString::fromStdString(ChipSizeName(spec.Sensor.Chip)));
+        out += '}';
+    }
+    appendKey(out, "resolution");
+    out += "{\"width\": " + QByteArray::number(spec.Pixels.Width)
+        + ", \"height\": " + QByteArray::number(spec.Pixels.Height) + '}';
+    appendKey(out, "lens");
+    if (spec.Lens) {
+        out += "{\"min_mm\": ";
+        appendNumber(out, std::min(spec.Lens->MinMm, spec.Lens->MaxMm));
+        out += ", \"max_mm\": ";
+        appendNumber(out, std::max(spec.Lens->MinMm, spec.Lens->MaxMm));
+        out += '}';
+    } else {
+        out += "null";
+    }
+    appendKey(out, "scene_width_m");
+    appendNumber(out, spec.SceneWidthM);
+    appendKey(out, "distance_m");
+    appendNumber(out, spec.DistanceM);
+    appendKey(out, "mounting");
+    if (spec.Mounting) {
+        out += "{\"height_m\": ";
+        appendNumber(out, spec.Mounting->HeightM);
+        out += ", \"object_height_m\": ";
+        appendNumber(out, spec.Mounting->ObjectHeightM);
+        out += ", \"tilt_deg\": ";
+        appendNumber(out, spec.Mounting->TiltDeg);
+        out += '}';
+    } else {
+        out += "null";
+    }
+    appendExtra(out, camera.Extra);
+    out += '}';
+}
+
+// --- Reading -------------------------------------------------------------
+
+// What went wrong where: the reader stops at the first thing wrong.
+struct Failure {
+    QString text;
+};
+
+QString quotedName(const QString& name)
+{
+    return name.size() > 40 ? u'"' + name.left(40) + QStringLiteral("...\"") : u'"' + name + u'"';
+}
+
+class CameraReader {
+public:
+    CameraReader(const QJsonObject& object, int number) : m_object(object), m_number(number) { }
+
+    [[noreturn]] void fail(const QString& what) const
+    {
+        QString where = QStringLiteral("camera %1").arg(m_number);
+        if (!m_name.isEmpty())
+            where += u' ' + quotedName(m_name);
+        throw Failure{where + QStringLiteral(": ") + what};
+    }
+
+    QJsonValue member(const QJsonObject& object, const char* key, const char* path) const
+    {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined())
+            fail(QStringLiteral("\"%1\" is missing").arg(QLatin1String(path)));
+        return value;
+    }
+
+    QString text(const char* key) const
+    {
+        const QJsonValue value = m_object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return {};
+        if (!value.isString())
+            fail(QStringLiteral("\"%1\" must be text").arg(QLatin1String(key)));
+        return value.toString();
+    }
+
+    double number(const QJsonValue& value, const char* path) const
+    {
+        if (!value.isDouble())
+            fail(QStringLiteral("\"%1\" must be a number").arg(QLatin1String(path)));
+        return value.toDouble();
+    }
+
+    std::optional<double> optionalNumber(const QJsonObject& object, const char* key, const char* path) const
+    {
+        const QJsonValue value = object.value(QLatin1String(key));
+        if (value.isUndefined() || value.isNull())
+            return std::nullopt;
+        return number(value, path);
+    }
+
+    QJsonObject object(const QJsonValue& value, const char* path) const
+    {
+        if (!value.isObject())
+            fail(QStringLiteral("\"%1\" must be an object").arg(QLatin1String(path)));
+        return value.toObject();
+    }
+
+    std::int32_t pixels(const QJsonObject& resolution, const char* key, const char* path) const
+    {
+        const double v = number(member(resolution, key, path), path);
+        if (v != std::floor(v) || v < lens::MinPixels || v > lens::MaxPixels)
+            fail(QStringLiteral("\"%1\" must be a whole number from %2 to %3")
+                     .arg(QLatin1String(path))
+                     .arg(lens::MinPixels)
+                     .arg(lens::MaxPixels));
+        return std::int32_t(v);
+    }
+
+    PlanCamera read()
+    {
+        PlanCamera camera;
+        camera.Name = text("name");
+        m_name = camera.Name;
+        camera.Purpose = text("purpose");
+        lens::CameraSpec& spec = camera.Spec;
+
+        const QJsonObject sensor = object(member(m_object, "sensor", "sensor"), "sensor");
+        const QJsonValue chip = sensor.value(QLatin1String("chip"));
+        if (!chip.isUndefined() && !chip.isNull()) {
+            if (!chip.isString())
+                fail(QStringLiteral("\"sensor.chip\" must be text"));
+            const auto size = lens::ParseChipSize(chip.toString().toStdString());
+            if (!size)
+                fail(QStringLiteral("\"sensor.chip\" is no chip size: %1").arg(quotedName(chip.toString())));
+            spec.Sensor.Chip = *size;
+            if (sensor.contains(QLatin1String("width_mm")) && !sensor.value(QLatin1String("width_mm")).isNull())
+                fail(QStringLiteral("\"sensor\" has both a chip size and a width"));
+        } else {
+            spec.Sensor.WidthMm = optionalNumber(sensor, "width_mm", "sensor.width_mm");
+            if (!spec.Sensor.WidthMm)
+                fail(QStringLiteral("\"sensor\" has neither a chip size nor a width"));
+        }
+        spec.Sensor.HeightMm = optionalNumber(sensor, "height_mm", "sensor.height_mm");
+
+        const QJsonObject resolution = object(member(m_object, "resolution", "resolution"), "resolution");
+        spec.Pixels.Width = pixels(resolution, "width", "resolution.width");
+        spec.Pixels.Height = pixels(resolution, "height", "resolution.height");
+
+        const QJsonValue lensValue = m_object.value(QLatin1String("lens"));
+        if (!lensValue.isUndefined() && !lensValue.isNull()) {
+            const QJsonObject lensObject = object(lensValue, "lens");
+            const double low = number(member(lensObject, "min_mm", "lens.min_mm"), "lens.min_mm");
+            const auto high = optionalNumber(lensObject, "max_mm", "lens.max_mm");
+            spec.Lens = lens::LensSpec{low, high.value_or(low)};
+        }
+        spec.SceneWidthM = optionalNumber(m_object, "scene_width_m", "scene_width_m");
+        spec.DistanceM = number(member(m_object, "distance_m", "distance_m"), "distance_m");
+
+        const QJsonValue mountingValue = m_object.value(QLatin1String("mounting"));
+        if (!mountingValue.isUndefined() && !mountingValue.isNull()) {
+            const QJsonObject mounting = object(mountingValue, "mounting");
+            lens::MountingSpec& m = spec.Mounting.emplace();
+            m.HeightM = number(member(mounting, "height_m", "mounting.height_m"), "mounting.height_m");
+            m.ObjectHeightM = optionalNumber(mounting, "object_height_m", "mounting.object_height_m")
+                                  .value_or(lens::DefaultObjectHeightM);
+            m.TiltDeg = optionalNumber(mounting, "tilt_deg", "mounting.tilt_deg");
+        }
+        if (const QString problem = CheckCamera(camera); !problem.isEmpty())
+            fail(problem);
+
+        camera.Extra = m_object;
+        for (const char* key : CameraKeys)
+            camera.Extra.remove(QLatin1String(key));
+        return camera;
+    }
+
+private:
+    const QJsonObject& m_object;
+    int m_number;
+    QString m_name;
+};
+
+void readProject(const QJsonObject& root, PlanProject& project)
+{
+    const auto fail = [](const QString& what) { throw Failure{what}; };
+    const QJsonValue format = root.value(QLatin1String("format"));
+    if (format.toString() != QLatin1String(ProjectFormatName))
+        fail(QStringLiteral("is no camera plan: it does not say \"format\": \"%1\"").arg(ProjectFormatName));
+    const QJsonValue version = root.value(QLatin1String("version"));
+    if (!version.isDouble() || version.toDouble() != std::floor(version.toDouble()) || version.toDouble() < 1)
+        fail(QStringLiteral("is damaged: \"version\" must be a whole number from 1"));
+    if (version.toDouble() > ProjectFormatVersion) {
+        fail(QStringLiteral("was written by a newer version of the program (camera plan format %1); this version "
+                            "opens format %2 and older")
+                 .arg(version.toDouble(), 0, 'g', 12)
+                 .arg(ProjectFormatVersion));
+    }
+    for (int f = 0; f < InfoFieldCount; ++f) {
+        const QJsonValue value = root.value(QLatin1String(InfoKeys[f]));
+        if (value.isUndefined() || value.isNull())
+            continue;
+        if (!value.isString())
+            fail(QStringLiteral("is damaged: \"%1\" must be text").arg(QLatin1String(InfoKeys[f])));
+        project.Info[InfoField(f)] = value.toString();
+    }
+    const QJsonValue unit = root.value(QLatin1String("unit"));
+    if (unit.isUndefined() || unit.isNull() || unit.toString() == u"m")
+        project.Unit = LengthUnit::Metre;
+    else if (unit.toString() == u"ft")
+        project.Unit = LengthUnit::Foot;
+    else
+        fail(QStringLiteral("is damaged: \"unit\" must be \"m\" or \"ft\""));
+
+    const QJsonValue cameras = root.value(QLatin1String("cameras"));
+    if (!cameras.isArray())
+        fail(QStringLiteral("is damaged: \"cameras\" must be a list"));
+    const QJsonArray list = cameras.toArray();
+    if (list.size() > MaxProjectCameras)
+        fail(
+            QStringLiteral("holds %1 cameras; a camera plan holds at most %2").arg(list.size()).arg(MaxProjectCameras));
+    project.Cameras.reserve(std::size_t(list.size()));
+    for (qsizetype i = 0; i < list.size(); ++i) {
+        const QJsonValue entry = list.at(i);
+        if (!entry.isObject())
+            fail(QStringLiteral("is damaged: camera %1 must be an object").arg(i + 1));
+        const QJsonObject object = entry.toObject();
+        try {
+            project.Cameras.push_back(CameraReader(object, int(i) + 1).read());
+        } catch (const Failure& failure) {
+            fail(QStringLiteral("is damaged: ") + failure.text);
+        }
+    }
+    project.Extra = root;
+    for (const char* key : TopKeys)
+        project.Extra.remove(QLatin1String(key));
+}
+
+bool failed(QString* error, const QString& text)
+{
+    if (error)
+        *error = text;
+    return false;
+}
+
+} // namespace
+
+QByteArray ProjectToJson(const PlanProject& project)
+{
+    QByteArray out;
+    out.reserve(qsizetype(300 * project.Cameras.size() + 400));
+    out += "{\n  \"format\": \"";
+    out += ProjectFormatName;
+    out += "\",\n  \"version\": " + QByteArray::number(ProjectFormatVersion);
+    for (int f = 0; f < InfoFieldCount; ++f) {
+        out += ",\n  \"";
+        out += InfoKeys[f];
+        out += "\": ";
+        appendString(out, project.Info[InfoField(f)]);
+    }
+    out += ",\n  \"unit\": ";
+    out += project.Unit == LengthUnit::Foot ? "\"ft\"" : "\"m\"";
+    for (auto it = project.Extra.begin(); it != project.Extra.end(); ++it) {
+        out += ",\n  ";
+        appendString(out, it.key());
+        out += ": ";
+        const QByteArray value = QJsonDocument(QJsonArray{it.value()}).toJson(QJsonDocument::Compact);
+        out += QByteArrayView(value).sliced(1, value.size() - 2);
+    }
+    out += ",\n  \"cameras\": [";
+    for (std::size_t i = 0; i < project.Cameras.size(); ++i) {
+        out += i == 0 ? "\n    " : ",\n    ";
+        appendCamera(out, project.Cameras[i]);
+    }
+    out += project.Cameras.empty() ? "]\n}\n" : "\n  ]\n}\n";
+    return out;
+}
+
+bool ProjectFromJson(QByteArrayView bytes, const QString& fileName, PlanProject& project, QString* error)
+{
+    if (bytes.size() > MaxProjectFileBytes) {
+        return failed(error,
+                      QStringLiteral("%1 is too big for a camera plan (%2 MB; at most %3 MB)")
+                          .arg(fileName)
+                          .arg(double(bytes.size()) / (1024 * 1024), 0, 'f', 1)
+                          .arg(MaxProjectFileBytes / (1024 * 1024)));
+    }
+    if (bytes.trimmed().isEmpty())
+        return failed(error, QStringLiteral("%1 is empty: it holds no camera plan").arg(fileName));
+    QJsonParseError parseError;
+    const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
+    if (parseError.error != QJsonParseError::NoError) {
+        return failed(error,
+                      QStringLiteral("%1 is damaged or no camera plan: %2 at byte %3")
+                          .arg(fileName, parseError.errorString())
+                          .arg(parseError.offset + 1));
+    }
+    if (!document.isObject())
+        return failed(error, QStringLiteral("%1 is no camera plan: it holds no JSON object").arg(fileName));
+    PlanProject read;
+    try {
+        readProject(document.object(), read);
+    } catch (const Failure& failure) {
+        return failed(error, fileName + u' ' + failure.text);
+    }
+    project = std::move(read);
+    return true;
+}
+
+bool ReadProjectFile(const QString& path, PlanProject& project, QString* error)
+{
+    const QFileInfo info(path);
+    if (info.isDir())
+        return failed(error, QStringLiteral("%1 is a folder, not a camera plan").arg(path));
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return failed(error,
+                      info.exists() ? QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()) :
+                                      QStringLiteral("%1 does not exist").arg(path));
+    }
+    // A file may grow while it is read: never more than the limit and one.
+    const QByteArray bytes = file.read(MaxProjectFileBytes + 1);
+    if (file.error() != QFileDevice::NoError)
+        return failed(error, QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    return ProjectFromJson(bytes, path, project, error);
+}
+
+bool WriteProjectFile(const QString& path, const PlanProject& project, QString* error)
+{
+    QString why;
+    if (!shell::ReplaceFile(path, ProjectToJson(project), &why))
+        return failed(error, QStringLiteral("%1 could not be saved: %2").arg(path, why));
+    return true;
+}
+
+} // namespace planner
