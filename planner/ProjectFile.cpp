@@ -372,11 +372,9 @@ QByteArray ProjectToJson(const PlanProject& project)
 bool ProjectFromJson(QByteArrayView bytes, const QString& fileName, PlanProject& project, QString* error)
 {
     if (bytes.size() > MaxProjectFileBytes) {
-        return failed(error,
-                      QStringLiteral("%1 is too big for a camera plan (%2 MB; at most %3 MB)")
-                          .arg(fileName)
-                          .arg(double(bytes.size()) / (1024 * 1024), 0, 'f', 1)
-                          .arg(MaxProjectFileBytes / (1024 * 1024)));
+        return failed(error, QStringLiteral("%1 is too big for a camera plan: it holds more than %2 MB")
+                                 .arg(fileName)
+                                 .arg(MaxProjectFileBytes / (1024 * 1024)));
     }
     if (bytes.trimmed().isEmpty())
         return failed(error, QStringLiteral("%1 is empty: it holds no camera plan").arg(fileName));

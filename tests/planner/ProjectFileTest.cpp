@@ -1,0 +1,261 @@
+// Camera plans saved and opened: every camera back to the last bit, the
+// members another program added kept, and every kind of file that is no
+// plan (or a plan of a newer format) refused with a message that names it,
+// the open project staying as it was.
+#include "planner/ProjectFile.h"
+#include "PlanSamples.h"
+#include "planner/PlanDocument.h"
+#include "tests/support/ChildProcess.h"
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QTemporaryDir>
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <random>
+#include <thread>
+
+namespace {
+
+using namespace planner;
+
+PlanProject sampleProject()
+{
+    PlanProject project;
+    project.Info = {QStringLiteral("School \"North\""), QStringLiteral("Town council"),
+                    QStringLiteral("Main road 1\n"
+                                   "Town"),
+                    QStringLiteral("A. Planner")};
+    project.Unit = LengthUnit::Foot;
+    project.Cameras = plansamples::variedCameras();
+    return project;
+}
+
+void writeFile(const QString& path, const QByteArray& bytes)
+{
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+void expectSameProject(const PlanProject& a, const PlanProject& b)
+{
+    EXPECT_EQ(a.Info, b.Info);
+    EXPECT_EQ(a.Unit, b.Unit);
+    EXPECT_EQ(a.Extra, b.Extra);
+    ASSERT_EQ(a.Cameras.size(), b.Cameras.size());
+    for (std::size_t i = 0; i < a.Cameras.size(); ++i)
+        EXPECT_TRUE(SameCamera(a.Cameras[i], b.Cameras[i])) << a.Cameras[i].Name.toStdString();
+}
+
+TEST(ProjectFile, APlanSavedAndOpenedIsTheSamePlan)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("school.json"));
+    PlanDocument saved;
+    saved.Reset(sampleProject());
+    ASSERT_TRUE(saved.SetInfo(InfoField::Author, QStringLiteral("B. Planner")));
+    QString error;
+    ASSERT_TRUE(saved.Save(path, &error)) << error.toStdString();
+
+    PlanDocument opened;
+    ASSERT_TRUE(opened.Open(path, &error)) << error.toStdString();
+    expectSameProject(opened.Project(), saved.Project());
+    EXPECT_EQ(opened.FilePath(), path);
+    EXPECT_FALSE(opened.IsModified());
+    EXPECT_EQ(opened.UndoStack()->count(), 0);
+    for (int row = 0; row < opened.Count(); ++row)
+        EXPECT_EQ(opened.View(row).Ends[0].FocalMm, saved.View(row).Ends[0].FocalMm);
+
+    // The file is what docs/project-format.md says: the format and version
+    // first, a camera a line, lengths in metres.
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray text = file.readAll();
+    EXPECT_TRUE(text.startsWith("{\n  \"format\": \"focimo-plan\",\n  \"version\": 1,\n  \"title\": \"School "
+                                "\\\"North\\\"\",\n"))
+        << text.left(200).toStdString();
+    EXPECT_TRUE(text.contains(
+        "\n    {\"name\": \"Gate\", \"purpose\": \"plates at the gate\", \"sensor\": {\"chip\": \"1/2.7\\\"\"}, "
+        "\"resolution\": {\"width\": 2560, \"height\": 1440}, \"lens\": {\"min_mm\": 2.8, \"max_mm\": 12}, "
+        "\"scene_width_m\": null, \"distance_m\": 15, \"mounting\": {\"height_m\": 4, \"object_height_m\": 1.7, "
+        "\"tilt_deg\": null}},\n"))
+        << text.toStdString();
+    EXPECT_TRUE(text.contains("\"distance_m\": 6.666666666666667,")) << text.toStdString();
+    EXPECT_TRUE(text.contains("\"unit\": \"ft\""));
+    EXPECT_EQ(QJsonDocument::fromJson(text).object().value("cameras").toArray().size(), 6);
+}
+
+TEST(ProjectFile, MembersItDoesNotKnowAreKeptAsTheyWere)
+{
+    // A later program of the same format, or a tool, added members.
+    PlanProject project;
+    const QByteArray text = R"({"format": "focimo-plan", "version": 1, "asset_register": {"id": 7, "tags": ["a", null]},
+        "cameras": [{"name": "Gate", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920, "height": 1080},
+                     "lens": {"min_mm": 4}, "distance_m": 10, "asset_id": "C-0042", "mount_type": {"pole": true}}]})";
+    QString error;
+    ASSERT_TRUE(ProjectFromJson(text, QStringLiteral("tool.json"), project, &error)) << error.toStdString();
+    ASSERT_EQ(project.Cameras.size(), 1u);
+    EXPECT_EQ(project.Cameras[0].Spec.Lens->MaxMm, 4.0); // max_mm left out: a fixed lens
+    EXPECT_EQ(project.Cameras[0].Spec.Mounting.has_value(), false);
+    EXPECT_EQ(project.Cameras[0].Extra.value("asset_id").toString(), "C-0042");
+    EXPECT_EQ(project.Info.Title, "");
+
+    PlanProject again;
+    ASSERT_TRUE(ProjectFromJson(ProjectToJson(project), QStringLiteral("again.json"), again, &error));
+    expectSameProject(again, project);
+    EXPECT_EQ(again.Extra.value("asset_register").toObject().value("tags").toArray().size(), 2);
+    EXPECT_TRUE(again.Cameras[0].Extra.value("mount_type").toObject().value("pole").toBool());
+}
+
+TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
+{
+    const QByteArray camera = R"({"name": "Gate", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920,
+        "height": 1080}, "lens": {"min_mm": 4, "max_mm": 4}, "distance_m": 10})";
+    const auto plan = [&](const QByteArray& cameraText, const QByteArray& top = "\"version\": 1") {
+        return "{\"format\": \"focimo-plan\", " + top + ", \"cameras\": [" + cameraText + "]}";
+    };
+    const auto withCamera = [&](const char* from, const char* to) {
+        QByteArray c = camera;
+        const qsizetype at = c.indexOf(from);
+        EXPECT_GE(at, 0) << from;
+        return plan(c.replace(at, qsizetype(strlen(from)), to));
+    };
+    const struct {
+        const char* what;
+        QByteArray bytes;
+        const char* message; // after "<path> "
+    } cases[] = {
+        {"newer format", plan(camera, "\"version\": 2"),
+         "was written by a newer version of the program (camera plan format 2); this version opens format 1 and "
+         "older"},
+        {"not JSON", "format: focimo-plan\n", "is damaged or no camera plan: illegal value at byte 2"},
+        {"cut short", plan(camera).chopped(10), "is damaged or no camera plan: unterminated string at byte 198"},
+        {"empty", "  \n", "is empty: it holds no camera plan"},
+        {"a list", "[1, 2]", "is no camera plan: it holds no JSON object"},
+        {"another format", R"({"format": "focimo-batch", "version": 1, "cameras": []})",
+         "is no camera plan: it does not say \"format\": \"focimo-plan\""},
+        {"no version", R"({"format": "focimo-plan", "cameras": []})",
+         "is damaged: \"version\" must be a whole number from 1"},
+        {"version 1.5", plan(camera, "\"version\": 1.5"), "is damaged: \"version\" must be a whole number from 1"},
+        {"no cameras", R"({"format": "focimo-plan", "version": 1})", "is damaged: \"cameras\" must be a list"},
+        {"unknown unit", plan(camera, "\"version\": 1, \"unit\": \"yd\""),
+         "is damaged: \"unit\" must be \"m\" or \"ft\""},
+        {"title a number", plan(camera, "\"version\": 1, \"title\": 7"), "is damaged: \"title\" must be text"},
+        {"camera a number", plan("7"), "is damaged: camera 1 must be an object"},
+        {"distance as text", withCamera("\"distance_m\": 10", "\"distance_m\": \"10\""),
+         "is damaged: camera 1 \"Gate\": \"distance_m\" must be a number"},
+        {"distance too far", withCamera("\"distance_m\": 10", "\"distance_m\": 1000"),
+         "is damaged: camera 1 \"Gate\": the distance must be from 1 to 999 m"},
+        {"no distance", withCamera(", \"distance_m\": 10", ""),
+         "is damaged: camera 1 \"Gate\": \"distance_m\" is missing"},
+        {"half a pixel", withCamera("\"width\": 1920", "\"width\": 1920.5"),
+         "is damaged: camera 1 \"Gate\": \"resolution.width\" must be a whole number from 16 to 20000"},
+        {"a huge resolution", withCamera("\"width\": 1920", "\"width\": 1e300"),
+         "is damaged: camera 1 \"Gate\": \"resolution.width\" must be a whole number from 16 to 20000"},
+        {"unknown chip", withCamera("\"1/3\"", "\"1/9\""),
+         "is damaged: camera 1 \"Gate\": \"sensor.chip\" is no chip size: \"1/9\""},
+        {"no sensor", withCamera("\"sensor\": {\"chip\": \"1/3\"}, ", ""),
+         "is damaged: camera 1 \"Gate\": \"sensor\" is missing"},
+        {"lens and width", withCamera("\"distance_m\": 10", "\"distance_m\": 10, \"scene_width_m\": 5"),
+         "is damaged: camera 1 \"Gate\": a camera has either its lens or the scene width it should show"},
+        {"negative focal length", withCamera("\"min_mm\": 4", "\"min_mm\": -4"),
+         "is damaged: camera 1 \"Gate\": a focal length must be greater than 0"},
+        {"tilt past the range",
+         withCamera("\"distance_m\": 10",
+                    "\"distance_m\": 10, \"mounting\": {\"height_m\": 4, "
+                    "\"tilt_deg\": 181}"),
+         "is damaged: camera 1 \"Gate\": the tilt must be from -90 to 180 degrees"},
+        {"too many cameras",
+         "{\"format\": \"focimo-plan\", \"version\": 1, \"cameras\": [" + QByteArray("{},").repeated(100000) + "{}]}",
+         "holds 100001 cameras; a camera plan holds at most 100000"},
+        {"nested too deep", plan(QByteArray(5000, '[')),
+         "is damaged or no camera plan: too deeply nested document at byte 1076"},
+        {"too big", plan(camera, "\"version\": 1, \"pad\": \"" + QByteArray(33 * 1024 * 1024, 'x') + "\""),
+         "is too big for a camera plan: it holds more than 32 MB"},
+    };
+    QTemporaryDir dir;
+    const QString good = dir.filePath(QStringLiteral("good.json"));
+    ASSERT_TRUE(WriteProjectFile(good, sampleProject()));
+    for (const auto& c : cases) {
+        PlanDocument document;
+        ASSERT_TRUE(document.Open(good));
+        ASSERT_TRUE(document.SetInfo(InfoField::Site, QStringLiteral("edited")));
+        const PlanProject before = document.Project();
+        const QString path = dir.filePath(QStringLiteral("bad.json"));
+        writeFile(path, c.bytes);
+        QString error;
+        EXPECT_FALSE(document.Open(path, &error)) << c.what;
+        EXPECT_EQ(error.toStdString(), (path + u' ').toStdString() + c.message) << c.what;
+        EXPECT_EQ(document.LastError(), error);
+        expectSameProject(document.Project(), before);
+        EXPECT_EQ(document.FilePath(), good) << c.what;
+        EXPECT_TRUE(document.IsModified()) << c.what;
+        EXPECT_EQ(document.UndoStack()->count(), 1) << c.what;
+    }
+    // What is no file at all.
+    PlanDocument document;
+    QString error;
+    EXPECT_FALSE(document.Open(dir.path(), &error));
+    EXPECT_EQ(error, dir.path() + QStringLiteral(" is a folder, not a camera plan"));
+    EXPECT_FALSE(document.Open(dir.filePath(QStringLiteral("none.json")), &error));
+    EXPECT_EQ(error, dir.filePath(QStringLiteral("none.json")) + QStringLiteral(" does not exist"));
+}
+
+TEST(ProjectFile, ASaveThatFailsSaysSoAndThePlanStaysModified)
+{
+    QTemporaryDir dir;
+    // A folder where the file should be: refused for root as well.
+    const QString path = dir.filePath(QStringLiteral("taken"));
+    ASSERT_TRUE(QDir().mkpath(path + QStringLiteral("/inside")));
+    PlanDocument document;
+    document.Reset(sampleProject());
+    ASSERT_TRUE(document.AddCamera());
+    QString error;
+    EXPECT_FALSE(document.Save(path, &error));
+    EXPECT_TRUE(error.startsWith(path + QStringLiteral(" could not be saved: "))) << error.toStdString();
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(document.FilePath(), QString());
+    EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+// Saves two plans into one file, turn about, until killed.
+FOCIMO_CHILD_ROLE(plan_saver)
+{
+    const QString path = args.value(0);
+    PlanProject small = sampleProject();
+    PlanProject big = sampleProject();
+    for (int i = 0; i < 3000; ++i)
+        big.Cameras.push_back(big.Cameras[std::size_t(i) % 6]);
+    testsupport::SayToParent("saving");
+    for (int i = 0;; ++i)
+        ASSERT_TRUE(WriteProjectFile(path, i % 2 ? big : small));
+}
+
+TEST(ProjectFileMultiProcess, ASaveKilledAtAnyMomentLeavesAWholePlan)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.json"));
+    ASSERT_TRUE(WriteProjectFile(path, sampleProject()));
+    std::mt19937 random(std::random_device{}());
+    for (int round = 0; round < 20; ++round) {
+        auto child = testsupport::StartChild(QStringLiteral("plan_saver"), {path});
+        ASSERT_TRUE(testsupport::WaitForChildLine(*child, "saving"));
+        std::this_thread::sleep_for(std::chrono::microseconds(random() % 30000));
+        ::kill(pid_t(child->processId()), SIGKILL);
+        ASSERT_TRUE(child->waitForFinished(30000));
+        PlanProject project;
+        QString error;
+        ASSERT_TRUE(ReadProjectFile(path, project, &error)) << "round " << round << ": " << error.toStdString();
+        EXPECT_TRUE(project.Cameras.size() == 6 || project.Cameras.size() == 3006) << project.Cameras.size();
+    }
+    // Nothing but the plan is left beside it once the next save has run.
+    ASSERT_TRUE(WriteProjectFile(path, sampleProject()));
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden), QStringList{QStringLiteral("plan.json")});
+}
+
+} // namespace
