@@ -10,6 +10,7 @@
 #include <QJsonObject>
 #include <QJsonParseError>
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 
@@ -142,6 +143,20 @@ struct Failure {
     QString text;
 };
 
+// The members of object that are none of known; empty, without a copy, in
+// the common case that there are none.
+template<std::size_t N>
+QJsonObject unknownMembers(const QJsonObject& object, const char* const (&known)[N])
+{
+    QJsonObject extra;
+    for (auto it = object.begin(); it != object.end(); ++it) {
+        const QString key = it.key();
+        if (std::none_of(std::begin(known), std::end(known), [&](const char* k) { return key == QLatin1String(k); }))
+            extra.insert(key, it.value());
+    }
+    return extra;
+}
+
 QString quotedName(const QString& name)
 {
     return name.size() > 40 ? u'"' + name.left(40) + QStringLiteral("...\"") : u'"' + name + u'"';
@@ -245,7 +260,8 @@ public:
             const QJsonObject lensObject = object(lensValue, "lens");
             const double low = number(member(lensObject, "min_mm", "lens.min_mm"), "lens.min_mm");
             const auto high = optionalNumber(lensObject, "max_mm", "lens.max_mm");
-            spec.Lens = lens::LensSpec{low, high.value_or(low)};
+            // The ends in either order; the file keeps the shorter first.
+            spec.Lens = lens::LensSpec{std::min(low, high.value_or(low)), std::max(low, high.value_or(low))};
         }
         spec.SceneWidthM = optionalNumber(m_object, "scene_width_m", "scene_width_m");
         spec.DistanceM = number(member(m_object, "distance_m", "distance_m"), "distance_m");
@@ -262,9 +278,7 @@ public:
         if (const QString problem = CheckCamera(camera); !problem.isEmpty())
             fail(problem);
 
-        camera.Extra = m_object;
-        for (const char* key : CameraKeys)
-            camera.Extra.remove(QLatin1String(key));
+        camera.Extra = unknownMembers(m_object, CameraKeys);
         return camera;
     }
 
@@ -324,9 +338,7 @@ void readProject(const QJsonObject& root, PlanProject& project)
             fail(QStringLiteral("is damaged: ") + failure.text);
         }
     }
-    project.Extra = root;
-    for (const char* key : TopKeys)
-        project.Extra.remove(QLatin1String(key));
+    project.Extra = unknownMembers(root, TopKeys);
 }
 
 bool failed(QString* error, const QString& text)
@@ -372,9 +384,10 @@ QByteArray ProjectToJson(const PlanProject& project)
 bool ProjectFromJson(QByteArrayView bytes, const QString& fileName, PlanProject& project, QString* error)
 {
     if (bytes.size() > MaxProjectFileBytes) {
-        return failed(error, QStringLiteral("%1 is too big for a camera plan: it holds more than %2 MB")
-                                 .arg(fileName)
-                                 .arg(MaxProjectFileBytes / (1024 * 1024)));
+        return failed(error,
+                      QStringLiteral("%1 is too big for a camera plan: it holds more than %2 MB")
+                          .arg(fileName)
+                          .arg(MaxProjectFileBytes / (1024 * 1024)));
     }
     if (bytes.trimmed().isEmpty())
         return failed(error, QStringLiteral("%1 is empty: it holds no camera plan").arg(fileName));

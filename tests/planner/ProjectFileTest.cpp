@@ -6,6 +6,7 @@
 #include "PlanSamples.h"
 #include "planner/PlanDocument.h"
 #include "tests/support/ChildProcess.h"
+#include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
@@ -88,6 +89,22 @@ TEST(ProjectFile, APlanSavedAndOpenedIsTheSamePlan)
     EXPECT_TRUE(text.contains("\"distance_m\": 6.666666666666667,")) << text.toStdString();
     EXPECT_TRUE(text.contains("\"unit\": \"ft\""));
     EXPECT_EQ(QJsonDocument::fromJson(text).object().value("cameras").toArray().size(), 6);
+}
+
+TEST(ProjectFile, TheExampleOfTheFormatsPageIsAPlan)
+{
+    QFile page(testsupport::FixturePath(QStringLiteral("../../docs/project-format.md")));
+    ASSERT_TRUE(page.open(QIODevice::ReadOnly));
+    const QByteArray text = page.readAll();
+    const qsizetype start = text.indexOf("```json\n") + 8;
+    const QByteArray example = text.mid(start, text.indexOf("```", start) - start);
+    PlanProject project;
+    QString error;
+    ASSERT_TRUE(ProjectFromJson(example, QStringLiteral("example.json"), project, &error)) << error.toStdString();
+    ASSERT_EQ(project.Cameras.size(), 3u);
+    EXPECT_EQ(project.Cameras[2].Spec.Mounting->TiltDeg, 10.5);
+    // Written again, the example is what the program writes.
+    EXPECT_EQ(ProjectToJson(project), example);
 }
 
 TEST(ProjectFile, MembersItDoesNotKnowAreKeptAsTheyWere)
