@@ -112,6 +112,7 @@ public:
         ProblemRole, // what keeps the row from being computed; empty when nothing does
     };
 
+    // The document outlives the model.
     explicit PlanTableModel(PlanDocument* document, QObject* parent = nullptr);
 
     PlanDocument* Document() const { return m_document; }

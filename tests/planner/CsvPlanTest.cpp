@@ -8,6 +8,8 @@
 #include "planner/PlanCsv.h"
 #include "planner/PlanDocument.h"
 
+#include <QFile>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -93,6 +95,22 @@ TEST(CsvPlan, TheBatchComputesAnExportedListToThePlansNumbers)
         // ExportResults is that output, with the plan's separator.
         EXPECT_EQ(ExportResults(document.Project().Cameras, separator).toStdString(), out);
     }
+}
+
+TEST(CsvPlan, TheProgramsBatchTakesTheExportedFile)
+{
+    QTemporaryDir dir;
+    const std::vector<PlanCamera> cameras = plansamples::variedCameras();
+    const QString list = dir.filePath(QStringLiteral("plan.csv"));
+    const QString results = dir.filePath(QStringLiteral("results.csv"));
+    ASSERT_TRUE(WriteCsvFile(list, ExportCameraList(cameras, ';')));
+    QProcess batch;
+    batch.start(QStringLiteral(FOCIMO_PROGRAM), {QStringLiteral("--batch"), list, QStringLiteral("-o"), results});
+    ASSERT_TRUE(batch.waitForFinished(60000));
+    EXPECT_EQ(batch.exitCode(), 0) << batch.readAllStandardError().toStdString();
+    QFile file(results);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), ExportResults(cameras, ';'));
 }
 
 TEST(CsvPlan, AnExportedListReadsBackAsTheSameCameras)
