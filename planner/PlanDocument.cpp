@@ -107,6 +107,9 @@ bool PlanDocument::InsertCameras(int at, const std::vector<PlanCamera>& cameras,
         return refuse(QStringLiteral("there is no row %1 to insert at").arg(at + 1));
     if (cameras.empty())
         return refuse(QStringLiteral("there are no cameras to insert"));
+    // No more than a project file takes back.
+    if (std::size_t(Count()) + cameras.size() > std::size_t(MaxProjectCameras))
+        return refuse(QStringLiteral("a camera plan holds at most %1 cameras").arg(MaxProjectCameras));
     for (const PlanCamera& camera : cameras) {
         if (const QString problem = CheckCamera(camera); !problem.isEmpty())
             return refuse(QStringLiteral("%1: %2").arg(camera.Name, problem));

@@ -431,8 +431,20 @@ bool ReadProjectFile(const QString& path, PlanProject& project, QString* error)
 
 bool WriteProjectFile(const QString& path, const PlanProject& project, QString* error)
 {
+    // A file that would not open again is not written: the old one stays.
+    if (project.Cameras.size() > std::size_t(MaxProjectCameras))
+        return failed(error,
+                      QStringLiteral("%1 could not be saved: a camera plan holds at most %2 cameras")
+                          .arg(path)
+                          .arg(MaxProjectCameras));
+    const QByteArray bytes = ProjectToJson(project);
+    if (bytes.size() > MaxProjectFileBytes)
+        return failed(error,
+                      QStringLiteral("%1 could not be saved: the plan would take more than %2 MB")
+                          .arg(path)
+                          .arg(MaxProjectFileBytes / (1024 * 1024)));
     QString why;
-    if (!shell::ReplaceFile(path, ProjectToJson(project), &why))
+    if (!shell::ReplaceFile(path, bytes, &why))
         return failed(error, QStringLiteral("%1 could not be saved: %2").arg(path, why));
     return true;
 }

@@ -240,6 +240,31 @@ TEST(ProjectFile, ASaveThatFailsSaysSoAndThePlanStaysModified)
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
 }
 
+TEST(ProjectFile, APlanTooBigToOpenAgainIsNotSaved)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.json"));
+    ASSERT_TRUE(WriteProjectFile(path, sampleProject()));
+    PlanDocument document;
+    ASSERT_TRUE(document.Open(path));
+    PlanCamera wordy = document.Camera(0);
+    wordy.Purpose = QString(33 * 1024 * 1024, u'x');
+    ASSERT_TRUE(document.SetCamera(0, wordy));
+    QString error;
+    EXPECT_FALSE(document.Save(path, &error));
+    EXPECT_EQ(error, path + QStringLiteral(" could not be saved: the plan would take more than 32 MB"));
+    EXPECT_TRUE(document.IsModified());
+    PlanProject onDisk;
+    ASSERT_TRUE(ReadProjectFile(path, onDisk));
+    EXPECT_EQ(onDisk.Cameras[0].Purpose, "plates at the gate");
+
+    // Nor does the plan grow past what a file takes.
+    std::vector<PlanCamera> many(std::size_t(MaxProjectCameras) - 6, document.Camera(1));
+    EXPECT_TRUE(document.InsertCameras(0, many));
+    EXPECT_FALSE(document.AddCamera());
+    EXPECT_EQ(document.LastError(), "a camera plan holds at most 100000 cameras");
+}
+
 // Saves two plans into one file, turn about, until killed.
 FOCIMO_CHILD_ROLE(plan_saver)
 {
