@@ -11,7 +11,7 @@ packages=(
   libsqlite3-dev zlib1g-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core clang-format
-  file desktop-file-utils appstream lintian
+  file desktop-file-utils appstream lintian poppler-utils
 )
 for extra in "$@"; do
   case "$extra" in

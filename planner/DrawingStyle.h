@@ -1,0 +1,103 @@
+#pragma once
+
+// How the plan drawings look and speak: the branding's colours, lengths in
+// the unit the planner works in, and the few words they write (English until
+// the window hands over its translations). The side view, the top view, the
+// sample scene and the report all take one DrawingStyle.
+
+#include "lens/CameraGeometry.h"
+
+#include <QColor>
+#include <QFont>
+#include <QString>
+
+#include <array>
+
+class TLumCustom;
+
+namespace planner {
+
+struct PlanColours {
+    // The branding's.
+    QColor TitleBegin; // title gradient: report header band, the view wedge
+    QColor TitleEnd; // camera, wedge edges
+    QColor TitleText; // text on the title gradient
+    QColor Accent; // headings, table header (the setup background)
+    QColor AccentText; // text on Accent
+    QColor Tint; // alternate table rows, picture frames
+    QColor Warning; // clip marks, an object outside the picture
+    // The drawing's own.
+    QColor Ink; // labels, ticks, the person
+    QColor Paper;
+    QColor Sky;
+    QColor Ground;
+    QColor Blind; // ground under the camera that the picture misses
+    QColor Seen; // ground the picture covers
+    // Detect, observe, recognise, identify: far and pale to near and strong.
+    std::array<QColor, lens::DoriLevelCount> Dori;
+    // Indexed by TScenarioRating: red, yellow, green as the calculator's bars.
+    std::array<QColor, 3> Ratings;
+
+    // The built-in branding's colours.
+    static PlanColours Defaults();
+    // A branding's colours; null gives the defaults.
+    static PlanColours FromCustom(const TLumCustom* custom);
+};
+
+// Lengths are kept in metres; this says how they are shown.
+struct LengthFormat {
+    double MetresPerUnit = 1;
+    QString Suffix = QStringLiteral(" m");
+
+    // The length in the unit, in the default locale's number format.
+    QString Text(double metres, int decimals = 1) const;
+    double ToUnit(double metres) const { return metres / MetresPerUnit; }
+
+    static LengthFormat Metres();
+    static LengthFormat Feet(); // 1 ft = 0.3048 m
+};
+
+// Every word the drawings write; %1 marks where a value goes.
+struct DrawingTexts {
+    std::array<QString, lens::DoriLevelCount> Dori = {QStringLiteral("Detect"), QStringLiteral("Observe"),
+                                                      QStringLiteral("Recognise"), QStringLiteral("Identify")};
+    QString DoriReach = QStringLiteral("%1 to %2"); // level, distance
+    QString DoriMissed = QStringLiteral("%1: not reached");
+    QString Blind = QStringLiteral("Blind zone");
+    QString BlindZone = QStringLiteral("Blind zone %1"); // its length
+    QString InView = QStringLiteral("Ground in view %1 to %2"); // from, to
+    QString NothingInView = QStringLiteral("No ground in front of the mast in view");
+    QString Horizon = QStringLiteral("the horizon");
+    QString Object = QStringLiteral("Object %1");
+    QString ObjectOutOfView = QStringLiteral("The object is outside the picture");
+    QString Tilt = QStringLiteral("Tilt %1");
+    QString NoMounting = QStringLiteral(
+        "No mounting height: the camera is drawn at the object's height, looking level");
+    QString HeightsExaggerated = QStringLiteral("Heights drawn %1 times larger");
+    QString WideEnd = QStringLiteral("Wide end %1"); // focal length
+    QString TeleEnd = QStringLiteral("Tele end %1");
+    QString OtherEndDashed = QStringLiteral("%1 (dashed)");
+    QString NotDrawable = QStringLiteral("Nothing to draw: %1"); // the lens model's problem
+    QString ThisCamera = QStringLiteral("This camera");
+    QString Density = QStringLiteral("%1 px/m");
+};
+
+struct DrawingStyle {
+    PlanColours Colours = PlanColours::Defaults();
+    LengthFormat Lengths;
+    DrawingTexts Texts;
+    // The drawings' text, sized in pixels so that it scales with the painter
+    // (the report paints at a fixed number of units per inch).
+    QFont Font = defaultFont();
+
+    static QFont defaultFont();
+};
+
+// Numbers as the drawings write them: the default locale, fixed decimals.
+QString NumberText(double value, int decimals);
+// "28.1°".
+QString AngleText(double degrees);
+// "12.0 mm".
+QString FocalText(double mm);
+
+} // namespace planner

@@ -1,0 +1,119 @@
+#pragma once
+
+// The camera plan as a document for the customer: on every page a band in
+// the branding's title colours with the project's title and the company,
+// and a footer with the date and the page number; on the first page the
+// project (site, author, date) and the company's address; then the table of
+// cameras (the inputs and results of each, a line per lens end, the
+// density's five ratings as coloured marks), its header repeated on every
+// page it runs over; then a page per camera with its side view, top view
+// and what it will show at its density beside the DORI levels.
+//
+// The same painting makes the PDF file and the printout. A4 landscape by
+// default: the table has eighteen columns.
+
+#include "lens/CameraGeometry.h"
+#include "planner/DrawingStyle.h"
+
+#include <QByteArray>
+#include <QDate>
+#include <QPageLayout>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+class QPagedPaintDevice;
+class QPrinter;
+class TLumCustom;
+
+namespace planner {
+
+struct ReportCamera {
+    QString Name;
+    lens::CameraSpec Spec;
+    lens::CameraView View; // what lens::Evaluate made of Spec
+};
+
+struct ReportProject {
+    QString Title;
+    QString Site; // the site or the client
+    QString Author;
+    QDate Date; // invalid: today
+};
+
+struct ReportCompany {
+    QString Name;
+    QString Street;
+    QString City;
+    QString Website;
+
+    static ReportCompany FromCustom(const TLumCustom* custom);
+};
+
+// Every word the report writes besides the drawings' own; %1, %2 mark
+// where values go.
+struct ReportTexts {
+    QString Untitled = QStringLiteral("Camera plan");
+    QString Site = QStringLiteral("Site: %1");
+    QString Author = QStringLiteral("Prepared by: %1");
+    QString Date = QStringLiteral("Date: %1");
+    QString CameraCount = QStringLiteral("%1 cameras");
+    QString Cameras = QStringLiteral("Cameras");
+    QString CameraHeading = QStringLiteral("%1. %2"); // number, name
+    QString SideView = QStringLiteral("Side view");
+    QString TopView = QStringLiteral("Top view");
+    QString Sample = QStringLiteral("What the camera shows");
+    QString Page = QStringLiteral("Page %1 of %2");
+    QString None = QStringLiteral("-"); // not given, not reached
+    QString Horizon = QStringLiteral("horizon");
+    QString Facts = QStringLiteral("%1, %2, lens %3, distance %4, height %5"); // sensor, pixels, lens, distance, height
+    QString RequiredLens = QStringLiteral("as required");
+    QString RatingsKey = QStringLiteral(
+        "Ratings, from the left: group of people, single person, face, high details, licence plate "
+        "(green: good, yellow: just enough, red: too little).");
+    QString Problem = QStringLiteral("Not computed: %1");
+    QStringList Columns = {
+        QStringLiteral("#"),           QStringLiteral("Camera"),  QStringLiteral("Sensor"),
+        QStringLiteral("Resolution"),  QStringLiteral("Lens"),    QStringLiteral("Distance"),
+        QStringLiteral("Height"),      QStringLiteral("Focal"),   QStringLiteral("Angle h / v"),
+        QStringLiteral("Scene w x h"), QStringLiteral("Density"), QStringLiteral("Ratings"),
+        QStringLiteral("Detect"),      QStringLiteral("Observe"), QStringLiteral("Recognise"),
+        QStringLiteral("Identify"),    QStringLiteral("Blind"),   QStringLiteral("Far"),
+    };
+};
+
+class PlanReport {
+public:
+    static constexpr int ColumnCount = 18;
+
+    void SetProject(const ReportProject& project) { m_project = project; }
+    void SetCompany(const ReportCompany& company) { m_company = company; }
+    void SetCameras(std::vector<ReportCamera> cameras) { m_cameras = std::move(cameras); }
+    void SetStyle(const DrawingStyle& style) { m_style = style; }
+    void SetTexts(const ReportTexts& texts) { m_texts = texts; }
+
+    // A4 landscape with 12 mm margins.
+    static QPageLayout DefaultPageLayout();
+
+    // Paints every page onto the device as it is set up (a PDF writer, a
+    // printer); the number of pages, 0 when the device could not be
+    // painted on.
+    int Render(QPagedPaintDevice& device) const;
+    // The report as a PDF file's bytes, in DefaultPageLayout.
+    QByteArray Pdf() const;
+    // Writes the PDF, replacing the file whole or not at all. False with
+    // the reason in *error.
+    bool WritePdf(const QString& path, QString* error = nullptr) const;
+    // Prints on a printer the caller has set up (page layout, copies...).
+    bool Print(QPrinter& printer) const;
+
+private:
+    ReportProject m_project;
+    ReportCompany m_company;
+    std::vector<ReportCamera> m_cameras;
+    DrawingStyle m_style;
+    ReportTexts m_texts;
+};
+
+} // namespace planner

@@ -1,0 +1,76 @@
+#pragma once
+
+// One camera seen from above: the camera at a point, the cone of its
+// horizontal angle out to the distance that matters (the object's, or the
+// distance up to which it detects, whichever is further, but not past three
+// times the object's: a detect distance beyond that runs off the drawing
+// with an arrow), the DORI levels as rings within the cone, the blind zone
+// hatched, the object on the axis and rings of round distances. A zoom
+// lens is drawn at one end in full, the other end's cone dashed.
+
+#include "lens/CameraGeometry.h"
+#include "planner/DrawingStyle.h"
+
+#include <QPointF>
+#include <QRectF>
+#include <QWidget>
+
+#include <optional>
+
+class QPainter;
+
+namespace planner {
+
+struct TopViewOptions {
+    int End = 0; // as SideViewOptions::End
+    bool Legend = true;
+};
+
+struct TopViewLayout {
+    bool Drawable = false;
+    QRectF Legend;
+    QRectF Picture;
+    QPointF Camera;
+    double PixelsPerMetre = 0;
+    double HalfAngleDeg = 0; // of the end drawn in full
+    double RadiusM = 0; // the cone's length
+    int End = 0;
+
+    // A point alongM in front of the camera and acrossM to its left.
+    QPointF At(double alongM, double acrossM) const
+    {
+        return {Camera.x() + alongM * PixelsPerMetre, Camera.y() - acrossM * PixelsPerMetre};
+    }
+};
+
+class TopView : public QWidget {
+    Q_OBJECT
+
+public:
+    explicit TopView(QWidget* parent = nullptr);
+
+    void SetCamera(const lens::CameraSpec& spec, const lens::CameraView& view);
+    void ClearCamera();
+    void SetOptions(const TopViewOptions& options);
+    void SetStyle(const DrawingStyle& style);
+    const TopViewOptions& Options() const { return m_options; }
+
+    static TopViewLayout Layout(const QRectF& area, const lens::CameraSpec& spec, const lens::CameraView& view,
+                                const TopViewOptions& options, const DrawingStyle& style);
+    static void Paint(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec, const lens::CameraView& view,
+                      const TopViewOptions& options, const DrawingStyle& style);
+
+    QSize sizeHint() const override;
+    QSize minimumSizeHint() const override;
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    std::optional<lens::CameraSpec> m_spec;
+    lens::CameraView m_view;
+    TopViewOptions m_options;
+    DrawingStyle m_style;
+};
+
+} // namespace planner

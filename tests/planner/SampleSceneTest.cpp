@@ -1,0 +1,228 @@
+#include "planner/SampleScene.h"
+
+#include <QImage>
+#include <QPainter>
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <limits>
+#include <optional>
+#include <vector>
+
+namespace {
+
+using planner::DrawingStyle;
+using planner::SampleScene;
+
+int distance(QColor a, QColor b)
+{
+    return std::abs(a.red() - b.red()) + std::abs(a.green() - b.green()) + std::abs(a.blue() - b.blue());
+}
+
+// Bars of a group told apart in the recorded picture: dark runs along the
+// group's middle row, each ended by a clearly light pixel. A group drawn at
+// too few pixels blurs into grey and counts none or one.
+int distinctBars(const QImage& recorded, const SampleScene::BarGroup& group)
+{
+    const double perMetre = recorded.width() / SampleScene::WidthM;
+    const int y = int((SampleScene::HeightM - group.BottomM - group.HeightM / 2) * perMetre);
+    const int from = int(std::floor(group.LeftM * perMetre)) - 1;
+    const int to = int(std::ceil((group.LeftM + group.WidthM) * perMetre)) + 1;
+    int bars = 0;
+    bool inBar = false;
+    for (int x = std::max(0, from); x <= to && x < recorded.width(); ++x) {
+        const int lightness = qGray(recorded.pixel(x, y));
+        if (lightness < 100 && !inBar) {
+            ++bars;
+            inBar = true;
+        } else if (lightness > 180) {
+            inBar = false;
+        }
+    }
+    return bars;
+}
+
+int distinctBars(const QImage& recorded)
+{
+    int bars = 0;
+    for (const SampleScene::BarGroup& group : SampleScene::BarGroups())
+        bars += distinctBars(recorded, group);
+    return bars;
+}
+
+TEST(SampleScene, RecordedAtTheDensityTellsFewerBarsApartAtLowerDensities)
+{
+    const auto groups = SampleScene::BarGroups();
+    const QImage detect = SampleScene::Render(25);
+    const QImage identify = SampleScene::Render(250);
+    ASSERT_EQ(detect.size(), QSize(60, 50));
+    ASSERT_EQ(identify.size(), QSize(600, 500));
+    EXPECT_LT(distinctBars(detect), distinctBars(identify));
+    EXPECT_LE(distinctBars(SampleScene::Render(62.5)), distinctBars(identify));
+    // At 250 px/m the coarse bars (2 cm and wider) stand apart; at 25 px/m
+    // bars of 2 cm and finer do not.
+    for (int g = 0; g < 3; ++g)
+        EXPECT_EQ(distinctBars(identify, groups[g]), 3) << groups[g].BarM;
+    for (int g = 2; g < SampleScene::BarGroupCount; ++g)
+        EXPECT_LE(distinctBars(detect, groups[g]), 1) << groups[g].BarM;
+}
+
+TEST(SampleScene, PictureSizeFollowsTheDensityWithinLimits)
+{
+    struct Case {
+        double density;
+        int maxAcross;
+        QSize size;
+    };
+    const Case cases[] = {
+        {25, SampleScene::MaxPixelsAcross, QSize(60, 50)},
+        {125, SampleScene::MaxPixelsAcross, QSize(300, 250)},
+        {0.1, SampleScene::MaxPixelsAcross, QSize(1, 1)},
+        {1000, SampleScene::MaxPixelsAcross, QSize(1200, 1000)}, // beyond what shows
+        {384, 480, QSize(480, 400)},
+    };
+    for (const Case& c : cases)
+        EXPECT_EQ(SampleScene::Render(c.density, c.maxAcross).size(), c.size) << c.density;
+    for (const double bad :
+         {0.0, -5.0, std::numeric_limits<double>::quiet_NaN(), std::numeric_limits<double>::infinity()})
+        EXPECT_TRUE(SampleScene::Render(bad).isNull()) << bad;
+    EXPECT_TRUE(SampleScene::Render(100, 0).isNull());
+    EXPECT_TRUE(SampleScene::Picture(100, QSize()).isNull());
+}
+
+// Shown larger, each recorded pixel becomes a block of one colour: no
+// smoothing makes up detail the camera did not record.
+TEST(SampleScene, PictureEnlargesWithoutSmoothing)
+{
+    const QImage recorded = SampleScene::Render(25, 600);
+    const QImage picture = SampleScene::Picture(25, QSize(600, 500));
+    ASSERT_EQ(picture.size(), QSize(600, 500));
+    ASSERT_EQ(recorded.size(), QSize(60, 50));
+    for (int y = 0; y < picture.height(); ++y) {
+        for (int x = 0; x < picture.width(); ++x)
+            ASSERT_EQ(picture.pixel(x, y), recorded.pixel(x / 10, y / 10)) << x << "," << y;
+    }
+}
+
+// The scene needs no font: the same density gives the same pixels, also
+// when drawn afresh.
+TEST(SampleScene, SameDensityGivesTheSamePixels)
+{
+    const QImage first = SampleScene::Render(137.5).copy();
+    const qint64 firstKey = SampleScene::Render(137.5).cacheKey();
+    // Enough other large pictures that the first is no longer kept.
+    for (int i = 0; i < 12; ++i)
+        SampleScene::Render(400 + i);
+    const QImage again = SampleScene::Render(137.5);
+    EXPECT_NE(again.cacheKey(), firstKey) << "drawn afresh";
+    EXPECT_EQ(again, first);
+
+    QImage strips[2];
+    for (QImage& strip : strips) {
+        strip = QImage(900, 220, QImage::Format_RGB32);
+        QPainter painter(&strip);
+        SampleScene::PaintStrip(painter, QRectF(strip.rect()), 137.5, DrawingStyle());
+    }
+    EXPECT_EQ(strips[0], strips[1]);
+}
+
+// Pictures too small to show every recorded pixel of the whole scene show
+// the middle of the board instead, the face and the plate in it, in the
+// frame's shape; large ones show the whole scene.
+TEST(SampleScene, SmallPicturesShowTheMiddleOfTheBoard)
+{
+    const QRectF whole(0, 0, SampleScene::WidthM, SampleScene::HeightM);
+    EXPECT_EQ(SampleScene::ShownRegion(QSizeF(600, 500), 1, 250), whole);
+    EXPECT_EQ(SampleScene::ShownRegion(QSizeF(200, 166), 3.125, 250), whole);
+    // Face (photograph) and plate, in metres from the top left.
+    const QRectF face(0.88, SampleScene::HeightM - 1.62, 0.32, 0.48);
+    const QRectF plate(0.88, SampleScene::HeightM - 1.01, 0.52, 0.11);
+    for (const QSizeF frame : {QSizeF(170, 140), QSizeF(300, 250), QSizeF(120, 160)}) {
+        const QRectF region = SampleScene::ShownRegion(frame, 1, 384);
+        EXPECT_NE(region, whole);
+        EXPECT_TRUE(whole.contains(region));
+        EXPECT_TRUE(region.contains(face)) << frame.width();
+        EXPECT_TRUE(region.contains(plate)) << frame.width();
+        EXPECT_NEAR(region.width() / region.height(), frame.width() / frame.height(), 1e-9);
+    }
+    // The larger the frame, the more of the scene.
+    EXPECT_GT(SampleScene::ShownRegion(QSizeF(400, 333), 1, 384).width(),
+              SampleScene::ShownRegion(QSizeF(200, 166), 1, 384).width());
+}
+
+// The colours of the marks under the strip's pictures, left to right.
+std::vector<QColor> marks(const QImage& strip, const DrawingStyle& style)
+{
+    // The marks' row: the one with most of the detect level's colour.
+    int row = -1;
+    int most = 0;
+    for (int y = 0; y < strip.height(); ++y) {
+        int count = 0;
+        for (int x = 0; x < strip.width(); ++x)
+            count += distance(strip.pixelColor(x, y), style.Colours.Dori[lens::doriDetect]) < 8;
+        if (count > most) {
+            most = count;
+            row = y;
+        }
+    }
+    std::vector<QColor> runs;
+    for (int x = 0; row >= 0 && x < strip.width(); ++x) {
+        const QColor c = strip.pixelColor(x, row);
+        if (distance(c, style.Colours.Paper) < 8)
+            continue;
+        if (runs.empty() || distance(runs.back(), c) > 8
+            || distance(strip.pixelColor(x - 1, row), style.Colours.Paper) < 8)
+            runs.push_back(c);
+    }
+    return runs;
+}
+
+TEST(SampleScene, StripShowsTheCameraBesideTheFourLevels)
+{
+    const DrawingStyle style;
+    const auto& dori = style.Colours.Dori;
+    struct Case {
+        std::optional<double> density;
+        std::vector<QColor> marks;
+    };
+    const Case cases[] = {
+        {384.0, {dori[3], dori[0], dori[1], dori[2], dori[3]}}, // reaches identify
+        {80.0, {dori[1], dori[0], dori[1], dori[2], dori[3]}}, // observe
+        {10.0, {style.Colours.Blind, dori[0], dori[1], dori[2], dori[3]}}, // not even detect
+        {std::nullopt, {dori[0], dori[1], dori[2], dori[3]}},
+        {-3.0, {dori[0], dori[1], dori[2], dori[3]}},
+    };
+    for (const Case& c : cases) {
+        QImage strip(900, 220, QImage::Format_RGB32);
+        QPainter painter(&strip);
+        SampleScene::PaintStrip(painter, QRectF(strip.rect()), c.density, style);
+        painter.end();
+        const std::vector<QColor> found = marks(strip, style);
+        ASSERT_EQ(found.size(), c.marks.size()) << c.density.value_or(-1);
+        for (std::size_t i = 0; i < found.size(); ++i)
+            EXPECT_LT(distance(found[i], c.marks[i]), 8) << c.density.value_or(-1) << ", picture " << i;
+    }
+    // A zoom lens: both ends beside the levels; too small a strip: nothing.
+    QImage strip(1100, 220, QImage::Format_RGB32);
+    QPainter painter(&strip);
+    SampleScene::PaintStrip(painter, QRectF(strip.rect()),
+                            {{QStringLiteral("Wide"), 40}, {QStringLiteral("Tele"), 170}}, style);
+    painter.end();
+    EXPECT_EQ(marks(strip, style).size(), 6u);
+    QImage tiny(20, 20, QImage::Format_RGB32);
+    QPainter tinyPainter(&tiny);
+    SampleScene::PaintStrip(tinyPainter, QRectF(tiny.rect()), 100.0, style);
+}
+
+TEST(SampleScene, WidgetPaintsItsStrip)
+{
+    SampleScene widget;
+    widget.SetDensity(200);
+    widget.resize(720, 180);
+    const QImage shot = widget.grab().toImage();
+    EXPECT_EQ(marks(shot, DrawingStyle()).size(), 5u);
+    widget.SetPictures({{QStringLiteral("Wide"), 40}, {QStringLiteral("Tele"), 170}});
+    EXPECT_EQ(marks(widget.grab().toImage(), DrawingStyle()).size(), 6u);
+}
+
+} // namespace
