@@ -2,6 +2,7 @@
 // time-out, a double CloseReg, and a holder killed in the middle of an import.
 #include "registry/RegistryHandler.h"
 
+#include "diagnostics/Mutex.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/support/ChildProcess.h"
 
@@ -110,6 +111,30 @@ TEST(RegistryLockMultiProcessTest, CloseRegTwiceReleasesOnce)
     EXPECT_FALSE(second.OpenReg(HKEY_CURRENT_USER));
     ASSERT_TRUE(holder->waitForFinished(60000));
     EXPECT_EQ(holder->exitCode(), 0);
+}
+
+// The lock's file lies beside the named objects, and no object's name,
+// however chosen, meets it: neither holds the other out.
+TEST(RegistryLockTest, NoNamedObjectMeetsTheLock)
+{
+    for (const QString& name : {QString("REGSYNC.lock"), QString("REGSYNC"), QString("lock-o-REGSYNC")}) {
+        SCOPED_TRACE(name.toStdString());
+        TMutex object(name, false);
+        ASSERT_NE(object.Handle(), 0u);
+        ASSERT_TRUE(object.Get(0));
+        TRegistryHandler handler;
+        handler.SetEnableSync(true);
+        handler.SetSyncTimeout(200);
+        EXPECT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+        object.Release();
+    }
+    TRegistryHandler holder;
+    holder.SetEnableSync(true);
+    ASSERT_TRUE(holder.OpenReg(HKEY_CURRENT_USER));
+    for (const QString& name : {QString("REGSYNC.lock"), QString("REGSYNC")}) {
+        TMutex object(name, false);
+        EXPECT_NE(object.Handle(), 0u) << name.toStdString();
+    }
 }
 
 // A process killed while it holds the lock in the middle of an import
