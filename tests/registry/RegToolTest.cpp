@@ -209,6 +209,12 @@ TEST_F(RegToolMultiProcessTest, NamesOfAnyUnitsGoThroughTheText)
     EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Copy\\" + key.mid(4), false)->ReadString(value), "nonchar");
     r = regTool({"compare", "HKCU\\Odd", "HKCU\\Copy"});
     EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+
+    // A surrogate without its partner has no UTF-8: told, and 1.
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Odd", false, Key::Access::Write)->WriteString("lone", QChar(0xD800)));
+    r = regTool({"export", "HKCU\\Odd"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("line 4") && r.err.contains("surrogate")) << r.err.toStdString();
 }
 
 // A file that is no text, or breaks a limit, is refused where it does so,

@@ -112,6 +112,17 @@ bool writeOut(const QByteArray& bytes)
     return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
 }
 
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
+}
+
 // A root name and a path; the export text's placeholder stands for the
 // global configuration key, with or without its closing separator.
 std::optional<KeyName> parseKey(const QString& text)
@@ -232,6 +243,17 @@ public:
             return ExitFailed;
         QStringList lines;
         m_handler.ExportRegistryBranch(key.root, key.path, &lines, true, true);
+        // A name or text may hold any 16-bit units, and a surrogate without
+        // its partner is none that UTF-8 can write: said, never dropped.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!hasLoneSurrogate(lines.at(i)))
+                continue;
+            say(QStringLiteral("line %1 of the text (%2) holds a surrogate without its partner, which UTF-8 cannot "
+                               "write; it is written as \"?\"")
+                    .arg(i + 1)
+                    .arg(lines.at(i).left(60)));
+            ++m_failures;
+        }
         const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         if (file.isEmpty() || file == QLatin1String("-")) {
             if (!writeOut(text) || std::fflush(stdout) != 0) {
