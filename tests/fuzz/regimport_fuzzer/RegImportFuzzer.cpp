@@ -14,13 +14,13 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
+#include <QFile>
 #include <QString>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
-
-#include <unistd.h>
 
 namespace {
 
@@ -32,12 +32,15 @@ void check(bool condition)
 
 void useScratchFolder()
 {
-    // Memory-backed where possible: every commit is made durable.
+    // Memory-backed where possible: every commit is made durable. Removed
+    // when the run ends.
     const QString base = QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath();
-    const QString dir = base + QStringLiteral("/regimport_fuzzer-%1").arg(::getpid());
+    static QTemporaryDir scratch(base + QStringLiteral("/regimport_fuzzer-XXXXXX"));
+    check(scratch.isValid());
+    const QString dir = scratch.path();
     QDir().mkpath(dir + QStringLiteral("/settings"));
-    qputenv("FOCIMO_SETTINGS_DIR", (dir + QStringLiteral("/settings")).toUtf8());
-    qputenv("FOCIMO_IPC_DIR", (dir + QStringLiteral("/ipc")).toUtf8());
+    qputenv("FOCIMO_SETTINGS_DIR", QFile::encodeName(dir + QStringLiteral("/settings")));
+    qputenv("FOCIMO_IPC_DIR", QFile::encodeName(dir + QStringLiteral("/ipc")));
 }
 
 QStringList topKeys(HKEY root)
