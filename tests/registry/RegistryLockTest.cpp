@@ -94,6 +94,35 @@ TEST(RegistryLockMultiProcessTest, HolderBeyondTheTimeoutDeniesAccess)
     EXPECT_TRUE(unsynced.OpenReg(HKEY_CURRENT_USER));
 }
 
+// An import that cannot take the lock in time is refused whole: nothing of
+// it is written, and the refusal names the lock once.
+TEST(RegistryLockMultiProcessTest, AnImportWithoutTheLockKeepsNothing)
+{
+    auto holder = startHolder("lockholder", {"3000"});
+    TRegistryHandler handler;
+    QStringList errors;
+    handler.SetOnError([&](QObject*, const QString& text) { errors.append(text); });
+    handler.SetEnableSync(true);
+    handler.SetSyncTimeout(300);
+    const QStringList text{"[HKEY_CURRENT_USER\\First]", "v=dword:1", "[HKEY_CURRENT_USER\\Second]", "w=dword:2"};
+    qsizetype next = 0;
+    EXPECT_FALSE(handler.ImportLines(
+        [&](QString* line, QString*) {
+            if (next == text.size())
+                return false;
+            *line = text[next++];
+            return true;
+        },
+        HKEY_CURRENT_USER, ""));
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].contains("REGSYNC")) << errors[0].toStdString();
+    EXPECT_FALSE(registry::Key::Exists(HKEY_CURRENT_USER, "First"));
+    EXPECT_FALSE(registry::Key::Exists(HKEY_CURRENT_USER, "Second"));
+    EXPECT_FALSE(handler.HoldsSync());
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    EXPECT_EQ(holder->exitCode(), 0);
+}
+
 TEST(RegistryLockMultiProcessTest, CloseRegTwiceReleasesOnce)
 {
     TRegistryHandler handler;
