@@ -5,8 +5,9 @@
 # New inputs go to build-fuzz/corpus/<target>/; the seed corpus is read, never
 # written, by a run. --merge adds to tests/fuzz/corpus/<target>/ those inputs
 # of build-fuzz/corpus/<target>/ that reach code the seeds do not (libFuzzer's
-# -merge=1), so that the test suite replays them. A crash or an interesting
-# input can also be copied there by hand. FOCIMO_JOBS caps the build's jobs.
+# -merge=1, counting edges reached, not how often), so that the test suite
+# replays them. A crash or an interesting input can also be copied there by
+# hand. FOCIMO_JOBS caps the build's jobs.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 merge=0
@@ -22,7 +23,7 @@ cmake -S . -B build-fuzz -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo \
 cmake --build build-fuzz --target "$target" ${FOCIMO_JOBS:+-j "$FOCIMO_JOBS"}
 mkdir -p "build-fuzz/corpus/$target"
 if [ "$merge" = 1 ]; then
-  exec "build-fuzz/bin/$target" -merge=1 -timeout=10 -rss_limit_mb=4096 \
+  exec "build-fuzz/bin/$target" -merge=1 -use_counters=0 -timeout=10 -rss_limit_mb=4096 \
     "tests/fuzz/corpus/$target" "build-fuzz/corpus/$target"
 fi
 exec "build-fuzz/bin/$target" -max_total_time="$seconds" -timeout=10 -rss_limit_mb=4096 -print_final_stats=1 \
