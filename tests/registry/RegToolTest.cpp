@@ -1,5 +1,6 @@
 // focimo-reg as an administrator runs it: a real process on the same stores.
 #include "platform/registry/RegistryStore.h"
+#include "registry/RegistryLock.h"
 #include "tests/support/ChildProcess.h"
 #include "utilities/ConfigConstants.h"
 
@@ -7,11 +8,14 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
 
 #include <array>
+#include <csignal>
 
 using registry::Key;
 
@@ -290,6 +294,30 @@ TEST_F(RegToolMultiProcessTest, ImportWaitsForTheModulesLock)
     ASSERT_TRUE(tool.waitForFinished(60000));
     EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
     EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Synced", false)->ReadInteger("v"), 1);
+}
+
+// An import killed while it reads its text (it holds the lock, its
+// transaction open) keeps nothing, and the lock is free again.
+TEST_F(RegToolMultiProcessTest, AKilledImportKeepsNothingAndFreesTheLock)
+{
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + "/focimo-reg", {"import", "-"});
+    ASSERT_TRUE(tool.waitForStarted(60000));
+    tool.write("[HKEY_CURRENT_USER\\Killed]\nv=dword:00000001\n[HKEY_CURRENT_USER\\Killed\\Sub]\nw=\"x\"\n");
+    ASSERT_TRUE(tool.waitForBytesWritten(60000));
+    TRegistryLock lock("REGSYNC");
+    QElapsedTimer waited;
+    waited.start();
+    while (lock.Get(0)) { // not yet taken by the import
+        lock.Release();
+        ASSERT_LT(waited.elapsed(), 60000);
+        QThread::msleep(5);
+    }
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(lock.Get(2000));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Killed"));
 }
 
 // A store that cannot be opened (a folder where its file should be, which
