@@ -10,6 +10,7 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -810,6 +811,7 @@ bool TRegistryHandler::ImportLines(const TImportSource& Source, HKEY TargetRoot,
     qsizetype untold = 0;
     bool inSection = false;
     bool sectionTold = false;
+    bool sectionHasValue = false;
     const qsizetype recordedBefore = RegExportList.size();
 
     QString refusal;
@@ -872,11 +874,12 @@ bool TRegistryHandler::ImportLines(const TImportSource& Source, HKEY TargetRoot,
                 batch = std::make_unique<registry::WriteBatch>(TargetRoot);
             if (OpenKey(path, true)) {
                 inSection = true;
+                sectionHasValue = false;
                 sectionTold = unsaved.size() < MaxToldUnsaved;
                 if (sectionTold)
                     unsaved.push_back({path, {}, true});
                 else
-                    ++untold;
+                    ++untold; // its first value, when it has one
             }
             continue;
         }
@@ -949,7 +952,11 @@ bool TRegistryHandler::ImportLines(const TImportSource& Source, HKEY TargetRoot,
         }
         if (!ok || !inSection)
             continue;
-        if (sectionTold && unsaved.back().keyOnly) {
+        const bool firstValue = !std::exchange(sectionHasValue, true);
+        if (!sectionTold) {
+            if (!firstValue)
+                ++untold;
+        } else if (unsaved.back().keyOnly) {
             unsaved.back().value = name;
             unsaved.back().keyOnly = false;
         } else if (unsaved.size() < MaxToldUnsaved) {
