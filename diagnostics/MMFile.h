@@ -10,7 +10,11 @@
 // A memory-mapped file shared by every process that maps it. The file gets
 // exactly Size bytes: a missing one is created full of zeros, one of another
 // size replaced by such a file. Name names the mapping; processes share the
-// bytes through the file itself.
+// bytes through the file itself. A file is written only where nobody else
+// can put one in its place: not in a link to a folder, nor in a folder of
+// another user (root's aside) or one that others may change (but for one
+// like /tmp, where nobody may replace another's file), and never into a
+// file of another user.
 class TMMFile : public THandledObject {
 public:
     enum class Access {

@@ -8,11 +8,33 @@
 #include "utilities/Settings.h"
 
 #include <QDir>
+#include <QFile>
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 namespace {
 
 // Setting 0 of the settings lookup: "WriteDebugInfo" of the kernel's key.
 constexpr int WriteDebugInfoSetting = 0;
+
+// The common log folder, where it is ours, is closed to others' writes, as
+// the object folder is: they could put a file of theirs in a log's place. A
+// link or another user's folder stays as it is, and the lists refuse it.
+bool closeToOthers(const QString& folder, QString* error)
+{
+    const QByteArray path = QFile::encodeName(QDir::cleanPath(folder));
+    struct stat st { };
+    if (::lstat(path.constData(), &st) != 0 || !S_ISDIR(st.st_mode) || st.st_uid != ::geteuid()
+        || (st.st_mode & (S_IWGRP | S_IWOTH)) == 0)
+        return true;
+    if (::chmod(path.constData(), st.st_mode & 07755) == 0)
+        return true;
+    *error = QStringLiteral("%1: %2").arg(folder, ipc::ErrorText(errno));
+    return false;
+}
 
 } // namespace
 
@@ -40,7 +62,7 @@ void TTracer::SetFilePath(TTracePath Value)
     case tpCommonProgFiles: {
         MMFilePath = CommonTraceFolder();
         QString error;
-        if (!ipc::MakeOwnFolder(MMFilePath, &error))
+        if (!ipc::MakeOwnFolder(MMFilePath, &error) || !closeToOthers(MMFilePath, &error))
             shell::OutputDebugString(QStringLiteral("TTracer: %1").arg(error));
         break;
     }

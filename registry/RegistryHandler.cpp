@@ -10,14 +10,15 @@
 
 #include <array>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 namespace {
 
 constexpr auto GlobalToken = "GLOBAL_REG_KEY\\";
-// Deeper branches are refused rather than walked: a tree built from hostile
-// text must not take the stack with it.
-constexpr int MaxExportDepth = 512;
+// Deeper branches, which the store makes no more, are refused rather than
+// walked: a tree built otherwise must not take the stack with it.
+constexpr int MaxExportDepth = registry::MaxKeyDepth;
 // The registry's limit for a key name.
 constexpr int MaxKeyNameLength = 255;
 
@@ -741,7 +742,8 @@ bool TRegistryHandler::importSection(const QString& header, const QString& targe
     QString body = header.mid(1);
     body.remove(QLatin1Char(']'));
     const auto slash = body.indexOf(QLatin1Char('\\'));
-    if (const QString why = refusedHeaderPath(slash < 0 ? QString() : body.mid(slash + 1)); !why.isEmpty()) {
+    // A header of one part names no root: the part is the key.
+    if (const QString why = refusedHeaderPath(slash < 0 ? body : body.mid(slash + 1)); !why.isEmpty()) {
         error(QStringLiteral("Section %1 refused: %2").arg(header.left(300), why));
         return false;
     }
@@ -775,24 +777,67 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
 {
     if (!FromList)
         return false;
+    qsizetype next = 0;
+    ImportLines(
+        [&](QString* line, QString*) {
+            if (next >= FromList->size())
+                return false;
+            *line = FromList->at(next++);
+            return true;
+        },
+        TargetRoot, std::move(AlternativeTarget));
+    return true;
+}
+
+bool TRegistryHandler::ImportLines(const TImportSource& Source, HKEY TargetRoot, QString AlternativeTarget)
+{
+    if (!Source)
+        return false;
     if (!AlternativeTarget.isEmpty() && !AlternativeTarget.endsWith(QLatin1Char('\\')))
         AlternativeTarget += QLatin1Char('\\');
 
     // One transaction for the whole import, synced once when it commits: a
-    // crash keeps all of it or nothing, and a commit that fails is told
-    // value by value (a section without values by its key).
+    // crash keeps all of it or nothing, a refused import nothing, and a
+    // commit that fails is told value by value (a section without values by
+    // its key), the first MaxToldUnsaved of them by name.
     std::unique_ptr<registry::WriteBatch> batch;
-    struct Section {
+    struct Unsaved {
         QString key;
-        QStringList written;
+        QString value;
+        bool keyOnly = true;
     };
-    std::vector<Section> sections;
+    constexpr std::size_t MaxToldUnsaved = 1000;
+    std::vector<Unsaved> unsaved;
+    qsizetype untold = 0;
+    bool inSection = false;
+    bool sectionTold = false;
+    bool sectionHasValue = false;
     const qsizetype recordedBefore = RegExportList.size();
+
+    QString refusal;
+    qsizetype refusedAt = -1;
+    const auto refuse = [&](qsizetype at, const QString& why) {
+        refusedAt = at;
+        refusal = why;
+    };
+    const auto valueTooLarge = [&](const QString& name, qsizetype bytes) {
+        return QStringLiteral("value \"%1\" holds %2 bytes, more than the %3 an import takes")
+            .arg(name.left(100))
+            .arg(bytes)
+            .arg(MaxImportValueBytes);
+    };
 
     QString firstHeader;
     bool firstSeen = false;
-    for (qsizetype index = 0; index < FromList->size(); ++index) {
-        const QString& line = FromList->at(index);
+    QString line;
+    QString failure;
+    for (qsizetype index = 0;; ++index) {
+        failure.clear();
+        if (!Source(&line, &failure)) {
+            if (!failure.isEmpty())
+                refuse(index, failure);
+            break;
+        }
         if (line.trimmed().isEmpty())
             continue;
         if (line.startsWith(QLatin1Char('['))) {
@@ -806,15 +851,36 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
             m_key.reset();
             fKeyOpen = false;
             fCurrentKey.clear();
+            inSection = false;
             if (!importSection(line, AlternativeTarget, firstHeader, &path))
                 continue;
+            if (path.split(QLatin1Char('\\'), Qt::SkipEmptyParts).size() > registry::MaxKeyDepth) {
+                refuse(index,
+                       QStringLiteral("key \"%1\" would lie more than %2 levels deep")
+                           .arg(path.left(300))
+                           .arg(registry::MaxKeyDepth));
+                break;
+            }
             OpenReg(TargetRoot);
+            if (!fRegistry) {
+                // Only the lock keeps a root from opening.
+                refuse(-1,
+                       QStringLiteral("the registry lock \"REGSYNC\" was not obtained within %1 ms").arg(fSyncTimeout));
+                break;
+            }
             // Begun once the root is open (and "REGSYNC" held, where asked
             // for), so that the keys made below join it too.
-            if (!batch && fRegistry)
+            if (!batch)
                 batch = std::make_unique<registry::WriteBatch>(TargetRoot);
-            if (OpenKey(path, true))
-                sections.push_back({path, {}});
+            if (OpenKey(path, true)) {
+                inSection = true;
+                sectionHasValue = false;
+                sectionTold = unsaved.size() < MaxToldUnsaved;
+                if (sectionTold)
+                    unsaved.push_back({path, {}, true});
+                else
+                    ++untold; // its first value, when it has one
+            }
             continue;
         }
         const auto eq = line.indexOf(QLatin1Char('='));
@@ -830,7 +896,12 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
         };
         bool ok = false;
         if (v.startsWith(QLatin1Char('"'))) {
-            ok = WriteStr(name, v.mid(1, v.size() - 2));
+            const QString text = v.mid(1, v.size() - 2);
+            if (const qsizetype bytes = (text.size() + 1) * 2; bytes > MaxImportValueBytes) {
+                refuse(index, valueTooLarge(name, bytes));
+                break;
+            }
+            ok = WriteStr(name, text);
         } else if (v.startsWith(QLatin1String("dword:"))) {
             bool isNumber = false;
             const auto n = v.mid(6).toULongLong(&isNumber, 16);
@@ -846,6 +917,10 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
             ok = WriteFloat(name, isNumber ? d : 0.0);
         } else if (v.startsWith(QLatin1String("hex:"))) {
             const QStringView digits = QStringView(v).mid(4);
+            if (digits.size() / 2 > MaxImportValueBytes) {
+                refuse(index, valueTooLarge(name, digits.size() / 2));
+                break;
+            }
             QByteArray bytes;
             bytes.reserve(digits.size() / 2);
             qsizetype badPairs = 0;
@@ -875,23 +950,51 @@ bool TRegistryHandler::ImportConfiguration(const QStringList* FromList, HKEY Tar
         } else {
             continue;
         }
-        if (ok && !sections.empty())
-            sections.back().written.append(name);
-    }
-    if (batch && batch->Active() && !batch->Commit()) {
-        for (const Section& section : sections) {
-            if (section.written.isEmpty())
-                error(QStringLiteral("Cannot create key \"%1\": %2").arg(section.key, batch->Error()));
-            for (const QString& name : section.written)
-                error(QStringLiteral("Cannot write value \"%1\" in \"%2\": %3").arg(name, section.key, batch->Error()));
+        if (!ok || !inSection)
+            continue;
+        const bool firstValue = !std::exchange(sectionHasValue, true);
+        if (!sectionTold) {
+            if (!firstValue)
+                ++untold;
+        } else if (unsaved.back().keyOnly) {
+            unsaved.back().value = name;
+            unsaved.back().keyOnly = false;
+        } else if (unsaved.size() < MaxToldUnsaved) {
+            unsaved.push_back({fCurrentKey, name, false});
+        } else {
+            ++untold;
         }
+    }
+    if (!refusal.isEmpty()) {
+        batch.reset(); // rolled back
+        while (RegExportList.size() > recordedBefore)
+            RegExportList.removeLast();
+        CloseReg();
+        if (m_onImportRefused)
+            m_onImportRefused(refusedAt, refusal);
+        else if (refusedAt >= 0)
+            error(QStringLiteral("Import refused at line %1, nothing is written: %2").arg(refusedAt + 1).arg(refusal));
+        else
+            error(QStringLiteral("Import refused, nothing is written: %1").arg(refusal));
+        return false;
+    }
+    const bool kept = !batch || !batch->Active() || batch->Commit();
+    if (!kept) {
+        for (const Unsaved& u : unsaved) {
+            if (u.keyOnly)
+                error(QStringLiteral("Cannot create key \"%1\": %2").arg(u.key, batch->Error()));
+            else
+                error(QStringLiteral("Cannot write value \"%1\" in \"%2\": %3").arg(u.value, u.key, batch->Error()));
+        }
+        if (untold > 0)
+            error(QStringLiteral("%1 more keys and values were not written: %2").arg(untold).arg(batch->Error()));
         // Nothing was kept, so nothing is recorded.
         while (RegExportList.size() > recordedBefore)
             RegExportList.removeLast();
     }
     batch.reset();
     CloseReg();
-    return true;
+    return kept;
 }
 
 bool TRegistryHandler::IsEven(HKEY SourceRoot, QString SourceKey, HKEY TargetRoot, QString TargetKey)

@@ -29,6 +29,14 @@ using TOnError = std::function<void(QObject* Sender, const QString& Error)>;
 // A value line of an import whose number could not be read: its index in
 // the imported list and what was written for it instead.
 using TOnUnreadableNumber = std::function<void(qsizetype Index, const QString& Why)>;
+// An import refused as a whole, which keeps nothing: the index of the line
+// where it was refused (-1 for none) and why.
+using TOnImportRefused = std::function<void(qsizetype Index, const QString& Why)>;
+// The lines of an import one at a time: puts the next into *Line and
+// answers true, or answers false at the end. A source that cannot go on
+// (unreadable text, a limit passed) says why in *Failure, and the import is
+// refused.
+using TImportSource = std::function<bool(QString* Line, QString* Failure)>;
 
 class TRegistryHandler : public QObject {
     Q_OBJECT
@@ -82,8 +90,20 @@ public:
     void ExportRegistryBranch(HKEY rootsection, QString RegKey, QStringList* ExportList, bool WriteHeaders,
                               bool SubFolder);
     bool ExportConfiguration(TWorkConfigKey ConfigKey, QStringList* ExportList, HKEY Root);
-    // One transaction for the whole list, synced once when it commits.
+    // The largest value an import writes, in the store's bytes (a text's
+    // 16-bit characters with their terminating zero).
+    static constexpr qsizetype MaxImportValueBytes = 1024 * 1024;
+
+    // One transaction for the whole list, synced once when it commits. An
+    // import is refused as a whole, and keeps nothing, when a value is larger
+    // than MaxImportValueBytes, a key would lie deeper than
+    // registry::MaxKeyDepth, or "REGSYNC" (EnableSync) cannot be obtained.
     bool ImportConfiguration(const QStringList* FromList, HKEY TargetRoot, QString AlternativeTarget);
+    // The same import, line by line from a source that need not hold the
+    // text: nothing but the line at hand is kept. Also refused when the
+    // source fails. True when the import was kept; a section or value that
+    // failed on its own is told through OnError all the same.
+    bool ImportLines(const TImportSource& Source, HKEY TargetRoot, QString AlternativeTarget);
     bool IsEven(HKEY SourceRoot, QString SourceKey, HKEY TargetRoot, QString TargetKey);
 
     bool LazyWrite() const { return fLazyWrite; }
@@ -105,6 +125,8 @@ public:
     // text format gives for it all the same: 0, a byte 0 for a pair that is
     // no byte, nothing for an odd last digit.
     void SetOnUnreadableNumber(TOnUnreadableNumber v) { m_onUnreadableNumber = std::move(v); }
+    // Told when an import is refused as a whole; without it, OnError is.
+    void SetOnImportRefused(TOnImportRefused v) { m_onImportRefused = std::move(v); }
 
     // Whether this handler holds "REGSYNC" now.
     bool HoldsSync() const { return m_holdsSync; }
@@ -147,4 +169,5 @@ private:
     bool m_holdsSync = false;
     bool m_readFailed = false;
     TOnUnreadableNumber m_onUnreadableNumber;
+    TOnImportRefused m_onImportRefused;
 };

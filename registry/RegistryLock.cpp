@@ -16,10 +16,10 @@ TRegistryLock::TRegistryLock(const QString& name)
 {
     const QString folder = ipc::ObjectFolder(&m_error);
     const QString file = ipc::FileNameForObject(name);
-    // Escaped object names never hold a dot, so the lock file meets no
-    // object of the same name.
+    // Objects' files all begin with "o-"; a prefix of its own keeps the lock
+    // from meeting any object, whatever its name.
     if (!folder.isEmpty() && !file.isEmpty())
-        m_path = folder + u'/' + file + QStringLiteral(".lock");
+        m_path = folder + QStringLiteral("/lock-") + file;
     else if (m_error.isEmpty())
         m_error = QStringLiteral("no file name for the lock \"%1\"").arg(name);
 }

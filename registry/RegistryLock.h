@@ -2,7 +2,8 @@
 
 // The lock "REGSYNC" that the registry writers of every process share.
 //
-// It is a kernel file lock (flock) on a file in the user's object folder, not
+// It is a kernel file lock (flock) on a file in the user's object folder
+// ("lock-" and the escaped name, beside no object's file), not
 // a counting semaphore: a semaphore cannot tell that its holder died, so a
 // writer killed while holding it would keep every other writer out for as
 // long as any process still had it open. The system frees a file lock with

@@ -92,6 +92,12 @@ std::unique_ptr<MappedFile> MappedFile::Open(const QString& fileName, std::size_
             SetError(error, QStringLiteral("%1 is not a file").arg(fileName));
             return nullptr;
         }
+        // What is written into a file another user made, that user reads.
+        if (writable && st.st_uid != ::geteuid()) {
+            ::close(fd);
+            SetError(error, QStringLiteral("%1 belongs to another user").arg(fileName));
+            return nullptr;
+        }
         if (size > 0 && std::size_t(st.st_size) != size) {
             if (!writable) {
                 ::close(fd);

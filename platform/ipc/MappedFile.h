@@ -4,7 +4,8 @@
 // Opening with a size makes sure the file has exactly that size: a missing
 // file is created full of zeros, a file of another size is replaced by such
 // a file, and nothing else is touched (a folder or link where the file
-// should be is an error). Files are created for their owner only, and a new
+// should be is an error, and so is a file of another user when opened for
+// writing). Files are created for their owner only, and a new
 // or replacing file appears at once with its full size, so a process that
 // opens it at the same time never sees a short one.
 

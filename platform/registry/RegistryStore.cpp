@@ -392,6 +392,83 @@ int Connection::note(int rc)
 
 namespace {
 
+// Names are handed to SQLite as UTF-8 of our own making and read back the
+// same way. SQLite's own conversions lose some: from UTF-16 it pairs a lone
+// surrogate with whatever follows it, and back it reads U+FFFE, U+FFFF and
+// surrogates as U+FFFD, so such a name was written but could never be found
+// again by the name the store listed. Here every 16-bit unit survives: a
+// surrogate pair becomes the four bytes of its character, any other unit
+// (a lone surrogate too) the one to three bytes UTF-8 gives its value. Valid
+// text gives the very bytes SQLite made of it, so stores written before read
+// and compare as they did.
+QByteArray nameBytes(QStringView name)
+{
+    QByteArray out;
+    out.reserve(name.size() * 3);
+    for (qsizetype i = 0; i < name.size(); ++i) {
+        char32_t c = name[i].unicode();
+        if (QChar::isHighSurrogate(c) && i + 1 < name.size() && name[i + 1].isLowSurrogate())
+            c = QChar::surrogateToUcs4(char16_t(c), name[++i].unicode());
+        if (c < 0x80) {
+            out += char(c);
+        } else if (c < 0x800) {
+            out += char(0xC0 | (c >> 6));
+            out += char(0x80 | (c & 0x3F));
+        } else if (c < 0x10000) {
+            out += char(0xE0 | (c >> 12));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        } else {
+            out += char(0xF0 | (c >> 18));
+            out += char(0x80 | ((c >> 12) & 0x3F));
+            out += char(0x80 | ((c >> 6) & 0x3F));
+            out += char(0x80 | (c & 0x3F));
+        }
+    }
+    return out;
+}
+
+// The way back; a byte that starts no sequence nameBytes writes (which only
+// a foreign writer could have stored) reads as U+FFFD.
+QString nameFromBytes(const unsigned char* p, qsizetype n)
+{
+    QString out;
+    out.reserve(n);
+    const auto continuation = [&](qsizetype at) { return at < n && (p[at] & 0xC0) == 0x80; };
+    for (qsizetype i = 0; i < n;) {
+        const unsigned char b = p[i];
+        char32_t c = 0xFFFD;
+        qsizetype length = 1;
+        if (b < 0x80) {
+            c = b;
+        } else if (b >= 0xC2 && b < 0xE0 && continuation(i + 1)) {
+            c = char32_t((b & 0x1F) << 6 | (p[i + 1] & 0x3F));
+            length = 2;
+        } else if (b >= 0xE0 && b < 0xF0 && continuation(i + 1) && continuation(i + 2)) {
+            const char32_t v = char32_t((b & 0x0F) << 12 | (p[i + 1] & 0x3F) << 6 | (p[i + 2] & 0x3F));
+            if (v >= 0x800) {
+                c = v;
+                length = 3;
+            }
+        } else if (b >= 0xF0 && b < 0xF5 && continuation(i + 1) && continuation(i + 2) && continuation(i + 3)) {
+            const char32_t v = char32_t((b & 0x07) << 18 | (p[i + 1] & 0x3F) << 12 | (p[i + 2] & 0x3F) << 6
+                                        | (p[i + 3] & 0x3F));
+            if (v >= 0x10000 && v <= 0x10FFFF) {
+                c = v;
+                length = 4;
+            }
+        }
+        if (c >= 0x10000) {
+            out += QChar(QChar::highSurrogate(c));
+            out += QChar(QChar::lowSurrogate(c));
+        } else {
+            out += QChar(char16_t(c));
+        }
+        i += length;
+    }
+    return out;
+}
+
 // A cached statement, reset and unbound when it goes out of scope.
 class Stmt {
 public:
@@ -412,7 +489,8 @@ public:
     void bind(int i, std::int64_t v) { sqlite3_bind_int64(m_stmt, i, v); }
     void bind(int i, const QString& s)
     {
-        sqlite3_bind_text16(m_stmt, i, s.utf16(), int(s.size() * 2), SQLITE_TRANSIENT);
+        const QByteArray bytes = nameBytes(s);
+        sqlite3_bind_text64(m_stmt, i, bytes.constData(), sqlite3_uint64(bytes.size()), SQLITE_TRANSIENT, SQLITE_UTF8);
     }
     void bindBlob(int i, const void* data, qsizetype n)
     {
@@ -422,9 +500,8 @@ public:
 
     QString text(int col) const
     {
-        const auto* p = static_cast<const char16_t*>(sqlite3_column_text16(m_stmt, col));
-        const int n = sqlite3_column_bytes16(m_stmt, col);
-        return p ? QString::fromUtf16(p, n / 2) : QString();
+        const auto* p = sqlite3_column_text(m_stmt, col);
+        return p ? nameFromBytes(p, sqlite3_column_bytes(m_stmt, col)) : QString();
     }
     QByteArray blob(int col) const
     {
@@ -874,9 +951,57 @@ ReadStatus keyAlive(Connection& c, std::int64_t id)
     return rc == SQLITE_ROW ? ReadStatus::Found : rc == SQLITE_DONE ? ReadStatus::NotFound : ReadStatus::Failed;
 }
 
-// Inside a transaction: the key at parts below `from`, made where missing.
-std::optional<std::int64_t> createPath(Connection& c, std::int64_t from, const QStringList& parts)
+// How many levels below the root a key lies; nothing when it cannot be told.
+std::optional<int> keyDepth(Connection& c, std::int64_t id)
 {
+    if (id == RootId)
+        return 0;
+    Stmt s(c,
+           "WITH RECURSIVE up(id, depth) AS (SELECT ?1, 0 UNION ALL "
+           "SELECT k.parent, up.depth + 1 FROM keys k JOIN up ON k.id=up.id WHERE k.parent IS NOT NULL) "
+           "SELECT max(depth) FROM up");
+    if (!s)
+        return std::nullopt;
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW)
+        return std::nullopt;
+    return int(sqlite3_column_int64(s.get(), 0));
+}
+
+// How many levels the branch at a key reaches below it; nothing when it
+// cannot be told.
+std::optional<int> branchHeight(Connection& c, std::int64_t id)
+{
+    Stmt s(c,
+           "WITH RECURSIVE sub(id, height) AS (SELECT ?1, 0 UNION ALL "
+           "SELECT k.id, sub.height + 1 FROM keys k JOIN sub ON k.parent=sub.id) "
+           "SELECT max(height) FROM sub");
+    if (!s)
+        return std::nullopt;
+    s.bind(1, id);
+    if (s.step() != SQLITE_ROW)
+        return std::nullopt;
+    return int(sqlite3_column_int64(s.get(), 0));
+}
+
+QString tooDeep()
+{
+    return QStringLiteral("The key would lie more than %1 levels deep").arg(MaxKeyDepth);
+}
+
+// Inside a transaction: the key at parts below `from`, made where missing.
+// Nothing, with *tooDeepKey set, when it would lie deeper than MaxKeyDepth.
+std::optional<std::int64_t> createPath(Connection& c, std::int64_t from, const QStringList& parts,
+                                       bool* tooDeepKey = nullptr)
+{
+    if (parts.size() > MaxKeyDepth || from != RootId) {
+        const auto depth = keyDepth(c, from);
+        if (!depth || *depth + parts.size() > MaxKeyDepth) {
+            if (tooDeepKey && depth)
+                *tooDeepKey = true;
+            return std::nullopt;
+        }
+    }
     std::int64_t id = from;
     for (const QString& p : parts) {
         const Id child = findChild(c, id, p);
@@ -1006,9 +1131,10 @@ std::unique_ptr<Key> Key::Open(HKEY root, const QString& path, bool create, Acce
         setError(error, tx.error());
         return nullptr;
     }
-    const auto id = createPath(*conn, RootId, *parts);
+    bool deep = false;
+    const auto id = createPath(*conn, RootId, *parts, &deep);
     if (!id || !tx.commit()) {
-        setError(error, conn->error());
+        setError(error, deep ? tooDeep() : conn->error());
         return nullptr;
     }
     return std::unique_ptr<Key>(new Key(conn, root, *id, parts->join(u'\\'), Access::Write));
@@ -1117,6 +1243,11 @@ bool Key::MoveKey(HKEY root, const QString& from, const QString& to, QString* er
         const Id target = resolve(conn, RootId, *dst);
         if (target.status != ReadStatus::NotFound)
             return setError(error, target ? QStringLiteral("Target key exists") : conn.error());
+        const auto height = branchHeight(conn, id.id);
+        if (!height)
+            return setError(error, conn.error());
+        if (dst->size() + *height > MaxKeyDepth)
+            return setError(error, tooDeep());
         const auto parent = createPath(conn, RootId, dst->mid(0, dst->size() - 1));
         if (!parent)
             return setError(error, conn.error());
@@ -1153,10 +1284,14 @@ std::unique_ptr<Key> Key::OpenSubKey(const QString& relative, bool create, Acces
             return nullptr;
         }
         const ReadStatus alive = keyAlive(*m_conn, m_id);
+        bool deep = false;
         if (alive == ReadStatus::Found)
-            id = createPath(*m_conn, m_id, *parts);
+            id = createPath(*m_conn, m_id, *parts, &deep);
         if (!id || !tx.commit()) {
-            setError(error, alive == ReadStatus::NotFound ? QStringLiteral("Key not found") : m_conn->error());
+            setError(error,
+                     alive == ReadStatus::NotFound ? QStringLiteral("Key not found") :
+                         deep                      ? tooDeep() :
+                                                     m_conn->error());
             return nullptr;
         }
     } else {

@@ -47,6 +47,10 @@
 
 namespace registry {
 
+// A key lies at most this many levels below its root, as in the registry.
+// Creating or moving a key deeper fails; export and import keep to it too.
+inline constexpr int MaxKeyDepth = 512;
+
 // Value kinds, numbered as the registry numbers them. Kinds other than these
 // four are stored and returned as opaque bytes with their number.
 enum ValueKind : std::uint32_t {

@@ -11,6 +11,10 @@
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
+#include <pwd.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 namespace {
 
 // Collects the messages shown while it lives.
@@ -163,6 +167,103 @@ TEST_F(TTracerTest, WithoutAListThePersonIsToldAndReadsDoNothing)
     tracer.CopyAllEntrysToList(&lines);
     tracer.Clear();
     EXPECT_EQ(lines, QStringList{"kept"});
+}
+
+// A log folder of its own for one test, given back after it.
+class OwnLogFolder {
+public:
+    OwnLogFolder() : m_old(qgetenv("FOCIMO_IPC_DIR")) { qputenv("FOCIMO_IPC_DIR", QFile::encodeName(m_base.path())); }
+    ~OwnLogFolder() { qputenv("FOCIMO_IPC_DIR", m_old); }
+    QString logs() const { return m_base.path() + "/logs"; }
+
+private:
+    QTemporaryDir m_base;
+    QByteArray m_old;
+};
+
+bool allZero(const QString& path, qint64 size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly))
+        return false;
+    const QByteArray bytes = file.readAll();
+    return bytes.size() == size && bytes.count('\0') == size;
+}
+
+// Trace lines go nowhere another user could have prepared: not through a
+// link to a folder, nor into another user's folder or file, where that user
+// would read them. The tests with another user's files need root.
+TEST_F(TTracerTest, LogsGoNowhereAnotherUserMadeOrCanChange)
+{
+    OwnLogFolder own;
+    QTemporaryDir elsewhere;
+    ASSERT_TRUE(QFile::link(elsewhere.path(), own.logs()));
+    auto tracer = make(tError);
+    tracer->WriteMsg("secret");
+    EXPECT_FALSE(tracer->Trace()->Usable());
+    EXPECT_TRUE(tracer->Trace()->OpenError().contains("link")) << tracer->Trace()->OpenError().toStdString();
+    EXPECT_TRUE(QDir(elsewhere.path()).isEmpty());
+    tracer.reset();
+    ASSERT_TRUE(QFile::remove(own.logs()));
+
+    // A folder of ours that others may write into is closed to them.
+    ASSERT_TRUE(QDir().mkdir(own.logs()));
+    ASSERT_EQ(::chmod(QFile::encodeName(own.logs()).constData(), 0777), 0);
+    tracer = make(tError);
+    tracer->WriteMsg("mine");
+    EXPECT_TRUE(tracer->Trace()->Usable()) << tracer->Trace()->OpenError().toStdString();
+    EXPECT_EQ(QFileInfo(own.logs()).permissions() & (QFile::WriteGroup | QFile::WriteOther), 0);
+    tracer.reset();
+    ASSERT_TRUE(QDir(own.logs()).removeRecursively());
+
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "giving files to another user needs root";
+    const struct passwd* nobody = ::getpwnam("nobody");
+    ASSERT_TRUE(nobody);
+    const auto giveAway = [&](const QString& path) {
+        ASSERT_EQ(::chown(QFile::encodeName(path).constData(), nobody->pw_uid, nobody->pw_gid), 0);
+        ASSERT_EQ(::chmod(QFile::encodeName(path).constData(), QFileInfo(path).isDir() ? 0700 : 0666), 0);
+    };
+    // The log folder made by another user.
+    ASSERT_TRUE(QDir().mkdir(own.logs()));
+    giveAway(own.logs());
+    tracer = make(tError);
+    tracer->WriteMsg("secret");
+    EXPECT_FALSE(tracer->Trace()->Usable());
+    EXPECT_TRUE(QDir(own.logs()).isEmpty());
+    tracer.reset();
+    ASSERT_TRUE(QDir(own.logs()).removeRecursively());
+
+    // Log files made by another user in our folder: one of the ring's size
+    // and one of another size, which would otherwise be replaced.
+    ASSERT_TRUE(QDir().mkdir(own.logs()));
+    for (qint64 size : {qint64(TIPCTracer::FileSize), qint64(1000)}) {
+        SCOPED_TRACE(size);
+        const QString file = own.logs() + "/LumError.log";
+        QFile planted(file);
+        ASSERT_TRUE(planted.open(QIODevice::WriteOnly) && planted.resize(size));
+        planted.close();
+        giveAway(file);
+        tracer = make(tError);
+        tracer->WriteMsg("secret");
+        EXPECT_FALSE(tracer->Trace()->Usable());
+        EXPECT_TRUE(tracer->Trace()->OpenError().contains("another user"))
+            << tracer->Trace()->OpenError().toStdString();
+        EXPECT_TRUE(allZero(file, size));
+        EXPECT_EQ(QFileInfo(file).ownerId(), nobody->pw_uid);
+        tracer.reset();
+        ASSERT_TRUE(QFile::remove(file));
+    }
+
+    // A custom log in another user's folder.
+    QTemporaryDir theirs;
+    giveAway(theirs.path());
+    tracer = std::make_unique<TTracer>();
+    tracer->SetCustomLogFile(theirs.path() + "/custom.trace");
+    tracer->SetTracerTyp(tCustomLog);
+    tracer->WriteMsg("secret");
+    EXPECT_FALSE(tracer->Trace()->Usable());
+    EXPECT_FALSE(QFile::exists(theirs.path() + "/custom.trace"));
 }
 
 } // namespace

@@ -1,7 +1,11 @@
 #include "platform/registry/RegistryStore.h"
 #include "tests/platform_registry/StoreTest.h"
+#include "tests/support/TestSupport.h"
 
+#include <QFile>
 #include <gtest/gtest.h>
+
+#include <algorithm>
 
 using registry::Key;
 using registry::Value;
@@ -104,6 +108,35 @@ TEST_F(StoreTest, BadNamesAndRootsGetAClearAnswer)
     EXPECT_FALSE(Key::Open(HKEY_USERS, "A", true, Access::Write, &error));
     EXPECT_FALSE(Key::DeleteKey(HKEY_CURRENT_USER, R"(\)", &error));
     EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, "Values"));
+}
+
+// As in the registry, a key lies at most 512 levels deep, however it is made.
+TEST_F(StoreTest, KeysLieAtMost512LevelsDeep)
+{
+    const auto path = [](int levels) {
+        QStringList parts;
+        for (int i = 0; i < levels; ++i)
+            parts << QStringLiteral("k");
+        return parts.join(u'\\');
+    };
+    QString error;
+    EXPECT_FALSE(Key::Open(HKEY_CURRENT_USER, path(registry::MaxKeyDepth + 1), true, Access::Write, &error));
+    EXPECT_TRUE(error.contains("512")) << error.toStdString();
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "k"));
+
+    auto deep = create(path(registry::MaxKeyDepth - 2));
+    ASSERT_TRUE(deep);
+    EXPECT_FALSE(deep->OpenSubKey(R"(a\b\c)", true, Access::Write, &error));
+    EXPECT_TRUE(error.contains("512")) << error.toStdString();
+    ASSERT_TRUE(deep->OpenSubKey(R"(a\b)", true));
+    EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, path(registry::MaxKeyDepth - 2) + R"(\a\b)"));
+
+    // A branch two levels high moves to 510 levels, not to 511.
+    ASSERT_TRUE(create(R"(Branch\One\Two)"));
+    EXPECT_FALSE(Key::MoveKey(HKEY_CURRENT_USER, "Branch", path(registry::MaxKeyDepth - 1), &error));
+    EXPECT_TRUE(error.contains("512")) << error.toStdString();
+    EXPECT_TRUE(Key::MoveKey(HKEY_CURRENT_USER, "Branch", path(registry::MaxKeyDepth - 3) + R"(\Branch)", &error))
+        << error.toStdString();
 }
 
 TEST_F(StoreTest, DeleteKeyTakesTheWholeBranch)
@@ -217,6 +250,83 @@ TEST_F(StoreTest, BatchKeepsNothingUntilCommitted)
     }
     registry::CloseAll();
     EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Batch", false)->ValueNames().size(), 100);
+}
+
+// Names are free 16-bit text: units that are no characters (U+FFFE, U+FFFF),
+// surrogates without their partner and U+FFFD itself are each a name of
+// their own, listed, opened, read and deleted by the name the store lists.
+TEST_F(StoreTest, NamesKeepEvery16BitUnit)
+{
+    const QString names[] = {
+        QString(QChar(0xFFFF)),
+        QStringLiteral("a") + QChar(0xFFFE) + QStringLiteral("b"),
+        QString(QChar(0xFFFD)),
+        QString(QChar(0xD800)),
+        QStringLiteral("low") + QChar(0xDC00),
+        QString(QChar(0xDC00)) + QChar(0xD800), // a pair the wrong way round
+        QString(QChar(0xDBFF)) + QStringLiteral("x"),
+        QString::fromUtf16(u"\U0001F600 pair"),
+        QStringLiteral("nul") + QChar(0) + QStringLiteral("inside"),
+    };
+    auto parent = create("Odd");
+    ASSERT_TRUE(parent);
+    for (const QString& name : names) {
+        ASSERT_TRUE(parent->OpenSubKey(name, true));
+        ASSERT_TRUE(parent->WriteString(name, name + QStringLiteral(" value")));
+    }
+    parent.reset();
+    registry::CloseAll(); // read back as another process would
+
+    auto odd = Key::Open(HKEY_CURRENT_USER, "Odd", false, Access::Write);
+    ASSERT_TRUE(odd);
+    QStringList expected(std::begin(names), std::end(names));
+    QStringList keys = odd->SubKeyNames();
+    QStringList values = odd->ValueNames();
+    EXPECT_EQ(values, expected); // in the order written
+    std::sort(expected.begin(), expected.end());
+    std::sort(keys.begin(), keys.end());
+    EXPECT_EQ(keys, expected);
+    for (const QString& name : odd->ValueNames()) {
+        EXPECT_EQ(odd->ReadString(name), name + QStringLiteral(" value"));
+        EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, QStringLiteral("Odd\\") + name));
+        EXPECT_TRUE(odd->DeleteValue(name)) << odd->LastError().toStdString();
+    }
+    for (const QString& name : odd->SubKeyNames())
+        EXPECT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, QStringLiteral("Odd\\") + name));
+    EXPECT_TRUE(odd->ValueNames().isEmpty());
+    EXPECT_FALSE(odd->HasSubKeys());
+}
+
+// A store written before names were kept unit by unit reads as it did, and
+// the names it holds that were lost on reading (U+FFFF here) come back.
+TEST_F(StoreTest, AStoreOfEarlierVersionsReadsTheSame)
+{
+    registry::CloseAll();
+    ASSERT_TRUE(QFile::copy(testsupport::FixturePath("platform_registry/names-before-lossless.db"),
+                            registry::DatabasePath(HKEY_CURRENT_USER)));
+    QFile::setPermissions(registry::DatabasePath(HKEY_CURRENT_USER), QFile::ReadOwner | QFile::WriteOwner);
+    auto software = Key::Open(HKEY_CURRENT_USER, "Software", false);
+    ASSERT_TRUE(software);
+    const QString nonchar = QStringLiteral("A") + QChar(0xFFFF) + QStringLiteral("B");
+    EXPECT_EQ(software->SubKeyNames(),
+              QStringList({nonchar, QString::fromUtf8("Grüße"), "Plain", QString::fromUtf8("日本語")}));
+    auto umlauts = Key::Open(HKEY_CURRENT_USER, QString::fromUtf8(R"(SOFTWARE\GRÜßE\ünïcödé)"), false);
+    ASSERT_TRUE(umlauts);
+    EXPECT_EQ(umlauts->ValueNames(),
+              QStringList({"Wert", QString::fromUtf8("Ω"), QStringLiteral("x") + QChar(0xFFFF) + QStringLiteral("y")}));
+    EXPECT_EQ(umlauts->ReadString("wert"), QString::fromUtf8("Straße"));
+    EXPECT_EQ(umlauts->ReadInteger(QString::fromUtf8("ω")), 42);
+    EXPECT_EQ(umlauts->ReadString(umlauts->ValueNames().value(2)), "nonchar");
+    auto emoji = Key::Open(HKEY_CURRENT_USER, QString::fromUtf8(R"(Software\日本語\😀)"), false, Access::Write);
+    ASSERT_TRUE(emoji);
+    EXPECT_EQ(emoji->ReadBinary("mixedcase"), QByteArray("\x00\xff\x10", 3));
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Software\\" + nonchar, false)->ReadInteger("V"), 1);
+    // Written to, the names it had still meet the same keys and values.
+    ASSERT_TRUE(emoji->WriteInteger("MIXEDCASE", 7));
+    EXPECT_EQ(emoji->ValueNames(), QStringList({"MixedCase"}));
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, QString::fromUtf8(R"(software\grüße\Neu)"), true));
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, QString::fromUtf8(R"(Software\Grüße)"), false)->SubKeyNames(),
+              QStringList({"Neu", QString::fromUtf8("Ünïcödé")}));
 }
 
 } // namespace

@@ -1,15 +1,22 @@
 // focimo-reg as an administrator runs it: a real process on the same stores.
 #include "platform/registry/RegistryStore.h"
+#include "registry/RegistryLock.h"
+#include "tests/support/ChildProcess.h"
 #include "utilities/ConfigConstants.h"
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QThread>
+
+#include <array>
+#include <csignal>
 
 using registry::Key;
 
@@ -183,6 +190,135 @@ TEST_F(RegToolMultiProcessTest, ImportNamesUnreadableNumbers)
     EXPECT_EQ(key->ReadInteger("Count"), 0);
     EXPECT_EQ(key->ReadBinary("Bytes"), QByteArray("\x01\x00\x03", 3));
     EXPECT_EQ(key->ReadBinary("Ratio"), QByteArray(8, '\0'));
+}
+
+// Whatever 16-bit units a name holds, export writes it and import reads it
+// back as it was: nothing is dropped in silence.
+TEST_F(RegToolMultiProcessTest, NamesOfAnyUnitsGoThroughTheText)
+{
+    const QString key = QString("Odd\\A") + QChar(0xFFFE) + "B";
+    const QString value = QString("x") + QChar(0xFFFF) + "y";
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, key, true)->WriteString(value, "nonchar"));
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Odd", false, Key::Access::Write)->WriteInteger(value, 7));
+    const QString file = dir.filePath("odd.txt");
+    ToolRun r = regTool({"export", "HKCU\\Odd", "-o", file});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    QFile saved(file);
+    ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+    const QString text = QString::fromUtf8(saved.readAll());
+    EXPECT_EQ(text,
+              "\n[HKEY_CURRENT_USER\\Odd]\n" + value + "=dword:00000007\n\n[HKEY_CURRENT_USER\\" + key + "]\n" + value
+                  + "=\"nonchar\"\n");
+    r = regTool({"import", file, "--target", "HKCU\\Copy"});
+    ASSERT_EQ(r.status, 0) << r.err.toStdString();
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Copy\\" + key.mid(4), false)->ReadString(value), "nonchar");
+    r = regTool({"compare", "HKCU\\Odd", "HKCU\\Copy"});
+    EXPECT_EQ(r.status, 0) << r.out.toStdString() << r.err.toStdString();
+
+    // A surrogate without its partner has no UTF-8: told, and 1.
+    ASSERT_TRUE(Key::Open(HKEY_CURRENT_USER, "Odd", false, Key::Access::Write)->WriteString("lone", QChar(0xD800)));
+    r = regTool({"export", "HKCU\\Odd"});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("line 4") && r.err.contains("surrogate")) << r.err.toStdString();
+}
+
+// A file that is no text, or breaks a limit, is refused where it does so,
+// and none of it is kept, not even the sound sections before.
+TEST_F(RegToolMultiProcessTest, ImportRefusesWhatIsNoTextAndKeepsNothing)
+{
+    const QByteArray before = "\n[HKEY_CURRENT_USER\\Before]\nv=dword:00000001\n";
+    struct Case {
+        const char* name;
+        QByteArray text;
+        const char* where; // the line named, or "" for the whole file
+    };
+    const std::array cases{
+        Case{"nul.txt", before + QByteArray("w=\"a\0b\"\n", 8), ":4: "},
+        Case{"latin1.txt",
+             before
+                 + "w=\"Stra\xDF"
+                   "e\"\n",
+             ":4: "},
+        Case{"surrogate.txt", before + "w=\"\xED\xA0\x80\"\n", ":4: "},
+        Case{"utf16.txt", QByteArray("\xFF\xFE[\0H\0]\0", 8), ":1: "},
+        Case{"long-line.txt", before + "w=\"" + QByteArray(3 * 1024 * 1024, 'x') + "\"\n", ":4: "},
+        Case{"huge-value.txt", before + "w=hex:" + QByteArray(2 * 1024 * 1024 + 2, '0') + "\n", ":4: "},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        QFile file(dir.filePath(c.name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(c.text);
+        file.close();
+        const ToolRun r = regTool({"import", file.fileName()});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_TRUE(r.err.startsWith("focimo-reg: " + file.fileName() + c.where)) << r.err.toStdString();
+        EXPECT_TRUE(r.err.contains("nothing is imported")) << r.err.toStdString();
+        EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Before"));
+    }
+
+    // Longer than the whole text may be: a file is refused before it is read,
+    // standard input where it passes the limit.
+    QFile big(dir.filePath("big.txt"));
+    ASSERT_TRUE(big.open(QIODevice::WriteOnly));
+    big.write(before);
+    ASSERT_TRUE(big.resize(65 * 1024 * 1024));
+    big.close();
+    ToolRun r = regTool({"import", big.fileName()});
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.startsWith("focimo-reg: " + big.fileName() + ": ")) << r.err.toStdString();
+    QByteArray comments = before;
+    const QByteArray comment = "; " + QByteArray(1021, '-') + "\n";
+    while (comments.size() <= 64 * 1024 * 1024)
+        comments += comment;
+    r = regTool({"import", "-"}, {}, comments);
+    EXPECT_EQ(r.status, 1);
+    EXPECT_TRUE(r.err.contains("64 MiB") && r.err.contains("nothing is imported")) << r.err.toStdString();
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Before"));
+}
+
+// The import takes "REGSYNC" as the modules' handlers do: while a module
+// holds it, nothing of the import is written; once it is free, all is.
+TEST_F(RegToolMultiProcessTest, ImportWaitsForTheModulesLock)
+{
+    auto holder = testsupport::StartChild("lockholder", {"2500"});
+    ASSERT_TRUE(holder->waitForReadyRead(60000));
+    ASSERT_EQ(holder->readAll(), "held\n");
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + "/focimo-reg", {"import", "-"});
+    ASSERT_TRUE(tool.waitForStarted(60000));
+    tool.write("[HKEY_CURRENT_USER\\Synced]\nv=dword:00000001\n");
+    tool.closeWriteChannel();
+    EXPECT_FALSE(tool.waitForFinished(1000));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Synced"));
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitCode(), 0) << tool.readAllStandardError().toStdString();
+    EXPECT_EQ(Key::Open(HKEY_CURRENT_USER, "Synced", false)->ReadInteger("v"), 1);
+}
+
+// An import killed while it reads its text (it holds the lock, its
+// transaction open) keeps nothing, and the lock is free again.
+TEST_F(RegToolMultiProcessTest, AKilledImportKeepsNothingAndFreesTheLock)
+{
+    QProcess tool;
+    tool.start(QCoreApplication::applicationDirPath() + "/focimo-reg", {"import", "-"});
+    ASSERT_TRUE(tool.waitForStarted(60000));
+    tool.write("[HKEY_CURRENT_USER\\Killed]\nv=dword:00000001\n[HKEY_CURRENT_USER\\Killed\\Sub]\nw=\"x\"\n");
+    ASSERT_TRUE(tool.waitForBytesWritten(60000));
+    TRegistryLock lock("REGSYNC");
+    QElapsedTimer waited;
+    waited.start();
+    while (lock.Get(0)) { // not yet taken by the import
+        lock.Release();
+        ASSERT_LT(waited.elapsed(), 60000);
+        QThread::msleep(5);
+    }
+    ::kill(pid_t(tool.processId()), SIGKILL);
+    ASSERT_TRUE(tool.waitForFinished(60000));
+    EXPECT_EQ(tool.exitStatus(), QProcess::CrashExit);
+    EXPECT_TRUE(lock.Get(2000));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Killed"));
 }
 
 // A store that cannot be opened (a folder where its file should be, which

@@ -2,6 +2,7 @@
 // time-out, a double CloseReg, and a holder killed in the middle of an import.
 #include "registry/RegistryHandler.h"
 
+#include "diagnostics/Mutex.h"
 #include "platform/registry/RegistryStore.h"
 #include "tests/support/ChildProcess.h"
 
@@ -93,6 +94,35 @@ TEST(RegistryLockMultiProcessTest, HolderBeyondTheTimeoutDeniesAccess)
     EXPECT_TRUE(unsynced.OpenReg(HKEY_CURRENT_USER));
 }
 
+// An import that cannot take the lock in time is refused whole: nothing of
+// it is written, and the refusal names the lock once.
+TEST(RegistryLockMultiProcessTest, AnImportWithoutTheLockKeepsNothing)
+{
+    auto holder = startHolder("lockholder", {"3000"});
+    TRegistryHandler handler;
+    QStringList errors;
+    handler.SetOnError([&](QObject*, const QString& text) { errors.append(text); });
+    handler.SetEnableSync(true);
+    handler.SetSyncTimeout(300);
+    const QStringList text{"[HKEY_CURRENT_USER\\First]", "v=dword:1", "[HKEY_CURRENT_USER\\Second]", "w=dword:2"};
+    qsizetype next = 0;
+    EXPECT_FALSE(handler.ImportLines(
+        [&](QString* line, QString*) {
+            if (next == text.size())
+                return false;
+            *line = text[next++];
+            return true;
+        },
+        HKEY_CURRENT_USER, ""));
+    ASSERT_EQ(errors.size(), 1) << errors.join('\n').toStdString();
+    EXPECT_TRUE(errors[0].contains("REGSYNC")) << errors[0].toStdString();
+    EXPECT_FALSE(registry::Key::Exists(HKEY_CURRENT_USER, "First"));
+    EXPECT_FALSE(registry::Key::Exists(HKEY_CURRENT_USER, "Second"));
+    EXPECT_FALSE(handler.HoldsSync());
+    ASSERT_TRUE(holder->waitForFinished(60000));
+    EXPECT_EQ(holder->exitCode(), 0);
+}
+
 TEST(RegistryLockMultiProcessTest, CloseRegTwiceReleasesOnce)
 {
     TRegistryHandler handler;
@@ -110,6 +140,30 @@ TEST(RegistryLockMultiProcessTest, CloseRegTwiceReleasesOnce)
     EXPECT_FALSE(second.OpenReg(HKEY_CURRENT_USER));
     ASSERT_TRUE(holder->waitForFinished(60000));
     EXPECT_EQ(holder->exitCode(), 0);
+}
+
+// The lock's file lies beside the named objects, and no object's name,
+// however chosen, meets it: neither holds the other out.
+TEST(RegistryLockTest, NoNamedObjectMeetsTheLock)
+{
+    for (const QString& name : {QString("REGSYNC.lock"), QString("REGSYNC"), QString("lock-o-REGSYNC")}) {
+        SCOPED_TRACE(name.toStdString());
+        TMutex object(name, false);
+        ASSERT_NE(object.Handle(), 0u);
+        ASSERT_TRUE(object.Get(0));
+        TRegistryHandler handler;
+        handler.SetEnableSync(true);
+        handler.SetSyncTimeout(200);
+        EXPECT_TRUE(handler.OpenReg(HKEY_CURRENT_USER));
+        object.Release();
+    }
+    TRegistryHandler holder;
+    holder.SetEnableSync(true);
+    ASSERT_TRUE(holder.OpenReg(HKEY_CURRENT_USER));
+    for (const QString& name : {QString("REGSYNC.lock"), QString("REGSYNC")}) {
+        TMutex object(name, false);
+        EXPECT_NE(object.Handle(), 0u) << name.toStdString();
+    }
 }
 
 // A process killed while it holds the lock in the middle of an import

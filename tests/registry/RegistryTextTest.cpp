@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QRegularExpression>
 #include <QStringList>
 
 #include <array>
@@ -223,6 +224,10 @@ TEST_F(TextTest, HostileHeadersAreRefused)
         QString("[HKEY_CURRENT_USER\\A") + QChar(0) + "B]",
         QString("[HKEY_CURRENT_USER\\A\x7f]"),
         QString("[HKEY_CURRENT_USER\\") + QString(5000, 'n') + "]",
+        // One part, no root: the part is the key, and is checked as one.
+        QString("[..]"),
+        QString("[.]"),
+        QString("[A\x01B]"),
     };
     for (const QString& header : hostile) {
         SCOPED_TRACE(header.left(60).toStdString());
@@ -238,6 +243,82 @@ TEST_F(TextTest, HostileHeadersAreRefused)
     handler.ImportConfiguration(&mixed, HKEY_CURRENT_USER, "");
     EXPECT_EQ(errors.size(), 3);
     EXPECT_EQ(allKeys(), QStringList{"Good"});
+}
+
+// Beyond its limits an import is refused as a whole: the sound sections
+// before the line that breaks one are not kept either, and what is refused
+// is told once, with the line.
+TEST_F(TextTest, AnImportBeyondItsLimitsKeepsNothing)
+{
+    QStringList deepest;
+    for (int i = 0; i < registry::MaxKeyDepth; ++i)
+        deepest << "k";
+    const QString deep = "[HKEY_CURRENT_USER\\" + deepest.join('\\');
+    const qsizetype maxText = TRegistryHandler::MaxImportValueBytes / 2 - 1; // with its terminating zero
+    const qsizetype maxHex = TRegistryHandler::MaxImportValueBytes;
+    struct Case {
+        QString line;
+        bool refused;
+    };
+    const std::array cases{
+        Case{deep + "]", false},
+        Case{deep + "\\k]", true},
+        Case{"S=\"" + QString(maxText, 'x') + "\"", false},
+        Case{"S=\"" + QString(maxText + 1, 'x') + "\"", true},
+        Case{"B=hex:" + QString(2 * maxHex, 'A'), false},
+        Case{"B=hex:" + QString(2 * maxHex + 2, 'A'), true},
+    };
+    std::vector<qsizetype> refusedAt;
+    handler.SetOnImportRefused([&](qsizetype index, const QString& why) {
+        refusedAt.push_back(index);
+        EXPECT_FALSE(why.isEmpty());
+    });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.line.left(40).toStdString());
+        for (const QString& key : allKeys().filter(QRegularExpression("^[^\\\\]+$")))
+            ASSERT_TRUE(Key::DeleteKey(HKEY_CURRENT_USER, key));
+        refusedAt.clear();
+        const QStringList text{"",     "[HKEY_CURRENT_USER\\Before]", "v=dword:1", "[HKEY_CURRENT_USER\\Limit]",
+                               c.line, "[HKEY_CURRENT_USER\\After]",  "w=dword:2"};
+        qsizetype next = 0;
+        const bool kept = handler.ImportLines(
+            [&](QString* line, QString*) {
+                if (next == text.size())
+                    return false;
+                *line = text[next++];
+                return true;
+            },
+            HKEY_CURRENT_USER, "");
+        EXPECT_EQ(kept, !c.refused);
+        EXPECT_EQ(Key::Exists(HKEY_CURRENT_USER, "Before"), !c.refused);
+        EXPECT_EQ(Key::Exists(HKEY_CURRENT_USER, "After"), !c.refused);
+        EXPECT_EQ(refusedAt, c.refused ? std::vector<qsizetype>{4} : std::vector<qsizetype>{});
+        EXPECT_TRUE(errors.isEmpty()) << errors.join('\n').left(300).toStdString();
+    }
+
+    // A source that fails refuses the import as well; the list form tells
+    // OnError when nobody listens for refusals.
+    handler.SetOnImportRefused({});
+    int given = 0;
+    EXPECT_FALSE(handler.ImportLines(
+        [&](QString* line, QString* failure) {
+            if (++given == 3) {
+                *failure = "the disk went away";
+                return false;
+            }
+            *line = given == 1 ? "[HKEY_CURRENT_USER\\Source]" : "v=dword:1";
+            return true;
+        },
+        HKEY_CURRENT_USER, ""));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Source"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("line 3") && errors[0].contains("the disk went away")) << errors[0].toStdString();
+    errors.clear();
+    const QStringList tooDeep{"[HKEY_CURRENT_USER\\Fine]", "v=dword:1", deep + "\\k]"};
+    EXPECT_TRUE(handler.ImportConfiguration(&tooDeep, HKEY_CURRENT_USER, ""));
+    EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Fine"));
+    ASSERT_EQ(errors.size(), 1);
+    EXPECT_TRUE(errors[0].contains("512")) << errors[0].toStdString();
 }
 
 // Copying one camera's settings to another: the exported key's own values go

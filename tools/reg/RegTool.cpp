@@ -6,6 +6,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RootKey.h"
 #include "platform/shell/AtomicFile.h"
+#include "registry/ImportReader.h"
 #include "registry/RegistryHandler.h"
 #include "utilities/ConfigConstants.h"
 
@@ -28,8 +29,10 @@ constexpr int ExitTrouble = 2;
 
 // The export text's placeholder for the global configuration key.
 constexpr auto GlobalToken = "GLOBAL_REG_KEY\\";
-// As deep as an export goes.
-constexpr int MaxDepth = 512;
+// As deep as a key lies.
+constexpr int MaxDepth = registry::MaxKeyDepth;
+// How long an import waits for "REGSYNC", as a module's handler does.
+constexpr int ImportSyncTimeoutMs = 5000;
 // Beyond this many differences in a row the two stretches are shown whole
 // rather than searched for their shortest difference.
 constexpr int MaxEditDistance = 1000;
@@ -52,6 +55,11 @@ QString usageText()
                           "      KEY, in one transaction: a crash or a failing store leaves none of it. A\n"
                           "      number that cannot be read is written as the text format says (0)\n"
                           "      and its line named on standard error; the exit status is then 1.\n"
+                          "      The text must be UTF-8 without NUL bytes, with lines of at most %2 MiB,\n"
+                          "      %3 MiB in all, values of at most %4 MiB and keys at most %5 levels\n"
+                          "      deep; a text that is not is refused where it breaks a rule, and none\n"
+                          "      of it is kept. The import waits, as the modules do, while a module\n"
+                          "      holds the settings' lock \"REGSYNC\", for up to %6 seconds.\n"
                           "  focimo-reg compare KEY1 KEY2\n"
                           "      Compare the values of two branches, key by key in the export's order\n"
                           "      (the names of the keys do not count). Prints nothing when they are\n"
@@ -73,7 +81,12 @@ QString usageText()
                           "Exit status: 0 done (compare: equal); 1 a value or file could not be read\n"
                           "or written (compare: the branches differ); 2 wrong usage (compare: also\n"
                           "a key or store that could not be read).\n")
-        .arg(globalKey);
+        .arg(globalKey)
+        .arg(registry::MaxImportLineBytes / (1024 * 1024))
+        .arg(registry::MaxImportTextBytes / (1024 * 1024))
+        .arg(TRegistryHandler::MaxImportValueBytes / (1024 * 1024))
+        .arg(registry::MaxKeyDepth)
+        .arg(ImportSyncTimeoutMs / 1000);
 }
 
 struct KeyName {
@@ -97,6 +110,17 @@ int usage(const QString& why)
 bool writeOut(const QByteArray& bytes)
 {
     return std::fwrite(bytes.constData(), 1, std::size_t(bytes.size()), stdout) == std::size_t(bytes.size());
+}
+
+bool hasLoneSurrogate(const QString& text)
+{
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text[i].isHighSurrogate() && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+            ++i;
+        else if (text[i].isSurrogate())
+            return true;
+    }
+    return false;
 }
 
 // A root name and a path; the export text's placeholder stands for the
@@ -219,6 +243,17 @@ public:
             return ExitFailed;
         QStringList lines;
         m_handler.ExportRegistryBranch(key.root, key.path, &lines, true, true);
+        // A name or text may hold any 16-bit units, and a surrogate without
+        // its partner is none that UTF-8 can write: said, never dropped.
+        for (qsizetype i = 0; i < lines.size(); ++i) {
+            if (!hasLoneSurrogate(lines.at(i)))
+                continue;
+            say(QStringLiteral("line %1 of the text (%2) holds a surrogate without its partner, which UTF-8 cannot "
+                               "write; it is written as \"?\"")
+                    .arg(i + 1)
+                    .arg(lines.at(i).left(60)));
+            ++m_failures;
+        }
         const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         if (file.isEmpty() || file == QLatin1String("-")) {
             if (!writeOut(text) || std::fflush(stdout) != 0) {
@@ -247,15 +282,6 @@ public:
             say(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
             return ExitFailed;
         }
-        const QByteArray data = in.readAll();
-        if (in.error() != QFileDevice::NoError) {
-            say(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
-            return ExitFailed;
-        }
-        QStringList lines = QString::fromUtf8(data).split(QLatin1Char('\n'));
-        for (QString& line : lines)
-            if (line.endsWith(QLatin1Char('\r')))
-                line.chop(1);
         // Written as the format says, but named: a number that could not be
         // read is most likely a damaged file.
         const QString shownName = fromStdin ? QStringLiteral("(standard input)") : file;
@@ -263,11 +289,30 @@ public:
             say(QStringLiteral("%1:%2: unreadable number: %3").arg(shownName).arg(index + 1).arg(why));
             ++m_failures;
         });
+        registry::ImportReader reader(&in);
+        m_handler.SetOnImportRefused([&](qsizetype index, const QString& why) {
+            // A text refused whole, before its first line, names no line.
+            const bool whole = index < 0 || (reader.Failed() && reader.LineNumber() == 0);
+            const QString where = whole ? shownName : QStringLiteral("%1:%2").arg(shownName).arg(index + 1);
+            say(QStringLiteral("%1: %2; nothing is imported").arg(where, why));
+            ++m_failures;
+        });
+        // The text is read as it is imported, one line at a time.
+        const TImportSource source = [&](QString* line, QString* failure) {
+            if (reader.Next(line))
+                return true;
+            if (reader.Failed())
+                *failure = reader.Error();
+            return false;
+        };
+        // Never between the writes of a module that holds the lock.
+        m_handler.SetEnableSync(true);
+        m_handler.SetSyncTimeout(ImportSyncTimeoutMs);
         if (target) {
             const QString path = target->path.isEmpty() ? QStringLiteral("\\") : target->path;
-            m_handler.ImportConfiguration(&lines, target->root, path);
+            m_handler.ImportLines(source, target->root, path);
         } else {
-            m_handler.ImportConfiguration(&lines, HKEY_CURRENT_USER, QString());
+            m_handler.ImportLines(source, HKEY_CURRENT_USER, QString());
         }
         return m_failures > 0 ? ExitFailed : ExitOk;
     }

@@ -2,10 +2,17 @@
 // dispatches its inbox. Inputs shorter than the record are laid over a zero
 // record (small seeds fuzz much faster than full-size ones); longer ones are
 // cut. The handlers read every byte they are given, so that an over-read
-// shows under the address sanitizer.
+// shows under the address sanitizer. The client's objects, trace logs and
+// settings live in a folder of the run's own, removed when it ends.
+#include "diagnostics/TraceTypes.h"
 #include "kernelclient/LumKernelCli.h"
+#include "platform/ipc/Namespace.h"
+#include "platform/registry/RegistryStore.h"
 
 #include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
 
 #include <algorithm>
 #include <cstdint>
@@ -26,8 +33,30 @@ void touch(const void* data, std::size_t size)
     g_sink = sum;
 }
 
+void check(bool condition)
+{
+    if (!condition)
+        std::abort();
+}
+
+// Before the client exists: it makes its tracers' folder and objects, and
+// reads its settings, when it is made.
+void useScratchFolder()
+{
+    static QTemporaryDir scratch(QDir::tempPath() + QStringLiteral("/kernelmsg_fuzzer-XXXXXX"));
+    check(scratch.isValid());
+    const QString dir = scratch.path();
+    qputenv("FOCIMO_IPC_DIR", QFile::encodeName(dir + QStringLiteral("/ipc")));
+    qputenv("FOCIMO_SETTINGS_DIR", QFile::encodeName(dir + QStringLiteral("/settings")));
+    for (const QString& used : {ipc::ObjectFolder(), CommonTraceFolder(), registry::DatabasePath(HKEY_CURRENT_USER),
+                                registry::DatabasePath(HKEY_LOCAL_MACHINE)})
+        check(used.startsWith(dir + QLatin1Char('/')));
+}
+
 TLumKernelCli& client()
 {
+    static const bool ready = (useScratchFolder(), true);
+    (void)ready;
     static int argc = 1;
     static char name[] = "kernelmsg_fuzzer";
     static char* argv[] = {name, nullptr};
