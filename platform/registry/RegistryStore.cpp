@@ -59,7 +59,8 @@ QString fold(const QString& name)
 // The read cache's hash of a name's 16-bit units, four at a time. Not Qt's
 // qHash: where the processor has AES, Qt hashes strings of fewer than eight
 // units through it, and on some machines that costs over 100 ns a call, more
-// than the rest of a cached read. This costs the same everywhere.
+// than the rest of a cached read. This costs the same everywhere (it is
+// texthash::HashUnits of the utilities, which lie above the store).
 std::size_t unitsHash(QStringView s, std::uint64_t seed)
 {
     constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
