@@ -2,13 +2,19 @@
 // offscreen platform (unless another is asked for), then Google Benchmark.
 #include "bench/BenchMain.h"
 
+#include "utilities/TextHash.h"
+
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <benchmark/benchmark.h>
 #include <linux/magic.h>
 #include <sys/vfs.h>
 
+#include <algorithm>
+#include <chrono>
+#include <cstdio>
 #include <vector>
 
 namespace benchsupport {
@@ -19,6 +25,52 @@ std::vector<std::function<void()>>& cleanups()
     static std::vector<std::function<void()>> c;
     return c;
 }
+// Nanoseconds per call of hash, the best of a few rounds.
+template<typename Hash>
+double nanosecondsPerHash(const QString& text, Hash hash)
+{
+    constexpr int Calls = 20000;
+    double best = 1e9;
+    std::size_t sink = 0;
+    for (int round = 0; round < 5; ++round) {
+        const auto start = std::chrono::steady_clock::now();
+        for (int i = 0; i < Calls; ++i) {
+            // Qt declares qHash pure: the text must look changed to be hashed again.
+            benchmark::ClobberMemory();
+            sink += hash(text);
+        }
+        const std::chrono::duration<double, std::nano> took = std::chrono::steady_clock::now() - start;
+        best = std::min(best, took.count() / Calls);
+    }
+    benchmark::DoNotOptimize(sink);
+    return best;
+}
+
+std::string nanoseconds(double a, double b)
+{
+    char text[96];
+    std::snprintf(text, sizeof text, "%.1f ns (7 units), %.1f ns (16 units)", a, b);
+    return text;
+}
+
+// What hashing a short text costs on this host, beside every program's
+// figures: where the processor has AES, Qt's qHash takes it for texts of
+// fewer than eight units (as QHash seeds it), and that costs over 100 ns a
+// call on some machines against a few elsewhere. The store, the language
+// files and the editor hash with texthash instead.
+void addHashContext()
+{
+    const QString shortText = QStringLiteral("Value25");
+    const QString longText = QStringLiteral("Value25 of a key");
+    const std::size_t seed = QHashSeed::globalSeed();
+    const auto qt = [seed](const QString& s) { return qHash(s, seed); };
+    const auto own = [](const QString& s) { return texthash::HashUnits(s); };
+    benchmark::AddCustomContext("qhash_of_a_short_text",
+                                nanoseconds(nanosecondsPerHash(shortText, qt), nanosecondsPerHash(longText, qt)));
+    benchmark::AddCustomContext("texthash_of_a_short_text",
+                                nanoseconds(nanosecondsPerHash(shortText, own), nanosecondsPerHash(longText, own)));
+}
+
 } // namespace
 
 void AtShutdown(std::function<void()> cleanup)
@@ -74,6 +126,7 @@ int main(int argc, char** argv)
         qputenv("QT_QPA_PLATFORM", "offscreen");
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
+    benchsupport::addHashContext();
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
     for (auto& cleanup : benchsupport::cleanups())

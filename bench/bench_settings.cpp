@@ -1,11 +1,14 @@
 // Settings reads and committed writes: the SQLite store against QSettings on
 // an INI file (synced after every write for the durable case), both on a
-// real disk (benchsupport::DiskFolder).
+// real disk (benchsupport::DiskFolder). The Lookup_ cases time the kinds of
+// table a cached read could look its value up in.
 #include "bench/BenchMain.h"
 #include "platform/registry/RegistryStore.h"
+#include "utilities/TextHash.h"
 
 #include <QFile>
 #include <QFileInfo>
+#include <QHash>
 #include <QSettings>
 #include <QTemporaryDir>
 
@@ -13,6 +16,8 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <map>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -82,6 +87,45 @@ void Read_QSettings_Held(benchmark::State& state)
         benchmark::DoNotOptimize(s.value(QStringLiteral("Kernel/Value25")).toInt());
 }
 BENCHMARK(Read_QSettings_Held);
+
+// Value names of a module key looked up in a table of Values (or 4,000,
+// the most a store's read cache holds), as Qt hashes them, as texthash
+// does, and in order.
+template<typename Table>
+void lookUp(benchmark::State& state)
+{
+    const int n = int(state.range(0));
+    Table table;
+    QStringList names;
+    for (int i = 0; i < n; ++i) {
+        names << QStringLiteral("Value%1").arg(i);
+        table[names.back()] = i;
+    }
+    QStringList asked;
+    for (int i = 0; i < 64; ++i)
+        asked << names[(i * 7919) % n];
+    int i = 0;
+    for (auto _ : state)
+        benchmark::DoNotOptimize(table.find(asked[i++ & 63]));
+}
+
+void Lookup_QHash(benchmark::State& state)
+{
+    lookUp<QHash<QString, int>>(state);
+}
+BENCHMARK(Lookup_QHash)->Arg(Values)->Arg(4000);
+
+void Lookup_TextHash(benchmark::State& state)
+{
+    lookUp<std::unordered_map<QString, int, texthash::UnitsHash, texthash::UnitsEqual>>(state);
+}
+BENCHMARK(Lookup_TextHash)->Arg(Values)->Arg(4000);
+
+void Lookup_Ordered(benchmark::State& state)
+{
+    lookUp<std::map<QString, int>>(state);
+}
+BENCHMARK(Lookup_Ordered)->Arg(Values)->Arg(4000);
 
 void Write_Store_Committed(benchmark::State& state)
 {

@@ -16,9 +16,9 @@ QString FileKindIcons::KindOf(const QString& fileName)
 
 QIcon FileKindIcons::IconForKind(const QString& kind)
 {
-    const auto found = m_icons.constFind(kind);
-    if (found != m_icons.constEnd())
-        return *found;
+    const auto found = m_icons.find(kind);
+    if (found != m_icons.end())
+        return found->second;
     QIcon icon;
     if (!kind.isEmpty()) {
         const QMimeType type = m_mime.mimeTypeForFile(QStringLiteral("x.") + kind, QMimeDatabase::MatchExtension);
@@ -28,6 +28,6 @@ QIcon FileKindIcons::IconForKind(const QString& kind)
     }
     if (icon.isNull())
         icon = m_fallback;
-    m_icons.insert(kind, icon);
+    m_icons.emplace(kind, icon);
     return icon;
 }

@@ -1,9 +1,12 @@
 #pragma once
 
-#include <QHash>
+#include "utilities/TextHash.h"
+
 #include <QIcon>
 #include <QMimeDatabase>
 #include <QString>
+
+#include <unordered_map>
 
 class QFileIconProvider;
 
@@ -21,6 +24,7 @@ public:
 
 private:
     QMimeDatabase m_mime;
-    QHash<QString, QIcon> m_icons;
+    // Hashed with texthash: Qt's hash of a short text is dear on some machines.
+    std::unordered_map<QString, QIcon, texthash::UnitsHash, texthash::UnitsEqual> m_icons;
     QIcon m_fallback;
 };

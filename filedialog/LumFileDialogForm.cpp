@@ -17,6 +17,7 @@
 #include "platform/vcl/VirtualStringTree.h"
 #include "utilities/Folders.h"
 #include "utilities/Fonts.h"
+#include "utilities/TextHash.h"
 
 #include <QApplication>
 #include <QDirIterator>
@@ -30,6 +31,7 @@
 #include <QShowEvent>
 #include <QSplitter>
 #include <QWindow>
+#include <unordered_map>
 
 namespace {
 
@@ -342,7 +344,9 @@ void TLumFileDialogForm::FillFileList()
     if (m_folderError.isEmpty()) {
         const QStringList patterns = SplitFileMask(m_strFileMask);
         QApplication::setOverrideCursor(Qt::WaitCursor);
-        QHash<QString, int> imageOfKind;
+        // One lookup a file: hashed with texthash, as Qt's hash of a short
+        // text such as an extension is dear on some machines.
+        std::unordered_map<QString, int, texthash::UnitsHash, texthash::UnitsEqual> imageOfKind;
         QList<QTreeWidgetItem*> items;
         QDirIterator it(folder, QDir::Files | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
@@ -351,12 +355,12 @@ void TLumFileDialogForm::FillFileList()
             if (name.startsWith(u'.') || !MatchesFileMask(name, patterns))
                 continue;
             const QString kind = FileKindIcons::KindOf(name);
-            auto image = imageOfKind.constFind(kind);
-            if (image == imageOfKind.constEnd()) {
+            auto image = imageOfKind.find(kind);
+            if (image == imageOfKind.end()) {
                 ImageList1.append(m_icons.IconForKind(kind));
-                image = imageOfKind.insert(kind, int(ImageList1.size()) - 1);
+                image = imageOfKind.emplace(kind, int(ImageList1.size()) - 1).first;
             }
-            items.append(new FileListItem(this, name, file.size(), *image));
+            items.append(new FileListItem(this, name, file.size(), image->second));
         }
         VTFiles->addTopLevelItems(items);
         QApplication::restoreOverrideCursor();

@@ -11,6 +11,7 @@
 #include "platform/vcl/VirtualStringTree.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/MyVars.h"
+#include "utilities/TextHash.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
@@ -19,8 +20,8 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSet>
 #include <QTabBar>
+#include <unordered_set>
 
 namespace catalogue {
 
@@ -209,9 +210,13 @@ bool anyContains(const QStringList& texts, const QString& lowerText)
     return false;
 }
 
-const QSet<QString>& simpleClasses()
+// Sets of lower-case class names, hashed with texthash: Qt's hash of a short
+// text is dear on some machines.
+using ClassSet = std::unordered_set<QString, texthash::UnitsHash, texthash::UnitsEqual>;
+
+const ClassSet& simpleClasses()
 {
-    static const QSet<QString> set = {
+    static const ClassSet set = {
         QStringLiteral("tbutton"),        QStringLiteral("tbitbtn"),        QStringLiteral("tcheckbox"),
         QStringLiteral("tedit"),          QStringLiteral("tgroupbox"),      QStringLiteral("tlabel"),
         QStringLiteral("tradiobutton"),   QStringLiteral("tspeedbutton"),   QStringLiteral("txibutton"),
@@ -220,14 +225,14 @@ const QSet<QString>& simpleClasses()
     return set;
 }
 
-const QSet<QString>& listClasses()
+const ClassSet& listClasses()
 {
-    static const QSet<QString> set = {QStringLiteral("tcombobox"),          QStringLiteral("tlistbox"),
-                                      QStringLiteral("tchecklistbox"),      QStringLiteral("ttabset"),
-                                      QStringLiteral("ttabcontrol"),        QStringLiteral("tpagecontrol"),
-                                      QStringLiteral("tlistview"),          QStringLiteral("ttoolbar"),
-                                      QStringLiteral("tvirtualstringtree"), QStringLiteral("tlumjoystickprofile"),
-                                      QStringLiteral("tlumwebserver"),      QStringLiteral("tlumconnector")};
+    static const ClassSet set = {QStringLiteral("tcombobox"),          QStringLiteral("tlistbox"),
+                                 QStringLiteral("tchecklistbox"),      QStringLiteral("ttabset"),
+                                 QStringLiteral("ttabcontrol"),        QStringLiteral("tpagecontrol"),
+                                 QStringLiteral("tlistview"),          QStringLiteral("ttoolbar"),
+                                 QStringLiteral("tvirtualstringtree"), QStringLiteral("tlumjoystickprofile"),
+                                 QStringLiteral("tlumwebserver"),      QStringLiteral("tlumconnector")};
     return set;
 }
 

@@ -17,20 +17,20 @@
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 #include "translation/MyVars.h"
+#include "utilities/TextHash.h"
 
 #include <QAbstractButton>
 #include <QComboBox>
 #include <QFileInfo>
 #include <QGroupBox>
-#include <QHash>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSet>
 #include <QTabBar>
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <unordered_map>
 #include <vector>
 
 namespace {
@@ -86,24 +86,72 @@ void replaceItems(int count, const QStringList& items, Set set)
         set(i, items[i]);
 }
 
-// The treatment of one entry, chosen by its class (lower case).
-void applyEntry(QObject* c, const QString& cls, const Texts& t)
+// The treatments of entries, chosen by the entry's class.
+enum class Kind {
+    Standard,
+    RadioGroup,
+    Panel,
+    GradientPanel,
+    LabeledEdit,
+    List,
+    TabSet,
+    TabControl,
+    PageControl,
+    ListView,
+    VirtualStringTree,
+    ToolBar,
+    MenuItem,
+    MyVars,
+    None,
+};
+
+// The kind of an entry's class, letter case ignored.
+Kind kindOf(QStringView cls)
 {
-    static const QSet<QString> standard = {QStringLiteral("tbutton"),      QStringLiteral("tbitbtn"),
-                                           QStringLiteral("tcheckbox"),    QStringLiteral("tedit"),
-                                           QStringLiteral("tgroupbox"),    QStringLiteral("tlabel"),
-                                           QStringLiteral("tradiobutton"), QStringLiteral("tspeedbutton"),
-                                           QStringLiteral("txibutton"),    QStringLiteral("tstatictext")};
-    if (standard.contains(cls)) {
+    static const std::unordered_map<QString, Kind, texthash::LowerHash, texthash::LowerEqual> kinds = {
+        {QStringLiteral("tbutton"), Kind::Standard},
+        {QStringLiteral("tbitbtn"), Kind::Standard},
+        {QStringLiteral("tcheckbox"), Kind::Standard},
+        {QStringLiteral("tedit"), Kind::Standard},
+        {QStringLiteral("tgroupbox"), Kind::Standard},
+        {QStringLiteral("tlabel"), Kind::Standard},
+        {QStringLiteral("tradiobutton"), Kind::Standard},
+        {QStringLiteral("tspeedbutton"), Kind::Standard},
+        {QStringLiteral("txibutton"), Kind::Standard},
+        {QStringLiteral("tstatictext"), Kind::Standard},
+        {QStringLiteral("tradiogroup"), Kind::RadioGroup},
+        {QStringLiteral("tpanel"), Kind::Panel},
+        {QStringLiteral("tgradientpanel"), Kind::GradientPanel},
+        {QStringLiteral("tlabelededit"), Kind::LabeledEdit},
+        {QStringLiteral("tcombobox"), Kind::List},
+        {QStringLiteral("tlistbox"), Kind::List},
+        {QStringLiteral("tchecklistbox"), Kind::List},
+        {QStringLiteral("ttabset"), Kind::TabSet},
+        {QStringLiteral("ttabcontrol"), Kind::TabControl},
+        {QStringLiteral("tpagecontrol"), Kind::PageControl},
+        {QStringLiteral("tlistview"), Kind::ListView},
+        {QStringLiteral("tvirtualstringtree"), Kind::VirtualStringTree},
+        {QStringLiteral("ttoolbar"), Kind::ToolBar},
+        {QStringLiteral("tmenuitem"), Kind::MenuItem},
+        {QStringLiteral("tmyvars"), Kind::MyVars},
+    };
+    const auto it = kinds.find(cls);
+    return it == kinds.end() ? Kind::None : it->second;
+}
+
+// The treatment of one entry, chosen by its class.
+void applyEntry(QObject* c, Kind kind, const Texts& t)
+{
+    if (kind == Kind::Standard) {
         applyStandard(c, t);
-    } else if (cls == u"tradiogroup") {
+    } else if (kind == Kind::RadioGroup) {
         applyStandard(c, t);
         if (auto* group = qobject_cast<TRadioGroup*>(c))
             replaceItems(group->Count(), t.Items, [group](int i, const QString& s) { group->SetItem(i, s); });
-    } else if (cls == u"tpanel" || cls == u"tgradientpanel") {
+    } else if (kind == Kind::Panel || kind == Kind::GradientPanel) {
         if (auto* panel = qobject_cast<TPanel*>(c))
-            applyPanel(panel, t, cls == u"tgradientpanel");
-    } else if (cls == u"tlabelededit") {
+            applyPanel(panel, t, kind == Kind::GradientPanel);
+    } else if (kind == Kind::LabeledEdit) {
         auto* edit = qobject_cast<TLabeledEdit*>(c);
         if (!edit)
             return;
@@ -116,7 +164,7 @@ void applyEntry(QObject* c, const QString& cls, const Texts& t)
             vcl::SetHelpKeyword(label, t.HelpID);
         }
         vcl::SetHelpType(edit, vcl::htKeyword);
-    } else if (cls == u"tcombobox" || cls == u"tlistbox" || cls == u"tchecklistbox") {
+    } else if (kind == Kind::List) {
         if (auto* combo = qobject_cast<QComboBox*>(c)) {
             const int selected = combo->currentIndex();
             replaceItems(combo->count(), t.Items, [combo](int i, const QString& s) { combo->setItemText(i, s); });
@@ -127,15 +175,15 @@ void applyEntry(QObject* c, const QString& cls, const Texts& t)
             list->setCurrentRow(selected);
         }
         charsetAndHelp(c, t.CharSet, t.HelpID);
-    } else if (cls == u"ttabset" || cls == u"ttabcontrol") {
+    } else if (kind == Kind::TabSet || kind == Kind::TabControl) {
         if (auto* tabs = qobject_cast<QTabBar*>(c)) {
             const int selected = tabs->currentIndex();
             replaceItems(tabs->count(), t.Items, [tabs](int i, const QString& s) { tabs->setTabText(i, s); });
-            if (cls == u"ttabset")
+            if (kind == Kind::TabSet)
                 tabs->setCurrentIndex(selected);
         }
         charsetAndHelp(c, t.CharSet, t.HelpID);
-    } else if (cls == u"tpagecontrol") {
+    } else if (kind == Kind::PageControl) {
         if (auto* pages = qobject_cast<TPageControl*>(c)) {
             replaceItems(pages->PageCount(), t.Items, [pages](int i, const QString& s) {
                 if (TTabSheet* sheet = pages->Pages(i))
@@ -145,12 +193,12 @@ void applyEntry(QObject* c, const QString& cls, const Texts& t)
             });
         }
         charsetAndHelp(c, t.CharSet, t.HelpID);
-    } else if (cls == u"tlistview") {
+    } else if (kind == Kind::ListView) {
         if (auto* view = qobject_cast<TListView*>(c))
             replaceItems(view->ColumnCount(), t.Items,
                          [view](int i, const QString& s) { view->SetColumnCaption(i, s); });
         charsetAndHelp(c, t.CharSet, t.HelpID);
-    } else if (cls == u"tvirtualstringtree") {
+    } else if (kind == Kind::VirtualStringTree) {
         if (auto* tree = qobject_cast<TVirtualStringTree*>(c)) {
             bool any = false;
             replaceItems(tree->HeaderColumnCount(), t.Items, [tree, &any](int i, const QString& s) {
@@ -165,7 +213,7 @@ void applyEntry(QObject* c, const QString& cls, const Texts& t)
             }
         }
         charsetAndHelp(c, t.CharSet, t.HelpID);
-    } else if (cls == u"ttoolbar") {
+    } else if (kind == Kind::ToolBar) {
         if (auto* bar = qobject_cast<TToolBar*>(c)) {
             replaceItems(bar->ButtonCount(), t.Items, [bar](int i, const QString& s) {
                 const TItemHint part = SplitItemHint(s);
@@ -178,24 +226,32 @@ void applyEntry(QObject* c, const QString& cls, const Texts& t)
             });
         }
         charsetAndHelp(c, t.CharSet, t.HelpID);
-    } else if (cls == u"tmenuitem") {
+    } else if (kind == Kind::MenuItem) {
         if (auto* item = qobject_cast<TMenuItem*>(c))
             item->SetCaption(t.Caption);
-    } else if (cls == u"tmyvars") {
+    } else if (kind == Kind::MyVars) {
         if (auto* vars = qobject_cast<TMyVars*>(c))
             replaceItems(vars->Count(), t.Items, [vars](int i, const QString& s) { vars->SetString(i, s); });
     }
     // Any other class: the entry has no effect.
 }
 
-QString componentKey(QStringView cls, QStringView name)
+// Whether an ID holds "_ro" in any case: only "R" and "O" fold to "r" and
+// "o", and nothing else to "_".
+bool readOnlyID(QStringView id)
 {
-    QString key;
-    key.reserve(cls.size() + name.size() + 1);
-    key.append(cls);
-    key.append(QChar(u'|')); // names and class names hold no "|"
-    key.append(name);
-    return std::move(key).toLower();
+    for (qsizetype i = 0; i + 2 < id.size(); ++i) {
+        if (id[i] == u'_' && (id[i + 1].unicode() | 0x20) == u'r' && (id[i + 2].unicode() | 0x20) == u'o')
+            return true;
+    }
+    return false;
+}
+
+// Letter case ignored as Qt's compare does it; texts of different lengths
+// never match that way.
+bool sameNoCase(QStringView a, QStringView b)
+{
+    return a.size() == b.size() && (a == b || a.compare(b, Qt::CaseInsensitive) == 0);
 }
 
 } // namespace
@@ -205,7 +261,9 @@ namespace ldb {
 // Indexes the open forms once per batch, so that each line finds its
 // component by hash instead of walking every form. The rules stay those of
 // the walk: forms in the application's order, components in the form's
-// order, the first form owning a match wins.
+// order, the first form owning a match wins. Names compare as their lower
+// case (toLower), hashed with texthash: Qt's hash of the short names and
+// class names a window has is dear on some machines.
 class LanguageApplier::Batch {
 public:
     explicit Batch(const LanguageApplier& owner)
@@ -218,7 +276,12 @@ public:
             if (!form)
                 continue;
             m_forms.push_back(std::make_unique<FormIndex>(form));
-            m_byClass[vcl::ClassName(form).toLower()].push_back(m_forms.back().get());
+            // A form qualifies for the entries whose FormID is its class
+            // name after the "T": in lower case "t" + FormID. Only "T" and
+            // "t" have "t" as their lower case.
+            const QString cls = vcl::ClassName(form);
+            if (cls.startsWith(u'T') || cls.startsWith(u't'))
+                m_byFormID[cls.mid(1)].push_back(m_forms.back().get());
         }
     }
 
@@ -227,18 +290,17 @@ public:
         TLdbFields f;
         if (!ParseLineFields(line, f))
             return false;
-        if (f.ID.contains(u"_ro", Qt::CaseInsensitive))
+        if (readOnlyID(f.ID))
             return false;
-        if (f.ProgramIdent.compare(m_title, Qt::CaseInsensitive) != 0
-            && f.ProgramIdent.compare(m_ident, Qt::CaseInsensitive) != 0)
+        if (!sameNoCase(f.ProgramIdent, m_title) && !sameNoCase(f.ProgramIdent, m_ident))
             return false;
-        const auto forms = m_byClass.constFind(QLatin1Char('t') + f.FormID.toString().toLower());
-        if (forms == m_byClass.cend())
+        const auto forms = m_byFormID.find(f.FormID);
+        if (forms == m_byFormID.end())
             return false;
 
-        const QString cls = f.Class.toString().toLower();
-        const QString key = componentKey(cls, f.ID);
-        const bool speedButton = cls == u"tspeedbutton";
+        const Name name{f.Class, f.ID};
+        const std::size_t hash = name.hash();
+        const bool speedButton = texthash::EqualLower(f.Class, u"tspeedbutton");
         std::optional<Texts> texts;
         const auto expanded = [&]() -> const Texts& {
             // Placeholders are expanded only for lines that reach a component.
@@ -248,26 +310,29 @@ public:
         };
 
         bool applied = false;
-        for (FormIndex* form : *forms) {
+        for (FormIndex* form : forms->second) {
             if (!form->form)
                 continue;
             form->build();
-            const int at = form->first.value(key, -1);
+            const auto found = form->first.find(HashedName{name, hash});
+            const int at = found == form->first.end() ? -1 : found->second;
             if (speedButton) {
                 // A speed button replaced by an XiButton of the same name
                 // keeps its translation.
-                for (int p : form->xiButtons.value(f.ID.toString().toLower())) {
-                    if (at >= 0 && p > at)
-                        break;
-                    if (QObject* xi = form->components[p]) {
-                        applyStandard(xi, expanded());
-                        applied = true;
+                if (const auto xi = form->xiButtons.find(f.ID); xi != form->xiButtons.end()) {
+                    for (int p : xi->second) {
+                        if (at >= 0 && p > at)
+                            break;
+                        if (QObject* button = form->components[std::size_t(p)]) {
+                            applyStandard(button, expanded());
+                            applied = true;
+                        }
                     }
                 }
             }
             if (at >= 0) {
-                if (QObject* c = form->components[at]) {
-                    applyEntry(c, cls, expanded());
+                if (QObject* c = form->components[std::size_t(at)]) {
+                    applyEntry(c, kindOf(f.Class), expanded());
                     return true;
                 }
             }
@@ -276,6 +341,42 @@ public:
     }
 
 private:
+    // A component's class name and name, or an entry's Class and ID.
+    struct Name {
+        QStringView cls;
+        QStringView id;
+        std::size_t hash() const { return texthash::Combine(texthash::HashLower(cls), texthash::HashLower(id)); }
+    };
+    struct HashedName {
+        Name name;
+        std::size_t hash;
+    };
+    struct OwnedName {
+        QString cls;
+        QString id;
+        std::size_t hash;
+    };
+    struct NameHash {
+        using is_transparent = void;
+        template<typename Key>
+        std::size_t operator()(const Key& k) const
+        {
+            return k.hash;
+        }
+    };
+    struct NameEqual {
+        using is_transparent = void;
+        static Name view(const OwnedName& n) { return {n.cls, n.id}; }
+        static Name view(const HashedName& n) { return n.name; }
+        template<typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            const Name x = view(a);
+            const Name y = view(b);
+            return texthash::EqualLower(x.cls, y.cls) && texthash::EqualLower(x.id, y.id);
+        }
+    };
+
     struct FormIndex {
         explicit FormIndex(TForm* f) : form(f) { }
         void build()
@@ -284,25 +385,25 @@ private:
                 return;
             built = true;
             const QList<QObject*> owned = vcl::OwnedComponents(form);
-            components.reserve(owned.size());
+            components.reserve(std::size_t(owned.size()));
             for (QObject* c : owned) {
                 const int pos = int(components.size());
                 components.push_back(c);
-                const QString cls = vcl::ClassName(c);
-                // Repeats of a class and name: the first in order is the one translated.
-                const QString key = componentKey(cls, c->objectName());
-                if (!first.contains(key))
-                    first.insert(key, pos);
+                QString cls = vcl::ClassName(c);
+                QString id = c->objectName();
                 if (cls == u"TXiButton")
-                    xiButtons[c->objectName().toLower()].append(pos);
+                    xiButtons[id].push_back(pos);
+                // Repeats of a class and name: the first in order is the one translated.
+                const std::size_t hash = Name{cls, id}.hash();
+                first.emplace(OwnedName{std::move(cls), std::move(id), hash}, pos);
             }
         }
 
         QPointer<TForm> form;
         bool built = false;
         std::vector<QPointer<QObject>> components;
-        QHash<QString, int> first;
-        QHash<QString, QList<int>> xiButtons;
+        std::unordered_map<OwnedName, int, NameHash, NameEqual> first;
+        std::unordered_map<QString, std::vector<int>, texthash::LowerHash, texthash::LowerEqual> xiButtons;
     };
 
     QString fill(QStringView text) const
@@ -317,7 +418,7 @@ private:
     QString m_ident;
     QString m_title;
     std::vector<std::unique_ptr<FormIndex>> m_forms;
-    QHash<QString, std::vector<FormIndex*>> m_byClass;
+    std::unordered_map<QString, std::vector<FormIndex*>, texthash::LowerHash, texthash::LowerEqual> m_byFormID;
 };
 
 LanguageApplier::LanguageApplier() = default;
@@ -328,11 +429,14 @@ bool LanguageApplier::SetLanguage(const QString& FileName, QString* error)
 {
     if (blank(FileName) || !QFileInfo(FileName).isFile())
         return false;
-    TLdbText text;
+    QString text;
     QString readError;
-    const bool ok = ReadLdbFile(FileName, text, &readError);
-    if (ok)
-        ApplyLines(text.Lines);
+    const bool ok = ReadDecoded(FileName, text, &readError);
+    if (ok) {
+        Batch applier(*this);
+        for (QStringView line : SplitLines(text))
+            applier.apply(line);
+    }
     if (OnNewLanguage)
         OnNewLanguage(FileName);
     if (!ok && error)

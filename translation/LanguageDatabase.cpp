@@ -4,6 +4,8 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Form.h"
 #include "translation/LanguageFile.h"
+#include "utilities/TextHash.h"
+#include "utilities/UnitSearch.h"
 
 #include <QFileInfo>
 #include <QMessageBox>
@@ -14,20 +16,23 @@
 
 namespace {
 
-// Takes the text up to the next "|" as a field; without a "|" left the
-// field stays empty and the rest is kept for the next field.
-QStringView takeField(QStringView& rest)
-{
-    const qsizetype bar = rest.indexOf(u'|');
-    if (bar < 0)
-        return {};
-    const QStringView field = rest.first(bar);
-    rest = rest.sliced(bar + 1);
-    return field;
-}
-
 int charsetNumber(QStringView text)
 {
+    // Most lines hold a small number: read without the general parser.
+    if (!text.isEmpty() && text.size() <= 9) {
+        int value = 0;
+        bool digits = true;
+        for (QChar c : text) {
+            const char16_t u = c.unicode();
+            if (u < u'0' || u > u'9') {
+                digits = false;
+                break;
+            }
+            value = value * 10 + (u - u'0');
+        }
+        if (digits)
+            return value & 0xFF;
+    }
     bool ok = false;
     const int value = text.toInt(&ok, 10);
     return ok ? (value & 0xFF) : 1;
@@ -42,94 +47,126 @@ bool isBlank(QStringView s)
 //
 // A key "A|B|C|D|" occurs in a line only where three consecutive fields that
 // lie between two "|" each equal B, C and D (letters compared in upper
-// case). Hashing every such run of three fields once lets each pending row
-// look at a handful of candidate lines instead of every line; each
-// candidate is then checked with the plain rule, so the first line that
-// contains the key is found exactly as a full scan would find it.
+// case). The index hashes every such run of three fields of every line and
+// keeps the lines of the runs that some pending row's key could be: each row
+// then looks at a handful of candidate lines instead of every line, and each
+// candidate is checked with the plain rule, so the first line that contains
+// the key is found exactly as a full scan would find it. Fields are hashed
+// with texthash: Qt's hash is dear for short texts on some machines.
 
-std::uint64_t foldedHash(QStringView s)
+std::uint64_t runHash(QStringView form, QStringView cls, QStringView id)
 {
-    std::uint64_t h = 1469598103934665603ull;
-    for (QChar c : s) {
-        char16_t u = c.unicode();
-        if (u >= 0x80) {
-            // Rare: let Qt's upper-casing decide, exactly as the check does.
-            h = 1469598103934665603ull;
-            for (QChar up : s.toString().toUpper())
-                h = (h ^ up.unicode()) * 1099511628211ull;
-            return h;
-        }
-        if (u >= 'a' && u <= 'z')
-            u = char16_t(u - 'a' + 'A');
-        h = (h ^ u) * 1099511628211ull;
-    }
-    return h;
+    return texthash::Combine(texthash::Combine(texthash::HashUpper(form), texthash::HashUpper(cls)),
+                             texthash::HashUpper(id));
 }
 
-std::uint64_t combine(std::uint64_t a, std::uint64_t b, std::uint64_t c)
+// A bit for a length; lengths from 63 on share the last.
+std::uint64_t lengthBit(qsizetype length)
 {
-    std::uint64_t h = a;
-    h ^= b + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    h ^= c + 0x9e3779b97f4a7c15ull + (h << 6) + (h >> 2);
-    return h;
+    return std::uint64_t(1) << std::min<qsizetype>(length, 63);
 }
 
-// A chained hash table in three flat arrays: no allocation per entry.
+// Runs whose fields have none of the rows' lengths are not hashed: in upper
+// case an ASCII field keeps its length. Fields of other lines are all hashed.
 class KeyIndex {
 public:
-    explicit KeyIndex(qsizetype expectedLines)
+    struct Key {
+        QStringView form, cls, id;
+    };
+
+    explicit KeyIndex(const std::vector<Key>& keys)
     {
-        std::size_t size = 1024;
-        while (size < std::size_t(expectedLines) * 8)
+        std::size_t size = 16;
+        while (size < keys.size() * 2)
             size *= 2;
-        m_heads.assign(size, -1);
-        m_entries.reserve(std::size_t(expectedLines) * 5);
+        m_slots.resize(size);
+        const auto upperLength = [](QStringView field) {
+            const bool ascii = std::all_of(field.begin(), field.end(), [](QChar c) { return c.unicode() < 0x80; });
+            return ascii ? field.size() : field.toString().toUpper().size();
+        };
+        for (const Key& k : keys) {
+            slot(runHash(k.form, k.cls, k.id)).used = true;
+            m_lengths[0] |= lengthBit(upperLength(k.form));
+            m_lengths[1] |= lengthBit(upperLength(k.cls));
+            m_lengths[2] |= lengthBit(upperLength(k.id));
+        }
     }
 
     void addLine(int index, QStringView line)
     {
         m_bars.clear();
-        const QChar* p = line.data();
-        for (qsizetype i = 0; i < line.size(); ++i) {
-            if (p[i] == u'|')
-                m_bars.push_back(i);
-        }
+        unitsearch::ForEachUnit(line, u'|', u'|', [this](qsizetype at) {
+            m_bars.push_back(at);
+            return true;
+        });
         if (m_bars.size() < 4)
             return;
-        m_hashes.clear();
-        for (std::size_t k = 1; k < m_bars.size(); ++k)
-            m_hashes.push_back(foldedHash(line.sliced(m_bars[k - 1] + 1, m_bars[k] - m_bars[k - 1] - 1)));
-        for (std::size_t k = 0; k + 2 < m_hashes.size(); ++k) {
-            const std::uint64_t h = combine(m_hashes[k], m_hashes[k + 1], m_hashes[k + 2]);
-            int& head = m_heads[h & (m_heads.size() - 1)];
-            m_entries.push_back({h, index, head});
-            head = int(m_entries.size() - 1);
+        const bool ascii = unitsearch::IsAscii(line);
+        // Field k lies between separators k and k + 1.
+        const std::size_t fields = m_bars.size() - 1;
+        const auto length = [this](std::size_t k) { return m_bars[k + 1] - m_bars[k] - 1; };
+        // Each field is hashed once, when a run needs it; a field's mark
+        // says for which line its hash was made.
+        if (m_hashes.size() < fields) {
+            m_hashes.resize(fields);
+            m_hashedFor.resize(fields, 0);
+        }
+        const std::uint64_t mark = ++m_lines;
+        const auto hash = [&](std::size_t k) {
+            if (m_hashedFor[k] != mark) {
+                m_hashes[k] = texthash::HashUpper(line.sliced(m_bars[k] + 1, length(k)));
+                m_hashedFor[k] = mark;
+            }
+            return m_hashes[k];
+        };
+        for (std::size_t k = 0; k + 2 < fields; ++k) {
+            if (ascii
+                && !((m_lengths[0] & lengthBit(length(k))) && (m_lengths[1] & lengthBit(length(k + 1)))
+                     && (m_lengths[2] & lengthBit(length(k + 2)))))
+                continue;
+            Slot& s = slot(texthash::Combine(texthash::Combine(hash(k), hash(k + 1)), hash(k + 2)));
+            if (s.used && (s.lines.empty() || s.lines.back() != index))
+                s.lines.push_back(index);
         }
     }
 
-    std::vector<int> candidates(QStringView form, QStringView cls, QStringView id) const
+    // In ascending order.
+    std::vector<int> candidates(const Key& k)
     {
-        const std::uint64_t h = combine(foldedHash(form), foldedHash(cls), foldedHash(id));
-        std::vector<int> out;
-        for (int e = m_heads[h & (m_heads.size() - 1)]; e >= 0; e = m_entries[std::size_t(e)].next) {
-            if (m_entries[std::size_t(e)].hash == h)
-                out.push_back(m_entries[std::size_t(e)].line);
-        }
+        std::vector<int> out = slot(runHash(k.form, k.cls, k.id)).lines;
         std::sort(out.begin(), out.end());
         out.erase(std::unique(out.begin(), out.end()), out.end());
         return out;
     }
 
 private:
-    struct Entry {
-        std::uint64_t hash;
-        int line;
-        int next;
+    struct Slot {
+        std::uint64_t hash = 0;
+        bool used = false;
+        std::vector<int> lines;
     };
-    std::vector<int> m_heads;
-    std::vector<Entry> m_entries;
+
+    // The slot of h, or the free slot where it would go.
+    Slot& slot(std::uint64_t h)
+    {
+        const std::size_t mask = m_slots.size() - 1;
+        for (std::size_t i = h & mask;; i = (i + 1) & mask) {
+            Slot& s = m_slots[i];
+            if (!s.used) {
+                s.hash = h;
+                return s;
+            }
+            if (s.hash == h)
+                return s;
+        }
+    }
+
+    std::vector<Slot> m_slots;
+    std::uint64_t m_lengths[3] = {};
     std::vector<qsizetype> m_bars;
     std::vector<std::uint64_t> m_hashes;
+    std::vector<std::uint64_t> m_hashedFor;
+    std::uint64_t m_lines = 0;
 };
 
 struct CharsetRow {
@@ -155,27 +192,38 @@ bool IsBlankText(QStringView text)
 
 bool ParseLineFields(QStringView line, TLdbFields& f)
 {
-    if (isBlank(line) || !line.contains(u'|'))
+    // The separators that make the fields, found in one pass. A line with
+    // a "|" is never blank.
+    constexpr int Wanted = 8;
+    qsizetype bars[Wanted];
+    int count = 0;
+    unitsearch::ForEachUnit(line, u'|', u'|', [&](qsizetype at) {
+        bars[count++] = at;
+        return count < Wanted;
+    });
+    if (count == 0)
         return false;
-    QStringView rest = line;
-    f.ProgramIdent = takeField(rest);
-    f.FormID = takeField(rest);
-    f.Class = takeField(rest);
-    f.ID = takeField(rest);
-    f.Caption = takeField(rest);
-    f.Hint = takeField(rest);
-    f.Items = takeField(rest);
+    // Fields up to the seventh take the text before each separator; past
+    // the last separator they stay empty, and the rest is read on.
+    QStringView* const fields[] = {&f.ProgramIdent, &f.FormID, &f.Class, &f.ID, &f.Caption, &f.Hint, &f.Items};
+    qsizetype start = 0;
+    for (int k = 0; k < 7; ++k) {
+        if (k < count) {
+            *fields[k] = line.sliced(start, bars[k] - start);
+            start = bars[k] + 1;
+        } else {
+            *fields[k] = {};
+        }
+    }
+    const QStringView rest = line.sliced(start);
     f.HelpID = {};
     if (rest.isEmpty()) {
         f.CharSet = 1;
+    } else if (count < Wanted) {
+        f.CharSet = charsetNumber(rest);
     } else {
-        const qsizetype bar = rest.indexOf(u'|');
-        if (bar < 0) {
-            f.CharSet = charsetNumber(rest);
-        } else {
-            f.CharSet = charsetNumber(rest.first(bar));
-            f.HelpID = rest.sliced(bar + 1);
-        }
+        f.CharSet = charsetNumber(line.sliced(start, bars[7] - start));
+        f.HelpID = line.sliced(bars[7] + 1);
     }
     return true;
 }
@@ -244,52 +292,102 @@ QString EntryKey(QStringView ident, QStringView formID, QStringView className, Q
     return key;
 }
 
-void MergeEntries(QStringList& lines, const QList<TLangRow>& rows, const QString& ident)
+namespace {
+
+// Whether a line holds a key, letter case ignored as upper case sees it.
+// ASCII texts are searched in place; Qt's case-insensitive search of ASCII
+// agrees with comparing upper case there.
+bool holdsKey(QStringView line, const QString& key, const QString& upperKey, bool asciiKey)
 {
-    KeyIndex index(lines.size() + rows.size());
-    for (int i = 0; i < lines.size(); ++i)
-        index.addLine(i, lines[i]);
+    if (asciiKey && unitsearch::IsAscii(line))
+        return line.contains(key, Qt::CaseInsensitive);
+    return line.toString().toUpper().contains(upperKey);
+}
+
+// The lines of a list, or views of a file's text, as the merge sees them.
+struct ListLines {
+    QStringList& list;
+    qsizetype size() const { return list.size(); }
+    QStringView at(qsizetype i) const { return list.at(i); }
+    void set(qsizetype i, const QString& text)
+    {
+        if (i == list.size())
+            list.append(text);
+        else
+            list[i] = text;
+    }
+};
+
+struct ViewLines {
+    ldb::EditableLines& text;
+    qsizetype size() const { return qsizetype(text.lines.size()); }
+    QStringView at(qsizetype i) const { return text.lines[std::size_t(i)]; }
+    void set(qsizetype i, const QString& line) { text.set(i, line); }
+};
+
+template<typename Lines>
+void merge(Lines lines, const QList<TLangRow>& rows, const QString& ident)
+{
+    // Keys with a "|" in a field are looked for line by line.
+    const auto indexable = [&ident](const TLangRow& row) {
+        return !ident.contains(u'|') && !row.FormID.contains(u'|') && !row.Class.contains(u'|')
+            && !row.ID.contains(u'|');
+    };
+    std::vector<KeyIndex::Key> keys;
+    keys.reserve(std::size_t(rows.size()));
+    for (const TLangRow& row : rows) {
+        if (indexable(row))
+            keys.push_back({row.FormID, row.Class, row.ID});
+    }
+    KeyIndex index(keys);
+    for (qsizetype i = 0; i < lines.size() && !keys.empty(); ++i)
+        index.addLine(int(i), lines.at(i));
 
     for (const TLangRow& row : rows) {
         const QString line = FormatLine(ident, row);
-        const QString key = EntryKey(ident, row.FormID, row.Class, row.ID).toUpper();
-        const auto holdsKey = [&](int i) { return lines[i].toUpper().contains(key); };
+        const QString key = EntryKey(ident, row.FormID, row.Class, row.ID);
+        const QString upperKey = key.toUpper();
+        const bool asciiKey = unitsearch::IsAscii(key);
+        const auto holds = [&](qsizetype i) { return holdsKey(lines.at(i), key, upperKey, asciiKey); };
 
-        int found = -1;
-        const bool indexable = !ident.contains(u'|') && !row.FormID.contains(u'|') && !row.Class.contains(u'|')
-            && !row.ID.contains(u'|');
-        if (indexable) {
-            for (int i : index.candidates(row.FormID, row.Class, row.ID)) {
-                if (holdsKey(i)) {
+        qsizetype found = -1;
+        if (indexable(row)) {
+            for (int i : index.candidates({row.FormID, row.Class, row.ID})) {
+                if (holds(i)) {
                     found = i;
                     break;
                 }
             }
         } else {
-            for (int i = 0; i < lines.size() && found < 0; ++i) {
-                if (holdsKey(i))
+            for (qsizetype i = 0; i < lines.size() && found < 0; ++i) {
+                if (holds(i))
                     found = i;
             }
         }
-        if (found >= 0) {
-            lines[found] = line;
-        } else {
-            found = int(lines.size());
-            lines.append(line);
-        }
-        index.addLine(found, line);
+        if (found < 0)
+            found = lines.size();
+        lines.set(found, line);
+        index.addLine(int(found), line);
     }
+}
+
+} // namespace
+
+void MergeEntries(QStringList& lines, const QList<TLangRow>& rows, const QString& ident)
+{
+    merge(ListLines{lines}, rows, ident);
 }
 
 bool SaveEntries(const QString& fileName, const QList<TLangRow>& rows, const QString& ident, QString* error)
 {
-    return UpdateLdbFile(
+    // The file's lines stay views into its text: only the rows are made.
+    return ldb::UpdateLines(
         fileName,
-        [&](TLdbText& text) {
-            MergeEntries(text.Lines, rows, ident);
+        [&](ldb::EditableLines& text) {
+            merge(ViewLines{text}, rows, ident);
             return true;
         },
-        false, error);
+        error);
 }
 
 bool IsTranslated(const QStringList& lines, const QString& programIdent, const QString& applicationTitle,

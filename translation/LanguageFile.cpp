@@ -3,6 +3,7 @@
 #include "platform/shell/AtomicFile.h"
 #include "translation/SaveLock.h"
 #include "utilities/AnsiCodePage.h"
+#include "utilities/UnitSearch.h"
 
 #include <QDir>
 #include <QFile>
@@ -13,30 +14,31 @@
 #include <cerrno>
 #include <cstring>
 #include <fcntl.h>
+#include <optional>
 #include <sys/file.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
 
-QStringList splitLines(const QString& text)
+// Calls take(start, length) for each line of the text: CR, LF and CR LF
+// each end a line; a last line without an ending counts.
+template<typename Take>
+void splitLines(QStringView text, Take take)
 {
-    QStringList lines;
-    const QChar* p = text.constData();
-    const qsizetype n = text.size();
     qsizetype start = 0;
-    for (qsizetype i = 0; i < n; ++i) {
-        const char16_t c = p[i].unicode();
-        if (c != u'\r' && c != u'\n')
-            continue;
-        lines.append(QString(p + start, i - start));
-        if (c == u'\r' && i + 1 < n && p[i + 1] == u'\n')
-            ++i;
-        start = i + 1;
-    }
-    if (start < n)
-        lines.append(QString(p + start, n - start));
-    return lines;
+    qsizetype lf = -1; // an LF that belongs to the CR before it
+    unitsearch::ForEachUnit(text, u'\r', u'\n', [&](qsizetype at) {
+        if (at != lf) {
+            take(start, at - start);
+            if (text[at] == u'\r')
+                lf = at + 1;
+        }
+        start = at + 1;
+        return true;
+    });
+    if (start < text.size())
+        take(start, text.size() - start);
 }
 
 // The caller has taken the mark off already: a U+FEFF after it is text,
@@ -56,55 +58,115 @@ QString decodeUtf16(QByteArrayView bytes, QStringConverter::Encoding encoding)
 
 } // namespace
 
+namespace {
+
+QString decodeText(QByteArrayView bytes, TLdbEncoding& encoding)
+{
+    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
+    if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
+        encoding = TLdbEncoding::Utf8;
+        QStringDecoder decoder(QStringConverter::Utf8, KeepInitialBom);
+        return decoder.decode(bytes.sliced(3));
+    }
+    if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
+        encoding = TLdbEncoding::Utf16LE;
+        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
+    }
+    if (bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
+        encoding = TLdbEncoding::Utf16BE;
+        return decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
+    }
+    encoding = TLdbEncoding::Ansi;
+    return ansi::ToUnicode(bytes);
+}
+
+} // namespace
+
 TLdbText DecodeLdbText(QByteArrayView bytes)
 {
     TLdbText result;
-    const auto at = [&](qsizetype i) { return static_cast<unsigned char>(bytes[i]); };
-    QString text;
-    if (bytes.size() >= 3 && at(0) == 0xEF && at(1) == 0xBB && at(2) == 0xBF) {
-        result.Encoding = TLdbEncoding::Utf8;
-        QStringDecoder decoder(QStringConverter::Utf8, KeepInitialBom);
-        text = decoder.decode(bytes.sliced(3));
-    } else if (bytes.size() >= 2 && at(0) == 0xFF && at(1) == 0xFE) {
-        result.Encoding = TLdbEncoding::Utf16LE;
-        text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16LE);
-    } else if (bytes.size() >= 2 && at(0) == 0xFE && at(1) == 0xFF) {
-        result.Encoding = TLdbEncoding::Utf16BE;
-        text = decodeUtf16(bytes.sliced(2), QStringConverter::Utf16BE);
-    } else {
-        result.Encoding = TLdbEncoding::Ansi;
-        text = ansi::ToUnicode(bytes);
-    }
-    result.Lines = splitLines(text);
+    const QString text = decodeText(bytes, result.Encoding);
+    const QChar* p = text.constData();
+    splitLines(text, [&](qsizetype start, qsizetype length) { result.Lines.append(QString(p + start, length)); });
     return result;
 }
 
-QByteArray EncodeLdbText(const TLdbText& text)
+namespace {
+
+QByteArray encodeChunk(QStringView text, TLdbEncoding encoding)
 {
-    qsizetype total = 0;
-    for (const QString& line : text.Lines)
-        total += line.size() + 2;
-    QString all;
-    all.reserve(total);
-    for (const QString& line : text.Lines) {
-        all.append(line);
-        all.append(QLatin1String("\r\n"));
-    }
-    switch (text.Encoding) {
+    switch (encoding) {
     case TLdbEncoding::Utf8:
-        return QByteArrayLiteral("\xEF\xBB\xBF") + all.toUtf8();
-    case TLdbEncoding::Utf16LE: {
-        QStringEncoder enc(QStringConverter::Utf16LE, QStringConverter::Flag::Stateless);
-        return QByteArrayLiteral("\xFF\xFE") + QByteArray(enc.encode(all));
-    }
+        return text.toUtf8();
+    case TLdbEncoding::Utf16LE:
     case TLdbEncoding::Utf16BE: {
-        QStringEncoder enc(QStringConverter::Utf16BE, QStringConverter::Flag::Stateless);
-        return QByteArrayLiteral("\xFE\xFF") + QByteArray(enc.encode(all));
+        QStringEncoder enc(encoding == TLdbEncoding::Utf16LE ? QStringConverter::Utf16LE : QStringConverter::Utf16BE,
+                           QStringConverter::Flag::Stateless);
+        return enc.encode(text);
     }
     case TLdbEncoding::Ansi:
         break;
     }
-    return ansi::FromUnicode(all);
+    return ansi::FromUnicode(text);
+}
+
+// The lines, each followed by CR LF, in the encoding with its mark. Lines
+// are encoded some 32,000 units at a time in a buffer that is used again,
+// so that a large file is never held a second time as one text; no
+// character spans two lines, so the bytes are those of the whole text.
+template<typename Lines>
+QByteArray encodeLines(const Lines& lines, TLdbEncoding encoding)
+{
+    constexpr qsizetype Chunk = 32 * 1024;
+    qsizetype total = 0;
+    for (QStringView line : lines)
+        total += line.size() + 2;
+    QByteArray out;
+    switch (encoding) {
+    case TLdbEncoding::Utf8:
+        out = QByteArrayLiteral("\xEF\xBB\xBF");
+        break;
+    case TLdbEncoding::Utf16LE:
+        out = QByteArrayLiteral("\xFF\xFE");
+        break;
+    case TLdbEncoding::Utf16BE:
+        out = QByteArrayLiteral("\xFE\xFF");
+        break;
+    case TLdbEncoding::Ansi:
+        break;
+    }
+    out.reserve(out.size()
+                + (encoding == TLdbEncoding::Ansi     ? total :
+                       encoding == TLdbEncoding::Utf8 ? total + total / 8 :
+                                                        2 * total));
+    QString chunk(Chunk, Qt::Uninitialized);
+    QChar* const begin = chunk.data();
+    QChar* at = begin;
+    const auto flush = [&] {
+        out += encodeChunk(QStringView(begin, at), encoding);
+        at = begin;
+    };
+    for (QStringView line : lines) {
+        if (line.size() + 2 > Chunk - (at - begin))
+            flush();
+        if (line.size() + 2 > Chunk) {
+            // Longer than the buffer: encoded on its own.
+            out += encodeChunk(line.toString() + QLatin1String("\r\n"), encoding);
+            continue;
+        }
+        at = std::copy(line.begin(), line.end(), at);
+        *at++ = u'\r';
+        *at++ = u'\n';
+    }
+    flush();
+    return out;
+}
+
+} // namespace
+
+QByteArray EncodeLdbText(const TLdbText& text)
+{
+    return encodeLines(text.Lines, text.Encoding);
 }
 
 namespace {
@@ -257,8 +319,13 @@ bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error)
         false, error);
 }
 
-bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist,
-                   QString* error)
+namespace {
+
+// Read, change and replace under the save lock (see UpdateLdbFile). change
+// gets the file's bytes (none for a missing file) and gives the new ones,
+// or nothing when there is nothing to write.
+bool updateBytes(const QString& fileName, bool mustExist, QString* error,
+                 const std::function<std::optional<QByteArray>(QByteArrayView bytes)>& change)
 {
     QString target;
     if (!writeTarget(fileName, target, error))
@@ -270,7 +337,7 @@ bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>
         return false;
     }
     removeLeftovers(QFileInfo(target).absolutePath());
-    TLdbText text;
+    QByteArray bytes;
     struct stat st { };
     if (::stat(QFile::encodeName(target).constData(), &st) == 0) {
         if (!S_ISREG(st.st_mode)) {
@@ -278,16 +345,76 @@ bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>
                 *error = QStringLiteral("Cannot save \"%1\": it is not a file").arg(fileName);
             return false;
         }
-        QByteArray bytes;
         if (!readBytes(target, fileName, bytes, error))
             return false;
-        text = DecodeLdbText(bytes);
     } else if (errno != ENOENT || mustExist) {
         if (error)
             *error = QStringLiteral("Cannot open \"%1\": %2").arg(fileName, systemError(errno));
         return false;
     }
-    if (!change(text))
+    const std::optional<QByteArray> changed = change(bytes);
+    if (!changed)
         return true;
-    return replaceFile(target, fileName, EncodeLdbText(text), error);
+    return replaceFile(target, fileName, *changed, error);
 }
+
+} // namespace
+
+bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist,
+                   QString* error)
+{
+    return updateBytes(fileName, mustExist, error, [&change](QByteArrayView bytes) -> std::optional<QByteArray> {
+        TLdbText text = DecodeLdbText(bytes);
+        if (!change(text))
+            return std::nullopt;
+        return EncodeLdbText(text);
+    });
+}
+
+namespace ldb {
+
+bool ReadDecoded(const QString& fileName, QString& text, QString* error)
+{
+    QByteArray bytes;
+    if (!readBytes(fileName, fileName, bytes, error))
+        return false;
+    TLdbEncoding encoding;
+    text = decodeText(bytes, encoding);
+    return true;
+}
+
+std::vector<QStringView> SplitLines(QStringView text)
+{
+    std::vector<QStringView> lines;
+    lines.reserve(std::size_t(text.size() / 40)); // lines of a typical language file
+    splitLines(text, [&](qsizetype start, qsizetype length) { lines.push_back(text.sliced(start, length)); });
+    return lines;
+}
+
+void EditableLines::set(qsizetype i, QString text)
+{
+    made.push_back(std::move(text));
+    if (i == qsizetype(lines.size()))
+        lines.push_back(made.back());
+    else
+        lines[std::size_t(i)] = made.back();
+}
+
+QByteArray Encode(const EditableLines& text)
+{
+    return encodeLines(text.lines, text.encoding);
+}
+
+bool UpdateLines(const QString& fileName, const std::function<bool(EditableLines&)>& change, QString* error)
+{
+    return updateBytes(fileName, false, error, [&change](QByteArrayView bytes) -> std::optional<QByteArray> {
+        EditableLines text;
+        const QString decoded = decodeText(bytes, text.encoding);
+        text.lines = SplitLines(decoded);
+        if (!change(text))
+            return std::nullopt;
+        return Encode(text);
+    });
+}
+
+} // namespace ldb

@@ -4,7 +4,9 @@
 #include <QByteArrayView>
 #include <QString>
 #include <QStringList>
+#include <deque>
 #include <functional>
+#include <vector>
 
 // A language database file as text: its lines and the encoding it was read
 // in, so that a rewrite keeps the encoding and byte-order mark.
@@ -56,3 +58,36 @@ bool IsSaveTemporary(const QString& entryName);
 // Runs between writing the temporary file and renaming it, in tests that
 // stop or kill a save at that moment.
 void SetBeforeReplaceHook(std::function<void()> hook);
+
+// Large files without a string per line: a language file has 100,000 lines,
+// and making, copying and freeing a string for each costs a reader or a
+// merge-save most of its time.
+namespace ldb {
+
+// Reads and decodes a whole file into one text, for readers that go through
+// its lines once and keep none (SplitLines).
+bool ReadDecoded(const QString& fileName, QString& text, QString* error = nullptr);
+
+// The lines of a decoded text, split as DecodeLdbText splits them, as views
+// into it.
+std::vector<QStringView> SplitLines(QStringView text);
+
+// A file's lines as views into its decoded text, for a change that keeps
+// most of them as they are; the lines it sets are kept in made.
+struct EditableLines {
+    std::vector<QStringView> lines;
+    std::deque<QString> made;
+    TLdbEncoding encoding = TLdbEncoding::Ansi;
+
+    // Line i becomes text; i equal to the count appends it.
+    void set(qsizetype i, QString text);
+};
+
+// The lines, as EncodeLdbText writes them.
+QByteArray Encode(const EditableLines& text);
+
+// UpdateLdbFile for a change of EditableLines: the same lock, reading and
+// replacing, and a missing file reads as empty (ANSI).
+bool UpdateLines(const QString& fileName, const std::function<bool(EditableLines&)>& change, QString* error = nullptr);
+
+} // namespace ldb

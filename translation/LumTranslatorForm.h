@@ -3,12 +3,14 @@
 #include "customisation/LumCustom.h"
 #include "platform/vcl/Form.h"
 #include "translation/LanguageDatabase.h"
+#include "utilities/TextHash.h"
 
 #include <QHash>
 #include <QPointer>
 #include <QSet>
 #include <QStringList>
 #include <functional>
+#include <unordered_map>
 
 class QAction;
 class QCheckBox;
@@ -192,7 +194,10 @@ private:
     QString LastOpenWindow;
     QString RemoveStrTitel;
     QString RemoveStrCompo;
-    QHash<QTreeWidget*, QHash<QString, QTreeWidgetItem*>> m_categories;
+    // By tree and category text; texts hashed with texthash, as Qt's hash of
+    // a short text is dear on some machines.
+    QHash<QTreeWidget*, std::unordered_map<QString, QTreeWidgetItem*, texthash::UnitsHash, texthash::UnitsEqual>>
+        m_categories;
     bool m_filterInstalled = false;
     QSet<int> m_keysDown; // keys pressed in the auto-accepting fields
 };

@@ -2,10 +2,16 @@
 
 #include <QHash>
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 #include <iconv.h>
 #include <memory>
 #include <mutex>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace ansi {
 
@@ -170,6 +176,31 @@ std::shared_ptr<const ByteTable> byteTable()
     return table;
 }
 
+// Narrows the ASCII units at the start of text into out, eight (or four)
+// at a time; the number narrowed. Units beyond ASCII are left to the table.
+qsizetype narrowAscii(const char16_t* text, qsizetype size, char* out)
+{
+    qsizetype i = 0;
+#if defined(__SSE2__)
+    const __m128i high = _mm_set1_epi16(static_cast<short>(0xFF80));
+    for (; i + 8 <= size; i += 8) {
+        const __m128i units = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(units, high), _mm_setzero_si128())) != 0xFFFF)
+            break;
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), _mm_packus_epi16(units, units));
+    }
+#endif
+    for (; i + 4 <= size; i += 4) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, text + i, sizeof chunk);
+        if (chunk & 0xFF80FF80FF80FF80ull)
+            break;
+        for (qsizetype k = i; k < i + 4; ++k)
+            out[k] = char(text[k]);
+    }
+    return i;
+}
+
 } // namespace
 
 QByteArray CodePage()
@@ -189,10 +220,24 @@ QString ToUnicode(QByteArrayView bytes)
         return QString();
     const std::shared_ptr<const ByteTable> table = byteTable();
     if (table->singleByte) {
-        QString text(bytes.size(), Qt::Uninitialized);
-        QChar* out = text.data();
-        for (qsizetype i = 0; i < bytes.size(); ++i)
-            out[i] = QChar(table->toUnicode[static_cast<unsigned char>(bytes[i])]);
+        // ASCII maps to itself: the bytes are widened as Latin-1 (Qt does
+        // that many at a time), then those with the top bit set are taken
+        // from the table, eight bytes a step past those without.
+        QString text = QString::fromLatin1(bytes.data(), bytes.size());
+        auto* out = reinterpret_cast<char16_t*>(text.data());
+        const auto* in = reinterpret_cast<const unsigned char*>(bytes.data());
+        const qsizetype n = bytes.size();
+        qsizetype i = 0;
+        for (; i + 8 <= n; i += 8) {
+            std::uint64_t chunk;
+            std::memcpy(&chunk, in + i, sizeof chunk);
+            if ((chunk & 0x8080808080808080ull) == 0)
+                continue;
+            for (qsizetype k = i; k < i + 8; ++k)
+                out[k] = table->toUnicode[in[k]];
+        }
+        for (; i < n; ++i)
+            out[i] = table->toUnicode[in[i]];
         return text;
     }
     Converter conv("UTF-16LE", table->name.constData());
@@ -220,9 +265,16 @@ QByteArray FromUnicode(QStringView text)
     if (table->singleByte) {
         QByteArray bytes(text.size(), Qt::Uninitialized);
         char* out = bytes.data();
+        const char16_t* units = text.utf16();
         qsizetype n = 0;
         for (qsizetype i = 0; i < text.size(); ++i) {
-            const char16_t u = text[i].unicode();
+            const qsizetype ascii = narrowAscii(units + i, text.size() - i, out + n);
+            if (ascii > 0) {
+                n += ascii;
+                i += ascii - 1;
+                continue;
+            }
+            const char16_t u = units[i];
             if (u < 0x80) {
                 out[n++] = char(u);
             } else if (const auto it = table->fromUnicode.constFind(u); it != table->fromUnicode.cend()) {
@@ -231,7 +283,7 @@ QByteArray FromUnicode(QStringView text)
                 // Undefined bytes read as U+0080..U+009F go back as they
                 // came; anything else is one substitute per character.
                 out[n++] = u <= 0x9F ? char(u) : '?';
-                if (QChar::isHighSurrogate(u) && i + 1 < text.size() && text[i + 1].isLowSurrogate())
+                if (QChar::isHighSurrogate(u) && i + 1 < text.size() && QChar::isLowSurrogate(units[i + 1]))
                     ++i;
             }
         }

@@ -56,6 +56,35 @@ QString fold(const QString& name)
     return name.toCaseFolded();
 }
 
+// The read cache's hash of a name's 16-bit units, four at a time. Not Qt's
+// qHash: where the processor has AES, Qt hashes strings of fewer than eight
+// units through it, and on some machines that costs over 100 ns a call, more
+// than the rest of a cached read. This costs the same everywhere (it is
+// texthash::HashUnits of the utilities, which lie above the store).
+std::size_t unitsHash(QStringView s, std::uint64_t seed)
+{
+    constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
+    const auto mix = [](std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 p = static_cast<unsigned __int128>(a ^ b) * Mul;
+        return std::uint64_t(p) ^ std::uint64_t(p >> 64);
+    };
+    std::uint64_t h = mix(seed, std::uint64_t(s.size()));
+    const char16_t* p = s.utf16();
+    qsizetype n = s.size();
+    for (; n >= 4; p += 4, n -= 4) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        h = mix(h, chunk);
+    }
+    if (n > 0) {
+        std::uint64_t tail = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            tail |= std::uint64_t(p[i]) << (16 * i);
+        h = mix(h, tail);
+    }
+    return std::size_t(mix(h, Mul));
+}
+
 // Splits a key path into its names; nothing when a name is too long.
 std::optional<QStringList> splitPath(const QString& path)
 {
@@ -296,13 +325,36 @@ public:
         haveHeader = false;
     }
 
+    // A cached value's place: the key and the name as spelled. Looked up
+    // through a view, so that a cached read copies no name.
     struct ValueSlot {
         std::int64_t key;
         QString name;
-        bool operator==(const ValueSlot&) const = default;
+    };
+    struct SlotView {
+        std::int64_t key;
+        QStringView name;
     };
     struct SlotHash {
-        std::size_t operator()(const ValueSlot& s) const { return qHash(s.name, std::size_t(s.key)); }
+        using is_transparent = void;
+        std::size_t operator()(const ValueSlot& s) const { return unitsHash(s.name, std::uint64_t(s.key)); }
+        std::size_t operator()(const SlotView& s) const { return unitsHash(s.name, std::uint64_t(s.key)); }
+    };
+    struct SlotEqual {
+        using is_transparent = void;
+        template<typename A, typename B>
+        bool operator()(const A& a, const B& b) const
+        {
+            return a.key == b.key && QStringView(a.name) == QStringView(b.name);
+        }
+    };
+    struct PathHash {
+        using is_transparent = void;
+        std::size_t operator()(QStringView s) const { return unitsHash(s, 0); }
+    };
+    struct PathEqual {
+        using is_transparent = void;
+        bool operator()(QStringView a, QStringView b) const { return a == b; }
     };
 
     // Reads are answered from memory while the store is unchanged: a commit
@@ -316,8 +368,8 @@ public:
     std::array<unsigned char, 48> header{};
     const volatile unsigned char* shm = nullptr; // mapped once, kept while open
     bool shmTried = false;
-    std::unordered_map<QString, std::int64_t> pathIds; // path from the root as spelled; -1 missing
-    std::unordered_map<ValueSlot, std::optional<Value>, SlotHash> values;
+    std::unordered_map<QString, std::int64_t, PathHash, PathEqual> pathIds; // path from the root as spelled; -1 missing
+    std::unordered_map<ValueSlot, std::optional<Value>, SlotHash, SlotEqual> values;
 
     HKEY root;
     QString path;
@@ -894,8 +946,7 @@ ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name
 {
     ReadResult<Value> result;
     syncCache(c);
-    Connection::ValueSlot slot{key, name};
-    if (auto it = c.values.find(slot); it != c.values.end()) {
+    if (auto it = c.values.find(Connection::SlotView{key, name}); it != c.values.end()) {
         if (it->second) {
             result.status = ReadStatus::Found;
             result.value = *it->second;
@@ -931,9 +982,9 @@ ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name
         }
         result.status = ReadStatus::Found;
         result.value = std::move(v);
-        c.values.emplace(std::move(slot), result.value);
+        c.values.emplace(Connection::ValueSlot{key, name}, result.value);
     } else if (rc == SQLITE_DONE) {
-        c.values.emplace(std::move(slot), std::nullopt);
+        c.values.emplace(Connection::ValueSlot{key, name}, std::nullopt);
     } else {
         result.status = ReadStatus::Failed;
         result.error = c.error();

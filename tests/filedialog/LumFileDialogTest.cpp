@@ -7,6 +7,7 @@
 #include "platform/vcl/ShellTreeView.h"
 #include "platform/vcl/StatusBar.h"
 #include "platform/vcl/VirtualStringTree.h"
+#include "tests/support/QtHashCounter.h"
 #include "tests/support/TestSupport.h"
 
 #include <QApplication>
@@ -26,6 +27,7 @@
 #include <memory>
 
 using testsupport::ChooseItem;
+using testsupport::QtHashCounter;
 using testsupport::TypeText;
 using testsupport::WhenModalShown;
 
@@ -169,7 +171,13 @@ TEST_F(FileDialogTest, TheListShowsMatchingFilesWithSizeAndIcon)
 
         ASSERT_TRUE(ChooseItem(f->ComboBoxFilter, QStringLiteral("Text")));
         EXPECT_EQ(rows(f), QStringList({"c.txt|10 Bytes"}));
-        ASSERT_TRUE(ChooseItem(f->ComboBoxFilter, QStringLiteral("Both")));
+        {
+            // A kind is looked up for every file listed: not through Qt's
+            // hash, whose hash of a short text is dear on some machines.
+            QtHashCounter hashes;
+            ASSERT_TRUE(ChooseItem(f->ComboBoxFilter, QStringLiteral("Both")));
+            EXPECT_EQ(hashes.count(), 0);
+        }
         EXPECT_EQ(rows(f).size(), 4);
         EXPECT_EQ(f->ImageList1.size(), 2);
         click(f->btnCancel);
