@@ -7,11 +7,11 @@
 #include <QFile>
 #include <QFileInfo>
 
-#include <QSet>
 
 #include <cerrno>
 #include <cstring>
 #include <mutex>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -43,11 +43,10 @@ bool checkPrivateFolder(const QByteArray& path, QString* error)
 void removeAbandonedOnce(const QString& folder)
 {
     static std::mutex lock;
-    static QSet<QString> done;
+    static std::set<QString> done; // ordered: no hash of Qt's on the way to every object
     const std::lock_guard<std::mutex> guard(lock);
-    if (done.contains(folder))
+    if (!done.insert(folder).second)
         return;
-    done.insert(folder);
     SharedObject::RemoveAbandoned(folder);
 }
 
