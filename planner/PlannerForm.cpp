@@ -747,10 +747,12 @@ void TPlannerForm::StartWith(std::vector<PlanCamera> cameras)
         selectRows({0});
 }
 
-bool TPlannerForm::OpenFile(const QString& path)
+bool TPlannerForm::OpenFile(const QString& path, QString* why)
 {
     QString error;
     if (!m_document->Open(path, &error)) {
+        if (why)
+            *why = error;
         showError(m_texts.NotOpened, error);
         return false;
     }
@@ -767,6 +769,20 @@ bool TPlannerForm::SaveFile(const QString& path)
         return false;
     }
     StatusBar1->SetPanelText(1, QStringLiteral(" ") + m_texts.Saved.arg(QDir::toNativeSeparators(path)));
+    return true;
+}
+
+bool TPlannerForm::AddCameras(const std::vector<PlanCamera>& cameras)
+{
+    const int at = m_document->Count();
+    if (cameras.empty() || !m_document->InsertCameras(at, cameras)) {
+        reportRefusal(m_document->LastError());
+        return false;
+    }
+    QList<int> rows;
+    for (int r = at; r < m_document->Count(); ++r)
+        rows << r;
+    selectRows(rows);
     return true;
 }
 
@@ -816,17 +832,10 @@ void TPlannerForm::ImportList()
         showError(m_texts.NotImported, error);
         return;
     }
-    const int at = m_document->Count();
     const int read = int(list.Cameras.size());
-    if (read > 0 && !m_document->InsertCameras(at, list.Cameras)) {
+    if (read > 0 && !AddCameras(list.Cameras)) {
         showError(m_texts.NotImported, m_document->LastError());
         return;
-    }
-    if (read > 0) {
-        QList<int> rows;
-        for (int r = at; r < at + read; ++r)
-            rows << r;
-        selectRows(rows);
     }
     QString summary = m_texts.Imported.arg(read).arg(QFileInfo(path).fileName());
     if (list.ErrorCount > 0) {

@@ -84,8 +84,10 @@ public:
     // Starts over with these cameras, as a new project that is not modified.
     void StartWith(std::vector<planner::PlanCamera> cameras);
     // Opens a project file; when it cannot be read the message dialog says
-    // why and the plan stays as it was.
-    bool OpenFile(const QString& path);
+    // why (and *error, when given) and the plan stays as it was.
+    bool OpenFile(const QString& path, QString* error = nullptr);
+    // Adds cameras at the end, as one undo step, and selects them.
+    bool AddCameras(const std::vector<planner::PlanCamera>& cameras);
     bool SaveFile(const QString& path);
 
     // The folder the file dialogs open in: the one last chosen in them,
