@@ -30,6 +30,8 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QPrintDialog>
+#include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QStandardPaths>
@@ -452,4 +454,33 @@ TEST_F(PlannerWindowTest, MetresOrFeetSwitchTheTableAndDrawingsAndAreKeptForTheN
     window->MenuMetres->trigger();
     EXPECT_EQ(TPlannerForm::StoredUnit(), LengthUnit::Metre);
     EXPECT_EQ(TPlannerForm().Document()->Unit(), LengthUnit::Metre);
+}
+
+// Print goes through the print dialog to the printer chosen there (here a
+// file, which the dialog offers where no printer is set up).
+TEST_F(PlannerWindowTest, PrintsTheReportOnThePrinterChosenInTheDialog)
+{
+    click(window->ToolAdd);
+    click(window->ToolAdd);
+    const QString file = path("printed.pdf");
+    bool asked = false;
+    WhenModalShown([&](QWidget* shown) {
+        auto* dialog = qobject_cast<QPrintDialog*>(shown);
+        ASSERT_NE(dialog, nullptr);
+        asked = true;
+        dialog->printer()->setOutputFormat(QPrinter::PdfFormat);
+        dialog->printer()->setOutputFileName(file);
+        dialog->done(QDialog::Accepted); // as set above, not as the dialog's fields say
+    });
+    click(window->ToolPrint);
+    EXPECT_TRUE(asked);
+    ASSERT_TRUE(QFile::exists(file));
+    const QString text = run(QStringLiteral("pdftotext"), {file, QStringLiteral("-")}).simplified();
+    EXPECT_TRUE(text.contains(QStringLiteral("Page 3 of 3"))) << text.toStdString();
+
+    // Cancelled, nothing is printed.
+    QFile::remove(file);
+    WhenModalShown([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
+    window->MenuPrint->trigger();
+    EXPECT_FALSE(QFile::exists(file));
 }
