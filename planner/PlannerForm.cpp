@@ -13,6 +13,7 @@
 #include "platform/vcl/MainMenu.h"
 #include "platform/vcl/MenuItem.h"
 #include "platform/vcl/PageControl.h"
+#include "platform/vcl/Panel.h"
 #include "platform/vcl/StatusBar.h"
 #include "platform/vcl/ToolBar.h"
 #include "translation/LanguageApplier.h"
@@ -166,17 +167,19 @@ void TPlannerForm::createControls()
     layout->setContentsMargins(0, 0, 0, 0);
     layout->setSpacing(0);
 
-    // The calculator's black bar with the title in white.
-    TopBar = new QWidget(this);
-    TopBar->setObjectName(QStringLiteral("TopBar"));
-    TopBar->setFixedHeight(37);
-    TopBar->setAutoFillBackground(true);
-    QPalette barPalette = TopBar->palette();
+    // The calculator's black bar with the title in white. Panels hold the
+    // labels, so that the translation editor finds them under a click.
+    PanelTop = new TPanel(this);
+    PanelTop->setObjectName(QStringLiteral("PanelTop"));
+    PanelTop->setFrameStyle(QFrame::NoFrame);
+    PanelTop->setFixedHeight(37);
+    PanelTop->setAutoFillBackground(true);
+    QPalette barPalette = PanelTop->palette();
     barPalette.setColor(QPalette::Window, Qt::black);
-    TopBar->setPalette(barPalette);
-    auto* barLayout = new QHBoxLayout(TopBar);
+    PanelTop->setPalette(barPalette);
+    auto* barLayout = new QHBoxLayout(PanelTop);
     barLayout->setContentsMargins(12, 0, 12, 0);
-    LabelTitle = makeLabel(TopBar, "LabelTitle", QStringLiteral("Camera plan"));
+    LabelTitle = makeLabel(PanelTop, "LabelTitle", QStringLiteral("Camera plan"));
     QFont title(QStringLiteral("Segoe UI"));
     title.setPixelSize(16);
     title.setBold(true);
@@ -184,7 +187,7 @@ void TPlannerForm::createControls()
     LabelTitle->SetFontColor(Qt::white);
     barLayout->addWidget(LabelTitle);
     barLayout->addStretch();
-    layout->addWidget(TopBar);
+    layout->addWidget(PanelTop);
 
     createMenu();
     layout->addWidget(MainMenu1->MenuBar());
@@ -352,10 +355,12 @@ void TPlannerForm::createToolBar()
     ToolPrint = button("ToolPrint", QStringLiteral("Print"), QStringLiteral("Print the report (Ctrl+P)"), MenuPrint);
 }
 
-QWidget* TPlannerForm::createProjectFields()
+TPanel* TPlannerForm::createProjectFields()
 {
-    auto* panel = new QWidget(this);
-    panel->setObjectName(QStringLiteral("ProjectFields"));
+    auto* panel = new TPanel(this);
+    panel->setObjectName(QStringLiteral("PanelProject"));
+    panel->setFrameStyle(QFrame::NoFrame);
+    PanelProject = panel;
     auto* grid = new QGridLayout(panel);
     grid->setContentsMargins(8, 4, 8, 4);
     grid->setHorizontalSpacing(6);

@@ -29,6 +29,7 @@ class TMainMenu;
 class TMenuItem;
 class TMyVars;
 class TPageControl;
+class TPanel;
 class TStatusBar;
 class TTabSheet;
 class TToolBar;
@@ -115,7 +116,7 @@ public:
     static bool StoreUnit(planner::LengthUnit unit, QString* error = nullptr);
 
     // Controls, by the names the language files use.
-    QWidget* TopBar = nullptr; // the calculator's black bar
+    TPanel* PanelTop = nullptr; // the calculator's black bar
     TLabel* LabelTitle = nullptr;
     TMainMenu* MainMenu1 = nullptr;
     TMenuItem* MenuFile = nullptr;
@@ -152,6 +153,7 @@ public:
     TToolButton* ToolRedo = nullptr;
     TToolButton* ToolPdf = nullptr;
     TToolButton* ToolPrint = nullptr;
+    TPanel* PanelProject = nullptr; // the project's fields
     TLabel* LabelProjectTitle = nullptr;
     TLabel* LabelClient = nullptr;
     TLabel* LabelSite = nullptr;
@@ -204,7 +206,7 @@ private:
     void createControls();
     void createMenu();
     void createToolBar();
-    QWidget* createProjectFields();
+    TPanel* createProjectFields();
     void connectDocument();
     void FormShow();
     void applyLanguage();

@@ -20,6 +20,8 @@
 #include "platform/vcl/XiButton.h"
 #include "tests/support/TestSupport.h"
 #include "translation/LanguageSelection.h"
+#include "translation/LumTranslator.h"
+#include "translation/LumTranslatorForm.h"
 #include "translation/MyVars.h"
 
 #include <QApplication>
@@ -483,4 +485,67 @@ TEST_F(PlannerWindowTest, PrintsTheReportOnThePrinterChosenInTheDialog)
     WhenModalShown([](QWidget* shown) { static_cast<QDialog*>(shown)->reject(); });
     window->MenuPrint->trigger();
     EXPECT_FALSE(QFile::exists(file));
+}
+TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
+{
+    const QString german = GetLanguageFolder() + QStringLiteral("german.ldb");
+    ASSERT_TRUE(QFile::exists(german));
+    click(window->ToolAdd);
+    window->ApplyLanguageFiles({german});
+    EXPECT_EQ(window->LabelTitle->Caption(), QStringLiteral("Kameraplan"));
+    EXPECT_EQ(window->MenuFile->Caption(), QStringLiteral("&Datei"));
+    EXPECT_EQ(window->MenuAdd->Caption(), QStringLiteral("Kamera &hinzuf\u00FCgen"));
+    EXPECT_EQ(window->ToolUndo->Caption(), QStringLiteral("R\u00FCckg\u00E4ngig"));
+    EXPECT_FALSE(window->ToolUndo->toolTip().isEmpty());
+    EXPECT_EQ(window->PageControlViews->Pages(0)->Caption(), QStringLiteral("Seitenansicht"));
+    EXPECT_EQ(window->LabelSite->Caption(), QStringLiteral("Standort"));
+    EXPECT_EQ(model->headerData(ColMountingHeight, Qt::Horizontal).toString(), QStringLiteral("Montageh\u00F6he (m)"));
+    EXPECT_EQ(model->headerData(ColBlind, Qt::Horizontal).toString(), QStringLiteral("Blindzone (m)"));
+    EXPECT_EQ(window->Style().Texts.Dori[lens::doriRecognise], QStringLiteral("Wiedererkennen"));
+    EXPECT_EQ(window->ReportWords().Cameras, QStringLiteral("Kameras"));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Kameraplan")));
+    EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Unbenannt*")));
+
+    // Every free text of the window has its German row, and the English
+    // file gives back the built-in texts.
+    const QString english = GetLanguageFolder() + QStringLiteral("english.ldb");
+    const QStringList germanTexts = window->MyVars1->Strings();
+    window->ApplyLanguageFiles({english});
+    const QStringList englishTexts = window->MyVars1->Strings();
+    TPlannerForm fresh;
+    EXPECT_EQ(englishTexts, fresh.MyVars1->Strings());
+    ASSERT_EQ(germanTexts.size(), englishTexts.size());
+    int same = 0;
+    for (int i = 0; i < germanTexts.size(); ++i)
+        same += germanTexts[i] == englishTexts[i] ? 1 : 0;
+    EXPECT_LT(same, 12) << "texts the German file leaves in English";
+    EXPECT_EQ(window->LabelTitle->Caption(), QStringLiteral("Camera plan"));
+}
+
+// Ctrl+T opens the translation editor on the plan window, and a click picks
+// the plan's component with its text.
+TEST_F(PlannerWindowTest, CtrlTOpensTheEditorThatPicksThePlansComponents)
+{
+    TLumTranslatorForm* editor = window->LumTranslator1->Transform();
+    QString picked, form, caption;
+    bool opened = false;
+    QTimer::singleShot(300, [&] {
+        opened = editor->isVisible();
+        window->activateWindow();
+        if (QTest::qWaitForWindowActive(window.get())) {
+            click(window->LabelSite);
+            picked = editor->LabelClassID->text();
+            form = editor->LabelClassForm->text();
+            caption = editor->NewCaption->text();
+        }
+        editor->close();
+    });
+    QTest::keyClick(window.get(), Qt::Key_T, Qt::ControlModifier);
+    for (int i = 0; i < 100 && !editor->isHidden(); ++i)
+        QTest::qWait(50);
+    QTest::qWait(400);
+    EXPECT_TRUE(opened);
+    EXPECT_EQ(picked, QStringLiteral("LabelSite"));
+    EXPECT_EQ(form, QStringLiteral("PlannerForm"));
+    EXPECT_EQ(caption, QStringLiteral("Site"));
 }
