@@ -208,11 +208,7 @@ void TPlannerForm::createControls()
                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     TableCameras->setAlternatingRowColors(true);
     TableCameras->verticalHeader()->setDefaultSectionSize(22);
-    TableCameras->horizontalHeader()->setDefaultSectionSize(90);
-    TableCameras->horizontalHeader()->resizeSection(ColName, 120);
-    TableCameras->horizontalHeader()->resizeSection(ColPurpose, 110);
-    for (int c = FirstRatingColumn; c < FirstRatingColumn + 5; ++c)
-        TableCameras->horizontalHeader()->resizeSection(c, 70);
+    fitColumns();
 
     PageControlViews = new TPageControl(Splitter);
     PageControlViews->setObjectName(QStringLiteral("PageControlViews"));
@@ -479,6 +475,7 @@ void TPlannerForm::applyTexts()
     m_reportTexts = report;
     m_texts = window;
     m_model->SetTexts(m_tableTexts);
+    fitColumns();
     updateTitle();
     updateViews();
 }
@@ -636,6 +633,20 @@ void TPlannerForm::updateViews()
     }
 }
 
+void TPlannerForm::fitColumns()
+{
+    // Each column as wide as its header (in the language and unit shown),
+    // the names and purposes wider: measured on the headers, not on every
+    // cell of a long plan.
+    QHeaderView* header = TableCameras->horizontalHeader();
+    const QFontMetrics metrics(header->font());
+    for (int c = 0; c < ColumnCount; ++c) {
+        const int text = metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 18;
+        const int least = c == ColName || c == ColPurpose ? 120 : c < FirstResultColumn ? 70 : 56;
+        header->resizeSection(c, std::max(least, text));
+    }
+}
+
 void TPlannerForm::updateInfoFields()
 {
     m_updatingFields = true;
@@ -654,6 +665,7 @@ void TPlannerForm::updateUnit()
 {
     MenuMetres->setChecked(m_document->Unit() == LengthUnit::Metre);
     MenuFeet->setChecked(m_document->Unit() == LengthUnit::Foot);
+    fitColumns();
     updateViews();
 }
 

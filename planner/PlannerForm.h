@@ -228,6 +228,7 @@ private:
     void updateTitle();
     void updateActions();
     void updateViews();
+    void fitColumns();
     void updateInfoFields();
     void updateUnit();
     void reportRefusal(const QString& why);
