@@ -96,12 +96,15 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
         QStyledItemDelegate::paint(painter, option, index);
         return;
     }
-    // The cell as any other (selection, grid), without the model's
-    // background, then the bar.
-    QStyleOptionViewItem plain = option;
-    initStyleOption(&plain, index);
-    plain.backgroundBrush = Qt::NoBrush;
-    QStyledItemDelegate::paint(painter, plain, QModelIndex());
+    // The cell's own background (selected, alternate or plain), not the
+    // model's colour, then the bar.
+    const QPalette::ColorGroup group = !(option.state & QStyle::State_Enabled) ? QPalette::Disabled :
+        (option.state & QStyle::State_Active)                                  ? QPalette::Active :
+                                                                                 QPalette::Inactive;
+    const QPalette::ColorRole role = (option.state & QStyle::State_Selected) ? QPalette::Highlight :
+        (option.features & QStyleOptionViewItem::Alternate)                  ? QPalette::AlternateBase :
+                                                                               QPalette::Base;
+    painter->fillRect(option.rect, option.palette.brush(group, role));
     const QColor tele = index.data(PlanTableModel::RatingTeleColorRole).value<QColor>();
     const QRect bar = BarRect(option.rect);
     painter->save();

@@ -635,15 +635,24 @@ void TPlannerForm::updateViews()
 
 void TPlannerForm::fitColumns()
 {
-    // Each column as wide as its header (in the language and unit shown),
-    // the names and purposes wider: measured on the headers, not on every
-    // cell of a long plan.
+    // Headers take two lines, so that the table shows many columns at once;
+    // each column as wide as its header needs for that (in the language and
+    // unit shown), the names and purposes wider. Measured on the headers,
+    // not on every cell of a long plan.
     QHeaderView* header = TableCameras->horizontalHeader();
+    header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     const QFontMetrics metrics(header->font());
+    header->setFixedHeight(2 * metrics.lineSpacing() + 10);
     for (int c = 0; c < ColumnCount; ++c) {
-        const int text = metrics.horizontalAdvance(m_model->headerData(c, Qt::Horizontal).toString()) + 18;
-        const int least = c == ColName || c == ColPurpose ? 120 : c < FirstResultColumn ? 70 : 56;
-        header->resizeSection(c, std::max(least, text));
+        const QString text = m_model->headerData(c, Qt::Horizontal).toString();
+        int widestWord = 0;
+        for (const QString& word : text.split(u' ', Qt::SkipEmptyParts))
+            widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
+        const int twoLines = std::max(widestWord,
+                                      (metrics.horizontalAdvance(text) + 1) / 2 + metrics.averageCharWidth() * 3);
+        // A zoom's scene is two sizes: "28.6 x 16.1 / 6.7 x 3.7".
+        const int least = c == ColName || c == ColPurpose ? 120 : c == ColScene ? 150 : c < FirstResultColumn ? 64 : 56;
+        header->resizeSection(c, std::max(least, twoLines + 16));
     }
 }
 

@@ -164,13 +164,14 @@ protected:
         // The view takes the text back once the key is handled.
         QCoreApplication::processEvents();
     }
-    // The colour in the middle of a cell as drawn.
-    QColor drawn(int row, int column)
+    // The colour in the middle of a cell as drawn, and at its top edge.
+    QColor drawn(int row, int column, bool top = false)
     {
         table->scrollTo(model->index(row, column));
         const QRect rect = table->visualRect(model->index(row, column));
         const QImage picture = table->viewport()->grab().toImage();
-        return picture.pixelColor(PlanCellDelegate::BarRect(rect).center());
+        const QPoint middle = PlanCellDelegate::BarRect(rect).center();
+        return picture.pixelColor(top ? QPoint(middle.x(), rect.top() + 1) : middle);
     }
 
     QTemporaryDir dir;
@@ -199,6 +200,7 @@ TEST_F(PlannerWindowTest, TypedCellsRecomputeTheRowAndItsBarsAndBadTextIsRefused
         EXPECT_EQ(cell(0, ColDensity), QString::number(doc->View(0).Ends[0].PixelPerMeter));
         EXPECT_EQ(doc->Camera(0).Spec.DistanceM, QString::fromLatin1(c.distance).toDouble());
         EXPECT_EQ(drawn(0, ColFace), QColor(c.face));
+        EXPECT_NE(drawn(0, ColFace, true), QColor(c.face)) << "a bar in the cell, not the cell filled";
     }
     // The list of resolutions takes a typed one that it does not list.
     typeInto(0, ColResolution, QStringLiteral("3840x2160"));
