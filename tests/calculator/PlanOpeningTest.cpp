@@ -10,13 +10,17 @@
 #include "platform/vcl/SpeedButton.h"
 #include "platform/vcl/SpinEdit.h"
 #include "tests/support/TestSupport.h"
+#include "translation/LumTranslator.h"
+#include "translation/LumTranslatorForm.h"
 
 #include <QFile>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 
 namespace {
@@ -172,4 +176,28 @@ TEST(PlanCommandLine, TheProgramOpensThePlanWindowWithAFile)
         EXPECT_TRUE(out.contains(c.out)) << out.toStdString();
         EXPECT_TRUE(error.contains(c.error)) << error.toStdString();
     }
+}
+
+// Ctrl+T's editor, opened on the calculator, takes in the open plan window
+// among the program's other windows: its search finds the plan's texts.
+TEST(PlanButton, TheCalculatorsTranslationEditorFindsThePlanWindow)
+{
+    TVodiDivovavezoForm calc;
+    calc.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&calc));
+    click(calc.ButtonPlan);
+    ASSERT_NE(calc.PlanForm(), nullptr);
+    ASSERT_TRUE(calc.LumTranslator1->OpenEditor());
+    TLumTranslatorForm* editor = calc.LumTranslator1->Transform();
+    editor->Search(QStringLiteral("Prepared by"));
+    QStringList found;
+    std::function<void(QTreeWidgetItem*)> walk = [&](QTreeWidgetItem* item) {
+        found << item->text(0);
+        for (int i = 0; i < item->childCount(); ++i)
+            walk(item->child(i));
+    };
+    for (int i = 0; i < editor->SuchTree->topLevelItemCount(); ++i)
+        walk(editor->SuchTree->topLevelItem(i));
+    EXPECT_TRUE(found.contains(QStringLiteral("LabelAuthor"))) << found.join(u',').toStdString();
+    editor->close();
 }
