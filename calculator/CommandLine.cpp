@@ -19,11 +19,18 @@ namespace lens {
 namespace {
 
 constexpr const char* Usage = R"(Usage: focimo [--help | --version]
+       focimo --plan [<project.focimo-plan.json>]
        focimo --batch <cameras.csv> [-o <results.csv>]
        focimo --resolution <WxH> (--chip <size> | --sensor-width <mm>)
               (--lens <mm> | --width <m>) --distance <m> [--height <m>] [--json]
 
 Without options, opens the lens calculator.
+
+  --plan [<file>]  opens the camera plan window: a project of many cameras
+                   with their drawings and a PDF report, new or read from a
+                   project file (see docs/project-format.md). A file that
+                   cannot be read is named with the reason, and the window
+                   opens with a new plan.
 
   --batch <file>   computes a camera list: a CSV file (separated by commas,
                    semicolons or tabs; UTF-8 or UTF-16) whose header names the
@@ -286,7 +293,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         std::optional<QString> attached;
         if (const qsizetype equals = a.indexOf(u'='); a.startsWith(u"--") && equals > 2) {
             const QString name = a.left(equals);
-            if (cameraOption(name) || name == u"--batch" || name == u"--output") {
+            if (cameraOption(name) || name == u"--batch" || name == u"--output" || name == u"--plan") {
                 attached = a.mid(equals + 1);
                 a = a.left(equals);
             }
@@ -316,9 +323,29 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 c.problem = QStringLiteral("--batch is given twice");
                 break;
             }
+            if (c.action == CommandLine::Plan) {
+                c.problem = QStringLiteral("--plan and --batch: give one of them");
+                break;
+            }
             if (!value(c.input, "a file name"))
                 break;
             c.action = CommandLine::Batch;
+        } else if (a == u"--plan") {
+            if (c.action == CommandLine::Plan) {
+                c.problem = QStringLiteral("--plan is given twice");
+                break;
+            }
+            if (c.action == CommandLine::Batch) {
+                c.problem = QStringLiteral("--plan and --batch: give one of them");
+                break;
+            }
+            c.action = CommandLine::Plan;
+            // The project file is optional: the next argument, unless it is
+            // an option.
+            if (attached)
+                c.input = *attached;
+            else if (i + 1 < arguments.size() && !arguments[i + 1].startsWith(u'-'))
+                c.input = arguments[++i];
         } else if (a == u"-o" || a == u"--output") {
             if (!value(c.output, "a file name"))
                 break;
@@ -343,7 +370,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 ++i;
         } else {
             c.problem = QStringLiteral("%1: the calculator opens no file; to compute a camera list, run "
-                                       "focimo --batch %1")
+                                       "focimo --batch %1; to open a camera plan, focimo --plan %1")
                             .arg(a);
             break;
         }
@@ -354,6 +381,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (c.action == CommandLine::Batch)
             c.problem = QStringLiteral("--batch computes a camera list, the other options one camera: give one or "
                                        "the other");
+        else if (c.action == CommandLine::Plan)
+            c.problem = QStringLiteral("--plan opens the plan window, the other options compute one camera: give one "
+                                       "or the other");
         else if (camera.empty())
             c.problem = QStringLiteral("--json is only for one camera (--lens or --width, with --distance)");
         else if (const std::string problem = readCamera(camera, c.camera); !problem.empty())
@@ -383,6 +413,7 @@ int RunCommandLine(const CommandLine& command, const QString& programPath)
 {
     switch (command.action) {
     case CommandLine::Window:
+    case CommandLine::Plan:
         return 0;
     case CommandLine::Help:
         std::fputs(Usage, stdout);

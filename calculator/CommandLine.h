@@ -1,7 +1,7 @@
 #pragma once
 
 // The program's command line. Without arguments it opens the calculator
-// window; --help, --version, --batch and the options of one camera answer
+// window, with --plan the camera plan window; --help, --version, --batch and the options of one camera answer
 // in the terminal without a window, and without a display.
 
 #include "lens/CameraGeometry.h"
@@ -17,10 +17,11 @@ struct CommandLine {
         Version, // --version
         Batch, // --batch <input> [-o <output>]
         Camera, // --lens or --width, --distance, ... [--json]
+        Plan, // --plan [<project file>]: the camera plan window
         Wrong, // wrong usage; problem says what
     };
     Action action = Window;
-    QString input; // "-" for standard input
+    QString input; // Batch: "-" for standard input; Plan: the project file, empty for a new plan
     QString output = "-"; // "-" for standard output
     CameraSpec camera; // Camera: checked against the ranges of camera lists
     bool json = false; // Camera: JSON instead of the table
@@ -37,7 +38,8 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 // DISPLAY nor WAYLAND_DISPLAY set. Empty when a display may be there.
 QString MissingDisplay(const QStringList& arguments);
 
-// Carries out Help, Version, Batch, Camera or Wrong and returns the exit
+// Carries out Help, Version, Batch, Camera or Wrong (Window and Plan are
+// the program's windows: 0) and returns the exit
 // status: 0 done, 1 some rows failed, a file could not be read or written or
 // the camera could not be computed, 2 wrong usage.
 int RunCommandLine(const CommandLine& command, const QString& programPath);

@@ -3,6 +3,7 @@
 #include "calculator/MyTrackBar.h"
 #include "calculator/ScenarioPictures.h"
 #include "customisation/LumCustom.h"
+#include "planner/PlannerForm.h"
 #include "platform/vcl/Bevel.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Image.h"
@@ -10,6 +11,7 @@
 #include "platform/vcl/Notebook.h"
 #include "platform/vcl/PageControl.h"
 #include "platform/vcl/Shape.h"
+#include "platform/vcl/SpeedButton.h"
 #include "platform/vcl/SpinEdit.h"
 #include "platform/vcl/StatusBar.h"
 #include "translation/LanguageSelection.h"
@@ -108,6 +110,9 @@ TVodiDivovavezoForm::~TVodiDivovavezoForm()
     SpinEditDistance->OnKeyPress = nullptr;
     SpinEditWidth->OnKeyPress = nullptr;
     FormDestroy();
+    // The plan window goes with the calculator that opened it, as it does
+    // when the program ends.
+    delete m_planForm.data();
 }
 
 QString TVodiDivovavezoForm::FormatNumber(double value, int decimals)
@@ -140,6 +145,14 @@ void TVodiDivovavezoForm::createControls()
     title.setBold(true);
     LabelTitle->setFont(title);
     LabelTitle->SetFontColor(Qt::white);
+    // A small flat button at the right end of the bar, clear of the title.
+    ButtonPlan = make<TSpeedButton>(this, "ButtonPlan", 503 - 8 - 92, 8, 92, 22);
+    ButtonPlan->SetCaption(QStringLiteral("Camera plan"));
+    ButtonPlan->setAutoRaise(true);
+    ButtonPlan->setCursor(Qt::PointingHandCursor);
+    ButtonPlan->setStyleSheet(
+        QStringLiteral("QToolButton { color: white; background: black; border: 1px solid #606060; }"
+                       "QToolButton:hover { background: #303030; }"));
 
     PageControl1 = make<TPageControl>(this, "PageControl1", 8, 43, 487, 333);
     PageControl1->SetTabWidth(120);
@@ -179,6 +192,7 @@ void TVodiDivovavezoForm::createControls()
     connect(LabelUrl, &TLabel::Click, this, &TVodiDivovavezoForm::LabelUrlClick);
     connect(ShapeTopBar, &TShape::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
     connect(LabelTitle, &TLabel::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
+    connect(ButtonPlan, &QToolButton::clicked, this, &TVodiDivovavezoForm::ButtonPlanClick);
     connect(ComboBoxChipsize, &TComboBox::Click, this, &TVodiDivovavezoForm::ComboBoxChipsizeClick);
     connect(ComboBoxRes, &TComboBox::Click, this, &TVodiDivovavezoForm::ComboBoxResClick);
     connect(SpinEditDistance, &TSpinEdit::Change, this, &TVodiDivovavezoForm::SpinEditDistanceChange);
@@ -513,6 +527,54 @@ void TVodiDivovavezoForm::LabelEMAilClick()
 void TVodiDivovavezoForm::LabelUrlClick()
 {
     LumCustom1->OpenLink(LumCustom1->fCompanyWebsite);
+}
+
+planner::PlanCamera TVodiDivovavezoForm::CurrentCamera() const
+{
+    planner::PlanCamera camera;
+    camera.Name = planner::NextName(QStringLiteral("Camera 0"), {});
+    lens::CameraSpec& spec = camera.Spec;
+    const int chipIndex = ComboBoxChipsize->ItemIndex();
+    spec.Sensor.Chip = TCameraChipSize(chipIndex >= 0 ? ComboBoxChipsize->ItemData(chipIndex) : qint64(ccsNONE));
+    // Before a chip is chosen the plan starts from its usual one: a row
+    // without a sensor would compute nothing.
+    if (spec.Sensor.Chip == ccsNONE)
+        spec.Sensor = planner::NewCamera(camera.Name).Spec.Sensor;
+    const auto resolution = TLensResolution(std::max(0, ComboBoxRes->ItemIndex()));
+    const QStringList pixels = QString::fromStdString(ResolutionName(resolution)).split(u'x');
+    spec.Pixels = {pixels.value(0).toInt(), pixels.value(1).toInt()};
+    spec.DistanceM = fieldNumber(SpinEditDistance->Text());
+    // The calculator looks level at the object: no mounting, so that the
+    // plan's first row gives the calculator's numbers.
+    if (m_CalcMode == lmObjectiveSize)
+        spec.SceneWidthM = fieldNumber(SpinEditWidth->Text());
+    else
+        spec.Lens = lens::LensSpec{m_dFocalLengthMin, m_dFocalLengthMax};
+    return camera;
+}
+
+TPlannerForm* TVodiDivovavezoForm::PlanForm() const
+{
+    return m_planForm.data();
+}
+
+void TVodiDivovavezoForm::ButtonPlanClick()
+{
+    // One plan window: a second click adds the inputs to it as a camera.
+    if (m_planForm) {
+        planner::PlanCamera camera = CurrentCamera();
+        camera.Name = planner::NextName(QStringLiteral("Camera 0"), m_planForm->Document()->Names());
+        m_planForm->AddCameras({camera});
+        m_planForm->showNormal();
+        m_planForm->raise();
+        m_planForm->activateWindow();
+        return;
+    }
+    m_planForm = new TPlannerForm();
+    m_planForm->setAttribute(Qt::WA_DeleteOnClose, true);
+    m_planForm->StartWith({CurrentCamera()});
+    m_planForm->show();
+    m_planForm->activateWindow();
 }
 
 void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)

@@ -3,9 +3,11 @@
 class QKeyEvent;
 
 #include "lens/VizaDaziulate.h"
+#include "planner/PlanCamera.h"
 #include "platform/vcl/Form.h"
 
 #include <QFont>
+#include <QPointer>
 
 #include <memory>
 
@@ -18,6 +20,8 @@ class TMyVars;
 class TLabel;
 class TMyTrackBar;
 class TNotebook;
+class TPlannerForm;
+class TSpeedButton;
 class TPageControl;
 class TShape;
 class TSpinEdit;
@@ -51,9 +55,16 @@ public:
     // joined by ", ".
     QString AppliedLanguageFile() const { return m_appliedLanguageFile; }
 
+    // The inputs as a camera of a plan: chip, resolution and distance, with
+    // the scene width, or the fixed or zoom lens the window was given.
+    planner::PlanCamera CurrentCamera() const;
+    // The camera plan window that ButtonPlan opened, while it is open.
+    TPlannerForm* PlanForm() const;
+
     // Controls, named as in the window definition.
     TShape* ShapeTopBar = nullptr;
     TLabel* LabelTitle = nullptr;
+    TSpeedButton* ButtonPlan = nullptr; // opens the camera plan window
     TPageControl* PageControl1 = nullptr;
     TTabSheet* Objective = nullptr;
     TLabel* LabelChipsize = nullptr;
@@ -152,6 +163,7 @@ private:
     void LabelTitleMouseDown();
     void LabelEMAilClick();
     void LabelUrlClick();
+    void ButtonPlanClick();
 
     void Calculate(std::uint8_t Trigger);
     bool m_bPlaced = false;
@@ -163,5 +175,6 @@ private:
     bool m_bCtrlTDown = false;
     QString m_appliedLanguageFile;
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
+    QPointer<TPlannerForm> m_planForm;
     TVizaDaziMode m_CalcMode = lmObjectiveSize;
 };

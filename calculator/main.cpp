@@ -3,6 +3,8 @@
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
 #include "dialogs/MessageDialogs.h"
+#include "planner/PlannerForm.h"
+#include "planner/ProjectFile.h"
 #include "platform/vcl/Application.h"
 #include "translation/QtTranslations.h"
 
@@ -14,13 +16,45 @@
 
 namespace {
 
+const char* windowName = "the calculator window";
+
 void cannotOpenTheWindow(const char* why)
 {
     std::fprintf(stderr,
-                 "focimo: cannot open the calculator window: %s\n"
+                 "focimo: cannot open %s: %s\n"
                  "focimo: --batch, --help and --version work without a display.\n",
-                 why);
+                 windowName, why);
     std::fflush(stderr);
+}
+
+// For start-up measurements and the installation test: name the language
+// file applied, say that the window is up, and leave.
+bool exitWhenShown()
+{
+    return qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN");
+}
+
+int runPlan(QApplication& app, const QString& file)
+{
+    TPlannerForm form;
+    form.setAttribute(Qt::WA_DeleteOnClose, false);
+    Application::SetMainForm(&form);
+    // Nobody may be there to answer a message.
+    if (exitWhenShown())
+        form.SetMessageTimeOut(200);
+    form.show();
+    QTimer::singleShot(0, &app, [&form, file] {
+        QString why;
+        if (!file.isEmpty() && !form.OpenFile(file, &why))
+            std::fprintf(stderr, "focimo: %s\n", why.toLocal8Bit().constData());
+        if (exitWhenShown()) {
+            std::printf("language %s\nplan %d cameras\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData(),
+                        form.Document()->Count());
+            std::fflush(stdout);
+            QApplication::quit();
+        }
+    });
+    return app.exec();
 }
 
 QtMessageHandler previousHandler = nullptr;
@@ -49,13 +83,21 @@ int main(int argc, char* argv[])
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const lens::CommandLine command = lens::ParseCommandLine(arguments);
-    if (command.action != lens::CommandLine::Window) {
+    if (command.action != lens::CommandLine::Window && command.action != lens::CommandLine::Plan) {
         QCoreApplication core(argc, argv);
         return lens::RunCommandLine(command, QCoreApplication::applicationFilePath());
     }
 
+    const bool plan = command.action == lens::CommandLine::Plan;
+    if (plan)
+        windowName = "the camera plan window";
     if (const QString missing = lens::MissingDisplay(arguments); !missing.isEmpty()) {
         cannotOpenTheWindow(missing.toLocal8Bit().constData());
+        // The file's problem too, which the window would have shown.
+        planner::PlanProject project;
+        QString why;
+        if (plan && !command.input.isEmpty() && !planner::ReadProjectFile(command.input, project, &why))
+            std::fprintf(stderr, "focimo: %s\n", why.toLocal8Bit().constData());
         return 1;
     }
     previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
@@ -72,13 +114,14 @@ int main(int argc, char* argv[])
     InstallQtTranslations(); // Qt's own texts (file dialog, buttons) in the user's language
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
 
+    if (plan)
+        return runPlan(app, command.input);
+
     TVodiDivovavezoForm form;
     Application::SetMainForm(&form);
     form.show();
 
-    // For start-up measurements and the installation test: name the
-    // language file applied, say that the window is up, and leave.
-    if (qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN")) {
+    if (exitWhenShown()) {
         QTimer::singleShot(0, &app, [&form] {
             std::printf("language %s\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData());
             std::fflush(stdout);

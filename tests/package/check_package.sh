@@ -40,6 +40,14 @@ shown=$(run FOCIMO_EXIT_WHEN_SHOWN=1 "$root/usr/bin/focimo")
 echo "$shown"
 grep -qx "language $root/usr/share/focimo/Languages/english.ldb" <<< "$shown" \
   || { echo "the unpacked program did not apply the language file of its own root"; exit 1; }
+# The menu entry's second action, as the desktop starts it: a new camera
+# plan in the plan window.
+action=$(sed -n '/^\[Desktop Action new-plan\]/,/^\[/s/^Exec=//p' "$root/usr/share/applications/org.focimo.Focimo.desktop")
+[ "$action" = "focimo --plan" ] || { echo "the new-plan action runs '$action'"; exit 1; }
+planned=$(run FOCIMO_EXIT_WHEN_SHOWN=1 "$root/usr/bin/"$action)
+echo "$planned"
+grep -qx "plan 0 cameras" <<< "$planned" && grep -qx "shown" <<< "$planned" \
+  || { echo "the new-plan action did not open an empty plan"; exit 1; }
 version=$(run "$root/usr/bin/focimo" --version)
 [ "$version" = "focimo 1.0.0.0" ] || { echo "version: '$version'"; exit 1; }
 

@@ -4,6 +4,7 @@
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/CustomFileFormat.h"
 #include "customisation/LumCustom.h"
+#include "planner/PlannerForm.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Label.h"
@@ -12,6 +13,7 @@
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 #include "translation/LanguageSelection.h"
+#include "translation/MyVars.h"
 #include "utilities/ConfigConstants.h"
 
 #include <QApplication>
@@ -45,17 +47,26 @@ TEST(ShippedLanguagesTest, BothFilesNameTheSameComponentsOfTheWindow)
     EXPECT_EQ(german.Encoding, TLdbEncoding::Ansi);
     EXPECT_EQ(keys(english), keys(german));
 
-    TVodiDivovavezoForm window;
+    // The calculator and the camera plan window.
+    TVodiDivovavezoForm calculator;
+    TPlannerForm plan;
     for (const QString& line : english.Lines) {
         const std::optional<TLdbEntry> e = ParseLine(line);
         ASSERT_TRUE(e) << qPrintable(line);
         EXPECT_EQ(e->ProgramIdent, QStringLiteral("<FOCIMO>"));
-        EXPECT_EQ(e->FormID, QStringLiteral("VodiDivovavezoForm"));
-        const QObject* c = vcl::FindComponent(&window, e->ID);
+        ASSERT_TRUE(e->FormID == u"VodiDivovavezoForm" || e->FormID == u"PlannerForm") << qPrintable(line);
+        const bool isPlan = e->FormID == u"PlannerForm";
+        QWidget* window = isPlan ? static_cast<QWidget*>(&plan) : &calculator;
+        TLumCustom* custom = isPlan ? plan.LumCustom1 : calculator.LumCustom1;
+        const QObject* c = vcl::FindComponent(window, e->ID);
         ASSERT_NE(c, nullptr) << qPrintable(e->ID);
         EXPECT_EQ(vcl::ClassName(c), e->Class);
-        if (e->Class == u"TLabel") { // the English file holds the built-in texts
-            EXPECT_EQ(window.LumCustom1->FillPlaceHolder(e->Caption), static_cast<const QLabel*>(c)->text());
+        // The English file holds the built-in texts.
+        if (e->Class == u"TLabel") {
+            EXPECT_EQ(custom->FillPlaceHolder(e->Caption), static_cast<const QLabel*>(c)->text());
+        }
+        if (isPlan && e->Class == u"TMyVars") {
+            EXPECT_EQ(e->Items, plan.MyVars1->Strings());
         }
     }
     // The program's name is written as its placeholder, so that a

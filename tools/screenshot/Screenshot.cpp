@@ -1,6 +1,7 @@
 // Makes the README's pictures: opens a window, fills it as a user would, and
 // saves what the screen shows.
-//   focimo_screenshot <output.png> [calculator|filedialog|message|controls|translator]
+//   focimo_screenshot <output.png> [calculator|filedialog|message|controls|translator|
+//                                   plan|sideview|topview|sample|report]
 // Run it under a real X server (scripts/screenshot.sh starts Xvfb) so that
 // fonts and styles are those of a desktop, or under the offscreen platform
 // with a fresh settings store (docs/translator.png is made so):
@@ -12,6 +13,10 @@
 #include "dialogs/MsgDialogBuilder.h"
 #include "dialogs/MyDialogComp.h"
 #include "filedialog/LumFileDialogForm.h"
+#include "planner/PlannerForm.h"
+#include "planner/SampleScene.h"
+#include "planner/SideView.h"
+#include "planner/TopView.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
 #include "platform/vcl/GradientPanel.h"
@@ -32,7 +37,9 @@
 #include <QLineEdit>
 #include <QPainter>
 #include <QPlainTextEdit>
+#include <QProcess>
 #include <QScreen>
+#include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
 #include <algorithm>
@@ -225,13 +232,120 @@ QPixmap translator()
     return shot;
 }
 
+// A school's plan of five cameras, the first selected: a zoom lens at the
+// gate, faces at the entrance, the car park by its width, plates at the
+// loading bay, the playground.
+std::unique_ptr<TPlannerForm> schoolPlan()
+{
+    const auto camera = [](const char* name, const char* purpose, TCameraChipSize chip, lens::Resolution pixels,
+                           std::optional<lens::LensSpec> lensSpec, std::optional<double> width, double distance,
+                           double height) {
+        planner::PlanCamera c;
+        c.Name = QString::fromUtf8(name);
+        c.Purpose = QString::fromUtf8(purpose);
+        c.Spec.Sensor.Chip = chip;
+        c.Spec.Pixels = pixels;
+        c.Spec.Lens = lensSpec;
+        c.Spec.SceneWidthM = width;
+        c.Spec.DistanceM = distance;
+        c.Spec.Mounting = lens::MountingSpec{height, lens::DefaultObjectHeightM, std::nullopt};
+        return c;
+    };
+    auto form = std::make_unique<TPlannerForm>();
+    form->StartWith({
+        camera("Main gate", "people coming in", ccs1_2_8, {1920, 1080}, lens::LensSpec{2.8, 12}, std::nullopt, 15, 4),
+        camera("Entrance", "faces at the door", ccs1_2_7, {2560, 1440}, lens::LensSpec{8, 8}, std::nullopt, 6, 3),
+        camera("Car park", "overview", ccs1_3, {1920, 1080}, std::nullopt, 20, 30, 6),
+        camera("Loading bay", "licence plates", ccs1_1_8, {1920, 1080}, lens::LensSpec{12, 12}, std::nullopt, 12, 3.5),
+        camera("Playground", "overview", ccs1_2_8, {2560, 1440}, lens::LensSpec{4, 4}, std::nullopt, 20, 5),
+    });
+    planner::PlanDocument* document = form->Document();
+    document->SetInfo(planner::InfoField::Title, QStringLiteral("Riverside School"));
+    document->SetInfo(planner::InfoField::Client, QStringLiteral("Riverside School Trust"));
+    document->SetInfo(planner::InfoField::Site, QStringLiteral("12 Mill Lane"));
+    document->SetInfo(planner::InfoField::Author, QStringLiteral("J. Planner"));
+    document->UndoStack()->setClean();
+    return form;
+}
+
+// The plan window with the school's cameras, the gate's side view below.
+QPixmap plan()
+{
+    std::unique_ptr<TPlannerForm> form = schoolPlan();
+    form->resize(1500, 780);
+    form->show();
+    form->TableCameras->setFocus();
+    return grabWindow(form.get());
+}
+
+// One drawing of the gate camera, as the window's tabs show it.
+QPixmap drawing(const QString& kind)
+{
+    std::unique_ptr<TPlannerForm> form = schoolPlan();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return QPixmap();
+    const lens::CameraSpec& spec = form->Document()->Camera(0).Spec;
+    const lens::CameraView& view = form->Document()->View(0);
+    QWidget* shown = nullptr;
+    std::unique_ptr<QWidget> own;
+    if (kind == u"sideview") {
+        auto* side = new planner::SideView;
+        side->SetStyle(form->Style());
+        side->SetCamera(spec, view);
+        side->resize(900, 420);
+        own.reset(side);
+    } else if (kind == u"topview") {
+        auto* top = new planner::TopView;
+        top->SetStyle(form->Style());
+        top->SetCamera(spec, view);
+        top->resize(520, 420);
+        own.reset(top);
+    } else {
+        // What the entrance camera shows, beside the four DORI levels.
+        auto* sample = new planner::SampleScene;
+        sample->SetStyle(form->Style());
+        sample->SetDensity(form->Document()->View(1).Ends[0].PixelPerMeter);
+        sample->resize(1000, 215);
+        own.reset(sample);
+    }
+    shown = own.get();
+    shown->show();
+    if (!QTest::qWaitForWindowExposed(shown))
+        return QPixmap();
+    QTest::qWait(200);
+    return shown->grab();
+}
+
+// The first page of the school's report, written as a PDF and rendered by
+// pdftoppm (poppler-utils), as a reader shows it.
+QPixmap reportPage()
+{
+    std::unique_ptr<TPlannerForm> form = schoolPlan();
+    QTemporaryDir dir;
+    const QString pdf = dir.filePath(QStringLiteral("report.pdf"));
+    if (!dir.isValid() || !form->Report().WritePdf(pdf))
+        return QPixmap();
+    const QString base = dir.filePath(QStringLiteral("page"));
+    if (QProcess::execute(QStringLiteral("pdftoppm"),
+                          {QStringLiteral("-f"), QStringLiteral("1"), QStringLiteral("-l"), QStringLiteral("1"),
+                           QStringLiteral("-r"), QStringLiteral("80"), QStringLiteral("-png"),
+                           QStringLiteral("-singlefile"), pdf, base})
+        != 0)
+        return QPixmap();
+    return QPixmap(base + QStringLiteral(".png"));
+}
+
 } // namespace
 
 int main(int argc, char* argv[])
 {
     QApplication app(argc, argv);
     if (argc < 2) {
-        std::fprintf(stderr, "usage: %s <output.png> [calculator|filedialog|message|controls|translator]\n", argv[0]);
+        std::fprintf(stderr,
+                     "usage: %s <output.png> "
+                     "[calculator|filedialog|message|controls|translator|plan|sideview|topview|sample|report]\n",
+                     argv[0]);
         return 2;
     }
     QApplication::setApplicationDisplayName(QStringLiteral("Focimo"));
@@ -248,6 +362,12 @@ int main(int argc, char* argv[])
         shot = controls();
     else if (kind == u"translator")
         shot = translator();
+    else if (kind == u"plan")
+        shot = plan();
+    else if (kind == u"sideview" || kind == u"topview" || kind == u"sample")
+        shot = drawing(kind);
+    else if (kind == u"report")
+        shot = reportPage();
     else {
         std::fprintf(stderr, "unknown picture: %s\n", argv[2]);
         return 2;
