@@ -7,7 +7,6 @@
 #include <QFile>
 #include <QFileInfo>
 
-
 #include <cerrno>
 #include <cstring>
 #include <mutex>
