@@ -17,6 +17,7 @@
 #include "translation/LanguageSelection.h"
 #include "translation/LumTranslator.h"
 #include "translation/MyVars.h"
+#include "translation/TranslatorShortcut.h"
 #include "utilities/Fonts.h"
 
 #include <QApplication>
@@ -184,10 +185,7 @@ void TVodiDivovavezoForm::createControls()
     MyVars1->SetStrings({kNoLiability});
     MyVars1->SetLineBreaks(true);
 
-    // Ctrl+T from whichever control has the focus.
-    SetKeyPreview(true);
-    connect(this, &TForm::KeyDown, this, &TVodiDivovavezoForm::FormKeyDown);
-    connect(this, &TForm::KeyUp, this, &TVodiDivovavezoForm::FormKeyUp);
+    new TTranslatorShortcut(this, LumTranslator1);
     connect(LabelEMAil, &TLabel::Click, this, &TVodiDivovavezoForm::LabelEMAilClick);
     connect(LabelUrl, &TLabel::Click, this, &TVodiDivovavezoForm::LabelUrlClick);
     connect(ShapeTopBar, &TShape::MouseDown, this, &TVodiDivovavezoForm::LabelTitleMouseDown);
@@ -385,14 +383,6 @@ void TVodiDivovavezoForm::showEvent(QShowEvent* event)
     TForm::showEvent(event);
     if (!event->spontaneous())
         FormShow();
-}
-
-void TVodiDivovavezoForm::changeEvent(QEvent* event)
-{
-    // Keys let go in another window never reach this one.
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_bCtrlTDown = false;
-    TForm::changeEvent(event);
 }
 
 void TVodiDivovavezoForm::FormShow()
@@ -674,24 +664,4 @@ void TVodiDivovavezoForm::SetScenarioBar(TShape* Shape, int PixelPerMeter, int M
                                                  ScenarioRed;
     Shape->SetBrushColor(color);
     Shape->SetPenColor(color);
-}
-
-void TVodiDivovavezoForm::FormKeyDown(QKeyEvent* key)
-{
-    // Any other key pressed meanwhile calls Ctrl+T off; a held T repeats
-    // without changing anything.
-    if (!key->isAutoRepeat())
-        m_bCtrlTDown = key->key() == Qt::Key_T && (key->modifiers() & Qt::ControlModifier);
-}
-
-void TVodiDivovavezoForm::FormKeyUp(QKeyEvent* key)
-{
-    // Ctrl+T counts when the first of its two keys is let go, whichever that
-    // is: once the other follows, the combination is over.
-    if (key->isAutoRepeat() || !m_bCtrlTDown || (key->key() != Qt::Key_T && key->key() != Qt::Key_Control))
-        return;
-    m_bCtrlTDown = false;
-    // Started from the event loop, not from inside this key event: the
-    // editor runs until it is closed, and the window may go meanwhile.
-    QMetaObject::invokeMethod(LumTranslator1, &TLumTranslator::Start, Qt::QueuedConnection);
 }

@@ -141,7 +141,6 @@ public:
 
 protected:
     void showEvent(QShowEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -152,8 +151,6 @@ private:
     void FormCreate();
     void FormShow();
     void FormDestroy();
-    void FormKeyDown(QKeyEvent* key);
-    void FormKeyUp(QKeyEvent* key);
     void ComboBoxChipsizeClick();
     void ComboBoxResClick();
     void SpinEditDistanceChange();
@@ -172,7 +169,6 @@ private:
     bool m_bChangeAllowed = true;
     // Ctrl+T is down: T was pressed while Ctrl was held, and neither key has
     // been let go since.
-    bool m_bCtrlTDown = false;
     QString m_appliedLanguageFile;
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
     QPointer<TPlannerForm> m_planForm;

@@ -22,6 +22,7 @@
 #include "translation/LanguageSelection.h"
 #include "translation/LumTranslator.h"
 #include "translation/MyVars.h"
+#include "translation/TranslatorShortcut.h"
 #include "utilities/ConfigConstants.h"
 #include "utilities/Fonts.h"
 #include "utilities/SettingsBeep.h"
@@ -257,10 +258,7 @@ void TPlannerForm::createControls()
 
     SetSegoeFonts(this);
 
-    // Ctrl+T from whichever control has the focus, as in the calculator.
-    SetKeyPreview(true);
-    connect(this, &TForm::KeyDown, this, &TPlannerForm::FormKeyDown);
-    connect(this, &TForm::KeyUp, this, &TPlannerForm::FormKeyUp);
+    new TTranslatorShortcut(this, LumTranslator1);
     connect(m_delegate, &PlanCellDelegate::refused, this,
             [this](const QModelIndex&, const QString& why) { reportRefusal(why); });
 }
@@ -478,27 +476,6 @@ void TPlannerForm::applyTexts()
     fitColumns();
     updateTitle();
     updateViews();
-}
-
-void TPlannerForm::changeEvent(QEvent* event)
-{
-    if (event->type() == QEvent::ActivationChange && !isActiveWindow())
-        m_bCtrlTDown = false;
-    TForm::changeEvent(event);
-}
-
-void TPlannerForm::FormKeyDown(QKeyEvent* key)
-{
-    if (!key->isAutoRepeat())
-        m_bCtrlTDown = key->key() == Qt::Key_T && (key->modifiers() & Qt::ControlModifier);
-}
-
-void TPlannerForm::FormKeyUp(QKeyEvent* key)
-{
-    if (key->isAutoRepeat() || !m_bCtrlTDown || (key->key() != Qt::Key_T && key->key() != Qt::Key_Control))
-        return;
-    m_bCtrlTDown = false;
-    QMetaObject::invokeMethod(LumTranslator1, &TLumTranslator::Start, Qt::QueuedConnection);
 }
 
 // ---- settings ----

@@ -200,7 +200,6 @@ public:
 protected:
     void showEvent(QShowEvent* event) override;
     void closeEvent(QCloseEvent* event) override;
-    void changeEvent(QEvent* event) override;
 
 private:
     void createControls();
@@ -211,8 +210,6 @@ private:
     void FormShow();
     void applyLanguage();
     void applyTexts();
-    void FormKeyDown(QKeyEvent* key);
-    void FormKeyUp(QKeyEvent* key);
 
     // Asks about unsaved changes; true when the plan may go.
     bool mayDiscard();
@@ -244,6 +241,5 @@ private:
     QString m_dialogFolder;
     std::uint32_t m_messageTimeOut = 0;
     bool m_shown = false;
-    bool m_bCtrlTDown = false;
     bool m_updatingFields = false;
 };
