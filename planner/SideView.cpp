@@ -411,34 +411,11 @@ void SideView::Paint(QPainter& painter, const QRectF& area, const lens::CameraSp
     painter.restore();
 }
 
-SideView::SideView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void SideView::SetCamera(const lens::CameraSpec& spec, const lens::CameraView& view)
-{
-    m_spec = spec;
-    m_view = view;
-    update();
-}
-
-void SideView::ClearCamera()
-{
-    m_spec.reset();
-    m_view = lens::CameraView();
-    update();
-}
+SideView::SideView(QWidget* parent) : CameraDrawing(parent) { }
 
 void SideView::SetOptions(const SideViewOptions& options)
 {
     m_options = options;
-    update();
-}
-
-void SideView::SetStyle(const DrawingStyle& style)
-{
-    m_style = style;
     update();
 }
 
@@ -452,14 +429,10 @@ QSize SideView::minimumSizeHint() const
     return QSize(240, 160);
 }
 
-void SideView::paintEvent(QPaintEvent*)
+void SideView::paintCamera(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec,
+                           const lens::CameraView& view) const
 {
-    QPainter painter(this);
-    if (!m_spec) {
-        painter.fillRect(rect(), m_style.Colours.Paper);
-        return;
-    }
-    Paint(painter, QRectF(rect()), *m_spec, m_view, m_options, m_style);
+    Paint(painter, area, spec, view, m_options, Style());
 }
 
 } // namespace planner

@@ -23,6 +23,7 @@
 // still meet the ground where they do).
 
 #include "lens/CameraGeometry.h"
+#include "planner/CameraDrawing.h"
 #include "planner/DrawingStyle.h"
 
 #include <QPointF>
@@ -76,19 +77,14 @@ struct SideViewLayout {
     QPointF Camera() const { return At(0, CameraHeightM); }
 };
 
-class SideView : public QWidget {
+class SideView : public CameraDrawing {
     Q_OBJECT
 
 public:
     explicit SideView(QWidget* parent = nullptr);
 
-    // view is what lens::Evaluate made of spec.
-    void SetCamera(const lens::CameraSpec& spec, const lens::CameraView& view);
-    void ClearCamera();
     void SetOptions(const SideViewOptions& options);
-    void SetStyle(const DrawingStyle& style);
     const SideViewOptions& Options() const { return m_options; }
-    const DrawingStyle& Style() const { return m_style; }
 
     static SideViewLayout Layout(const QRectF& area, const lens::CameraSpec& spec, const lens::CameraView& view,
                                  const SideViewOptions& options, const DrawingStyle& style);
@@ -99,13 +95,11 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintCamera(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec,
+                     const lens::CameraView& view) const override;
 
 private:
-    std::optional<lens::CameraSpec> m_spec;
-    lens::CameraView m_view;
     SideViewOptions m_options;
-    DrawingStyle m_style;
 };
 
 } // namespace planner

@@ -187,34 +187,11 @@ void TopView::Paint(QPainter& painter, const QRectF& area, const lens::CameraSpe
     painter.restore();
 }
 
-TopView::TopView(QWidget* parent) : QWidget(parent)
-{
-    setAttribute(Qt::WA_OpaquePaintEvent);
-}
-
-void TopView::SetCamera(const lens::CameraSpec& spec, const lens::CameraView& view)
-{
-    m_spec = spec;
-    m_view = view;
-    update();
-}
-
-void TopView::ClearCamera()
-{
-    m_spec.reset();
-    m_view = lens::CameraView();
-    update();
-}
+TopView::TopView(QWidget* parent) : CameraDrawing(parent) { }
 
 void TopView::SetOptions(const TopViewOptions& options)
 {
     m_options = options;
-    update();
-}
-
-void TopView::SetStyle(const DrawingStyle& style)
-{
-    m_style = style;
     update();
 }
 
@@ -228,14 +205,10 @@ QSize TopView::minimumSizeHint() const
     return QSize(160, 140);
 }
 
-void TopView::paintEvent(QPaintEvent*)
+void TopView::paintCamera(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec,
+                          const lens::CameraView& view) const
 {
-    QPainter painter(this);
-    if (!m_spec) {
-        painter.fillRect(rect(), m_style.Colours.Paper);
-        return;
-    }
-    Paint(painter, QRectF(rect()), *m_spec, m_view, m_options, m_style);
+    Paint(painter, area, spec, view, m_options, Style());
 }
 
 } // namespace planner

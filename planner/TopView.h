@@ -9,6 +9,7 @@
 // lens is drawn at one end in full, the other end's cone dashed.
 
 #include "lens/CameraGeometry.h"
+#include "planner/CameraDrawing.h"
 #include "planner/DrawingStyle.h"
 
 #include <QPointF>
@@ -43,16 +44,13 @@ struct TopViewLayout {
     }
 };
 
-class TopView : public QWidget {
+class TopView : public CameraDrawing {
     Q_OBJECT
 
 public:
     explicit TopView(QWidget* parent = nullptr);
 
-    void SetCamera(const lens::CameraSpec& spec, const lens::CameraView& view);
-    void ClearCamera();
     void SetOptions(const TopViewOptions& options);
-    void SetStyle(const DrawingStyle& style);
     const TopViewOptions& Options() const { return m_options; }
 
     static TopViewLayout Layout(const QRectF& area, const lens::CameraSpec& spec, const lens::CameraView& view,
@@ -64,13 +62,11 @@ public:
     QSize minimumSizeHint() const override;
 
 protected:
-    void paintEvent(QPaintEvent* event) override;
+    void paintCamera(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec,
+                     const lens::CameraView& view) const override;
 
 private:
-    std::optional<lens::CameraSpec> m_spec;
-    lens::CameraView m_view;
     TopViewOptions m_options;
-    DrawingStyle m_style;
 };
 
 } // namespace planner

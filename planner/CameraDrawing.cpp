@@ -1,0 +1,42 @@
+#include "planner/CameraDrawing.h"
+
+#include <QPainter>
+
+namespace planner {
+
+CameraDrawing::CameraDrawing(QWidget* parent) : QWidget(parent)
+{
+    setAttribute(Qt::WA_OpaquePaintEvent);
+}
+
+void CameraDrawing::SetCamera(const lens::CameraSpec& spec, const lens::CameraView& view)
+{
+    m_spec = spec;
+    m_view = view;
+    update();
+}
+
+void CameraDrawing::ClearCamera()
+{
+    m_spec.reset();
+    m_view = lens::CameraView();
+    update();
+}
+
+void CameraDrawing::SetStyle(const DrawingStyle& style)
+{
+    m_style = style;
+    update();
+}
+
+void CameraDrawing::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    if (!m_spec) {
+        painter.fillRect(rect(), m_style.Colours.Paper);
+        return;
+    }
+    paintCamera(painter, QRectF(rect()), *m_spec, m_view);
+}
+
+} // namespace planner
