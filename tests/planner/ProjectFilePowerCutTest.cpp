@@ -9,7 +9,6 @@
 
 #include <QDir>
 #include <QFile>
-#include <QFileInfo>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -46,11 +45,8 @@ TEST(ProjectFilePowerCut, SaveLeavesTheOldPlanOrTheNewOneWhole)
     const std::uint64_t seed = testsupport::powercut::SeedFromEnvironment();
     const std::int64_t saves = testsupport::powercut::CutsFromEnvironment(DefaultSaves);
     testsupport::powercut::Random random(seed);
-    std::optional<QTemporaryDir> inMemory;
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        inMemory.emplace(QStringLiteral("/dev/shm/focimo-powercut-XXXXXX"));
-    QTemporaryDir onDisk;
-    const QTemporaryDir& dir = inMemory && inMemory->isValid() ? *inMemory : onDisk;
+    const std::unique_ptr<QTemporaryDir> tempFolder = testsupport::powercut::ScratchFolder();
+    const QTemporaryDir& dir = *tempFolder;
     ASSERT_TRUE(dir.isValid());
     const QString plans = dir.filePath(QStringLiteral("plans"));
     ASSERT_TRUE(QDir().mkpath(plans));

@@ -85,13 +85,8 @@ TEST(AtomicFileTest, PowerCutAtAnyStepLeavesTheOldFileOrTheNewOneWhole)
     const std::uint64_t seed = testsupport::powercut::SeedFromEnvironment();
     const std::int64_t replacements = testsupport::powercut::CutsFromEnvironment(DefaultReplacements);
     Random random(seed);
-    // In memory where the system offers it: a disk's metadata work would
-    // take most of the time.
-    std::optional<QTemporaryDir> inMemory;
-    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable())
-        inMemory.emplace(QStringLiteral("/dev/shm/focimo-powercut-XXXXXX"));
-    QTemporaryDir onDisk;
-    const QTemporaryDir& dir = inMemory && inMemory->isValid() ? *inMemory : onDisk;
+    const std::unique_ptr<QTemporaryDir> tempFolder = testsupport::powercut::ScratchFolder();
+    const QTemporaryDir& dir = *tempFolder;
     ASSERT_TRUE(dir.isValid());
     const QString folder = dir.path();
     const QString target = folder + "/target";

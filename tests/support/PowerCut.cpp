@@ -1,5 +1,6 @@
 #include "tests/support/PowerCut.h"
 
+#include <QFileInfo>
 #include <QString>
 
 #include <algorithm>
@@ -149,6 +150,16 @@ std::int64_t CutsFromEnvironment(std::int64_t fallback)
     bool ok = false;
     const std::int64_t cuts = qEnvironmentVariable("FOCIMO_CRASH_CUTS").toLongLong(&ok, 0);
     return ok && cuts > 0 ? cuts : fallback;
+}
+
+std::unique_ptr<QTemporaryDir> ScratchFolder()
+{
+    if (QFileInfo(QStringLiteral("/dev/shm")).isWritable()) {
+        auto inMemory = std::make_unique<QTemporaryDir>(QStringLiteral("/dev/shm/focimo-powercut-XXXXXX"));
+        if (inMemory->isValid())
+            return inMemory;
+    }
+    return std::make_unique<QTemporaryDir>();
 }
 
 } // namespace testsupport::powercut

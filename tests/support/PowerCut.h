@@ -13,7 +13,10 @@
 // write, in the order written, whole, torn, as garbage, or not at all, and
 // each unsynced size change or not.
 
+#include <QTemporaryDir>
+
 #include <cstdint>
+#include <memory>
 #include <random>
 #include <string>
 #include <vector>
@@ -40,5 +43,9 @@ void Settle(std::string& durable, const std::vector<Change>& unsynced, int secto
 std::uint64_t SeedFromEnvironment();
 // FOCIMO_CRASH_CUTS when set to a positive number, else the fallback.
 std::int64_t CutsFromEnvironment(std::int64_t fallback);
+// A temporary folder for a simulation's files: in memory where the system
+// offers it, since a disk's metadata work would take most of the time, else
+// on disk. Check isValid().
+std::unique_ptr<QTemporaryDir> ScratchFolder();
 
 } // namespace testsupport::powercut
