@@ -3,9 +3,9 @@
 #include "lens/BatchCalculator.h"
 #include "lens/CameraReport.h"
 #include "lens/LensText.h"
-#include "platform/shell/AtomicFile.h"
 #include "planner/PlannerForm.h"
 #include "planner/ProjectFile.h"
+#include "platform/shell/AtomicFile.h"
 #include "platform/shell/VersionNote.h"
 #include "translation/LanguageSelection.h"
 
@@ -497,7 +497,8 @@ int RunCommandLine(const CommandLine& command, const QString& programPath)
 
 int RunReport(const CommandLine& command)
 {
-    if (QCoreApplication::instance() == nullptr || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+    if (QCoreApplication::instance() == nullptr
+        || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
         printError(QStringLiteral("--report needs the toolkit's fonts: no application was started"));
         return 1;
     }

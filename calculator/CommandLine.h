@@ -23,7 +23,8 @@ struct CommandLine {
         Wrong, // wrong usage; problem says what
     };
     Action action = Window;
-    QString input; // Batch: "-" for standard input; Plan: the project file, empty for a new plan; Report: the project file
+    QString
+        input; // Batch: "-" for standard input; Plan: the project file, empty for a new plan; Report: the project file
     QString output = "-"; // "-" for standard output
     CameraSpec camera; // Camera: checked against the ranges of camera lists
     bool json = false; // Camera: JSON instead of the table

@@ -37,6 +37,7 @@ constexpr double FooterHeight = 20;
 constexpr double HeaderRowHeight = 30;
 constexpr double RowHeight = 17;
 constexpr double TableFontPixels = 10;
+constexpr double MinimumTableFontPixels = 8;
 constexpr double CellPadding = 8;
 constexpr double RatingsWidth = 62;
 // A name column is made no wider than this before its names wrap, and made
@@ -252,14 +253,32 @@ private:
 
     void layProject()
     {
-        const QFont title = sized(m_style.Font, 17, true);
-        m_titleCut = QFontMetricsF(title).horizontalAdvance(m_title) > titleWidth();
+        layTitle();
         const QFont text = sized(m_style.Font, 12);
         double left = 0;
         for (const QString& line : projectLines())
             left += wrappedHeight(line, text, m_page.width() * 0.6) + 3;
         const double right = double(companyLines().size()) * (lineHeight(text) + 3);
         m_projectHeight = std::max(left, right) + 8 + lineHeight(sized(m_style.Font, 14, true)) + 6;
+    }
+
+    // The title in the band: on one line in type from 17 pixels down to 12,
+    // else on two lines in 12; a title that does not fit even so is
+    // shortened there and stands whole on the first page.
+    void layTitle()
+    {
+        for (int pixels = 17; pixels >= 12; --pixels) {
+            m_titleFont = sized(m_style.Font, pixels, true);
+            m_titleLines = wrapped(m_title, m_titleFont, titleWidth());
+            if (m_titleLines.size() == 1)
+                return;
+        }
+        if (m_titleLines.size() > 2) {
+            const QFontMetricsF metrics(m_titleFont);
+            const QString rest = m_titleLines.mid(1).join(QLatin1Char(' '));
+            m_titleLines = QStringList{m_titleLines[0], metrics.elidedText(rest, Qt::ElideRight, titleWidth())};
+            m_titleCut = true;
+        }
     }
 
     double titleWidth() const { return (m_page.width() - 24) * 0.65; }
@@ -315,15 +334,12 @@ private:
     QString header(int c) const { return c < m_texts.Columns.size() ? m_texts.Columns[c] : QString(); }
 
     // Each column as wide as its widest cell and its header's longest word
-    // (headers wrap); names wrap beyond NameWidthCap. What a page lacks
-    // comes from the names down to MinimumNameWidth; if that is not enough,
-    // the columns go into groups that each fit. What a group's page has
-    // over goes to its columns alike.
-    void layColumns()
+    // in the table's type, names no wider than NameWidthCap; then, where the
+    // page lacks room, names down to MinimumNameWidth. The total.
+    double columnWidths(std::array<double, PlanReport::ColumnCount>& width) const
     {
         const QFontMetricsF metrics(m_font);
         const QFontMetricsF bold(m_bold);
-        std::array<double, PlanReport::ColumnCount> width{};
         std::array<double, PlanReport::ColumnCount> word{};
         for (int c = 0; c < PlanReport::ColumnCount; ++c) {
             for (const QString& w : header(c).split(QLatin1Char(' '), Qt::SkipEmptyParts))
@@ -345,15 +361,34 @@ private:
         }
         const double page = m_page.width();
         if (total > page) {
-            const double floor = std::max(MinimumNameWidth, std::ceil(word[ColName] + CellPadding));
-            const double fromName = std::min(total - page, std::max(0.0, width[ColName] - floor));
+            const double nameFloor = std::max(MinimumNameWidth, std::ceil(word[ColName] + CellPadding));
+            const double fromName = std::min(total - page, std::max(0.0, width[ColName] - nameFloor));
             width[ColName] -= fromName;
             total -= fromName;
+        }
+        return total;
+    }
+
+    // The columns as columnWidths makes them, in type down to
+    // MinimumTableFontPixels where the page is too narrow; if that is not
+    // enough, the columns go into groups that each fit. What a group's page
+    // has over goes to its columns alike.
+    void layColumns()
+    {
+        // A smaller type before a second group of columns: a table a little
+        // too wide stays in one piece.
+        std::array<double, PlanReport::ColumnCount> width{};
+        const double page = m_page.width();
+        for (double pixels = TableFontPixels; pixels >= MinimumTableFontPixels; pixels -= 1) {
+            m_font = sized(m_style.Font, pixels);
+            m_bold = sized(m_style.Font, pixels, true);
+            if (columnWidths(width) <= page)
+                break;
         }
         const double fixed = width[ColNumber] + width[ColName];
         Group group;
         double used = fixed;
-        const auto close = [&] {
+        const auto finishGroup = [&] {
             const double factor = used > 0 ? page / used : 1;
             double x = 0;
             for (ColumnBox& box : group.Columns) {
@@ -366,7 +401,7 @@ private:
         group.Columns = {{ColNumber, 0, width[ColNumber]}, {ColName, 0, width[ColName]}};
         for (int c = ColName + 1; c < PlanReport::ColumnCount; ++c) {
             if (used + width[c] > page && group.Columns.size() > 2) {
-                close();
+                finishGroup();
                 group = Group();
                 group.Columns = {{ColNumber, 0, width[ColNumber]}, {ColName, 0, width[ColName]}};
                 used = fixed;
@@ -374,7 +409,7 @@ private:
             group.Columns.push_back({c, 0, width[c]});
             used += width[c];
         }
-        close();
+        finishGroup();
         for (Group& g : m_groups) {
             for (const ColumnBox& box : g.Columns)
                 g.HeaderHeight = std::max(g.HeaderHeight, wrappedHeight(header(box.Column), m_bold, box.Width - 4) + 8);
@@ -480,12 +515,15 @@ private:
         gradient.setColorAt(1, c.TitleEnd);
         m_painter.fillRect(band, gradient);
         m_painter.setPen(c.TitleText);
-        m_painter.setFont(sized(m_style.Font, 17, true));
         const QRectF text = band.adjusted(12, 0, -12, 0);
-        // A title too long for the band stands whole on the first page.
-        const QFontMetricsF titleMetrics(m_painter.font());
-        m_painter.drawText(text, Qt::AlignLeft | Qt::AlignVCenter,
-                           titleMetrics.elidedText(m_title, Qt::ElideRight, titleWidth()));
+        const double line = lineHeight(m_titleFont);
+        double y = band.center().y() - line * double(m_titleLines.size()) / 2;
+        m_painter.setFont(m_titleFont);
+        for (const QString& part : std::as_const(m_titleLines)) {
+            m_painter.drawText(QRectF(text.left(), y, titleWidth(), line),
+                               Qt::AlignLeft | Qt::AlignVCenter | Qt::TextDontClip, part);
+            y += line;
+        }
         m_painter.setFont(sized(m_style.Font, 12));
         const QFontMetricsF companyMetrics(m_painter.font());
         m_painter.drawText(text, Qt::AlignRight | Qt::AlignVCenter,
@@ -748,6 +786,8 @@ private:
     QSizeF m_page;
     double m_projectHeight = 0;
     bool m_titleCut = false;
+    QFont m_titleFont;
+    QStringList m_titleLines;
     std::vector<Group> m_groups;
     QString m_date;
     QString m_title;

@@ -92,10 +92,10 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &window.Refused,         &window.Cameras});
     // The report's labels, the density in feet, the counted texts for one.
     targets.insert(targets.end(),
-                   {&report.Client,         &report.CameraCountOne,   &report.ProjectTitle, &report.Purpose,
-                    &report.Sensor,         &report.Resolution,       &report.Lens,         &report.LensComputed,
-                    &report.MountingHeight, &report.ObjectHeight,     &report.Tilt,         &report.TiltAimed,
-                    &report.Distance,       &report.SceneWidth,       &report.Computed,     &drawing.DensityFeet,
+                   {&report.Client,           &report.CameraCountOne, &report.ProjectTitle,   &report.Purpose,
+                    &report.Sensor,           &report.Resolution,     &report.Lens,           &report.LensComputed,
+                    &report.MountingHeight,   &report.ObjectHeight,   &report.Tilt,           &report.TiltAimed,
+                    &report.Distance,         &report.SceneWidth,     &report.Computed,       &drawing.DensityFeet,
                     &table.DensityFeetHeader, &window.ImportedOne,    &window.RowsRefusedOne, &window.CamerasOne});
     return targets;
 }
@@ -563,7 +563,8 @@ void TPlannerForm::updateTitle()
     const QString name = path.isEmpty() ? m_texts.Untitled : QFileInfo(path).fileName();
     SetCaption(name + (m_document->IsModified() ? QStringLiteral("*") : QString()) + QStringLiteral(" - ")
                + LabelTitle->Caption());
-    StatusBar1->SetPanelText(0, QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
+    StatusBar1->SetPanelText(0,
+                             QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
 }
 
 void TPlannerForm::updateActions()
@@ -586,7 +587,8 @@ void TPlannerForm::updateActions()
                                                          {ToolPdf, MenuExportPdf},       {ToolPrint, MenuPrint}};
     for (const auto& [button, item] : pairs)
         button->setEnabled(item->isEnabled());
-    StatusBar1->SetPanelText(0, QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
+    StatusBar1->SetPanelText(0,
+                             QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
 }
 
 void TPlannerForm::updateViews()
@@ -849,8 +851,8 @@ void TPlannerForm::ImportList()
     }
     QString summary = (read == 1 ? m_texts.ImportedOne : m_texts.Imported).arg(read).arg(QFileInfo(path).fileName());
     if (list.ErrorCount > 0) {
-        summary += QStringLiteral("\n\n") + Counted(list.ErrorCount, m_texts.RowsRefusedOne, m_texts.RowsRefused) + QStringLiteral("\n")
-            + list.Errors.mid(0, 20).join(QStringLiteral("\n"));
+        summary += QStringLiteral("\n\n") + Counted(list.ErrorCount, m_texts.RowsRefusedOne, m_texts.RowsRefused)
+            + QStringLiteral("\n") + list.Errors.mid(0, 20).join(QStringLiteral("\n"));
         if (list.Errors.size() > 20)
             summary += QStringLiteral("\n...");
     }

@@ -414,10 +414,10 @@ TEST_F(PlannerWindowTest, CountedMessagesSayOneInTheSingular)
         answerMessage(QStringLiteral("OK"), &said);
         window->MenuImport->trigger();
         const bool german = QByteArray(file) == "german.ldb";
-        for (const QString& expected :
-             german ? QStringList{QStringLiteral("1 Kamera aus one.csv gelesen."),
-                                  QStringLiteral("1 Zeile wurde nicht gelesen:")} :
-                      QStringList{QStringLiteral("1 camera read from one.csv."), QStringLiteral("1 row was not read:")})
+        for (const QString& expected : german ?
+                 QStringList{QStringLiteral("1 Kamera aus one.csv gelesen."),
+                             QStringLiteral("1 Zeile wurde nicht gelesen:")} :
+                 QStringList{QStringLiteral("1 camera read from one.csv."), QStringLiteral("1 row was not read:")})
             EXPECT_TRUE(said.contains(expected)) << said.toStdString();
     }
     EXPECT_EQ(window->StatusBar1->PanelText(0).trimmed(), QStringLiteral("4 Kameras"));

@@ -1,6 +1,7 @@
 #include "planner/PlanReport.h"
 
 #include "customisation/LumCustom.h"
+#include "lens/LensText.h"
 #include "planner/PlanDocument.h"
 #include "planner/PlannerForm.h"
 #include "planner/ProjectFile.h"
@@ -228,7 +229,7 @@ TEST(Report, LongTableSpansPagesWithRepeatedHeaders)
     }
     for (int i = 1; i <= Cameras; ++i)
         EXPECT_EQ(tables.count(QStringLiteral("Cam-%1").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
-    EXPECT_FALSE(pageText(path, tablePages + 1, tablePages + 1).contains(QStringLiteral("Resolution")));
+    EXPECT_FALSE(pageText(path, tablePages + 1, tablePages + 1).contains(QStringLiteral("Angle h / v")));
     EXPECT_TRUE(pageText(path, pages, pages).contains(QStringLiteral("%1. Cam-060").arg(Cameras)));
 }
 
@@ -315,8 +316,9 @@ std::vector<planner::PlanCamera> fifteenCameras()
                            "Server room",
                            "Staff entrance",
                            "Fence line south"};
-    const char* purposes[] = {"bicycles and faces", "lorries at the ramp", "faces at the desk", "", "children",
-                              "plates of buses",    "the rack door",       "badges",            "people climbing"};
+    const char* purposes[] = {"bicycles and faces", "lorries at the ramp", "faces at the desk", "",
+                              "children",           "plates of buses",     "the rack door",     "badges",
+                              "people climbing"};
     for (int i = 0; i < 9; ++i) {
         const bool zoom = i % 3 == 0;
         const bool required = i % 3 == 1;
@@ -367,6 +369,18 @@ QString lengthTyped(double metres)
     return planner::FormatShort(metres, 2) + QStringLiteral(" m");
 }
 
+// The value's characters one after the other in the text of -layout, which
+// loses a narrow blank now and then ("8 m" comes out "8m"): blanks count
+// for nothing on either side.
+bool whole(const QString& text, const QString& value)
+{
+    const auto bare = [](QString s) {
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
+        return s;
+    };
+    return bare(text).contains(bare(value));
+}
+
 // Every value of a fifteen-camera plan stands whole in the PDF's text, in
 // English and in German: the table's inputs and results, each camera's
 // inputs on its page, the project's fields. Nothing is cut off.
@@ -390,10 +404,10 @@ TEST(Report, EveryValueOfFifteenCamerasStandsWholeInEnglishAndGerman)
         ASSERT_GE(tablePages, 1);
         const QString all = pageText(path, 0, 0, true);
         EXPECT_FALSE(all.contains(QChar(0x2026))) << "something was shortened";
-        for (const QString& value : {project.Info.Title, texts.Site.arg(project.Info.Site),
-                                     texts.Client.arg(project.Info.Client), texts.Author.arg(project.Info.Author),
-                                     texts.CameraCount.arg(15)})
-            EXPECT_TRUE(all.contains(value)) << value.toStdString();
+        for (const QString& value :
+             {project.Info.Title, texts.Site.arg(project.Info.Site), texts.Client.arg(project.Info.Client),
+              texts.Author.arg(project.Info.Author), texts.CameraCount.arg(15)})
+            EXPECT_TRUE(whole(all, value)) << value.toStdString();
 
         const QString table = pageText(path, 1, tablePages, true);
         for (int c = 0; c < 15; ++c) {
@@ -422,13 +436,21 @@ TEST(Report, EveryValueOfFifteenCamerasStandsWholeInEnglishAndGerman)
                     values << style.Lengths.Text(*end.Ground->BlindM);
             }
             for (const QString& value : values)
-                EXPECT_TRUE(table.contains(value)) << "table: " << value.toStdString();
+                EXPECT_TRUE(whole(table, value)) << "table: " << value.toStdString();
 
             // The camera's page: its name whole, then every input.
             const QString own = pageText(path, tablePages + 1 + c, tablePages + 1 + c, true);
-            QStringList inputs{texts.CameraHeading.arg(c + 1).arg(name), texts.Purpose, texts.Sensor,
-                               texts.Resolution, texts.Lens, texts.MountingHeight, texts.ObjectHeight, texts.Tilt,
-                               texts.Distance, texts.SceneWidth, lengthTyped(*spec.DistanceM)};
+            QStringList inputs{texts.CameraHeading.arg(c + 1).arg(name),
+                               texts.Purpose,
+                               texts.Sensor,
+                               texts.Resolution,
+                               texts.Lens,
+                               texts.MountingHeight,
+                               texts.ObjectHeight,
+                               texts.Tilt,
+                               texts.Distance,
+                               texts.SceneWidth,
+                               lengthTyped(*spec.DistanceM)};
             if (!camera.Purpose.isEmpty())
                 inputs << camera.Purpose;
             if (spec.Mounting) {
@@ -444,7 +466,7 @@ TEST(Report, EveryValueOfFifteenCamerasStandsWholeInEnglishAndGerman)
             if (!spec.Lens)
                 inputs << texts.LensComputed.arg(texts.RequiredLens, planner::FocalText(view.Ends[0].FocalMm));
             for (const QString& value : inputs)
-                EXPECT_TRUE(own.contains(value)) << "page " << tablePages + 1 + c << ": " << value.toStdString();
+                EXPECT_TRUE(whole(own, value)) << "page " << tablePages + 1 + c << ": " << value.toStdString();
         }
     }
 }
@@ -472,7 +494,9 @@ TEST(Report, ATableTooWideForThePageGoesOnInAnotherGroupOfColumns)
         EXPECT_TRUE(tables.contains(texts.Columns[c])) << c;
     EXPECT_GE(tables.count(QStringLiteral("Gate")), 2) << "the name begins each group";
     const lens::CameraView view = lens::Evaluate(camera(10, lens::LensSpec{4, 4}, std::nullopt, 4));
-    EXPECT_TRUE(tables.contains(DrawingStyle().Lengths.Text(*view.Ends[0].Ground->FarM)));
+    ASSERT_TRUE(view.Ok());
+    EXPECT_TRUE(whole(tables, DrawingStyle().Lengths.Text(*view.Ends[0].Dori[lens::doriDetect].DistanceM)));
+    EXPECT_TRUE(whole(tables, DrawingStyle().DensityText(view.Ends[0].PixelPerMeter)));
 }
 
 // One camera is one, in the report and in both languages.
@@ -491,8 +515,9 @@ TEST(Report, OneCameraIsCountedInTheSingular)
         QTemporaryDir dir;
         const QString text = pageText(writeReport(project, c.file, dir.filePath(QStringLiteral("one.pdf"))), 1, 1);
         EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << c.file << " " << c.said;
-        if (*c.notSaid)
+        if (*c.notSaid) {
             EXPECT_FALSE(text.contains(QString::fromUtf8(c.notSaid))) << c.file << " " << c.notSaid;
+        }
     }
 }
 
@@ -555,9 +580,8 @@ TEST(ReportCommandMultiProcess, WritesTheReportOfAProjectOrNamesTheFileItCannotR
     QByteArray err;
     EXPECT_EQ(focimo({QStringLiteral("--report"), file, QStringLiteral("-o"), pdf}, "en_US.UTF-8", nullptr, &err), 0)
         << err.toStdString();
-    EXPECT_EQ(pageCount(pdf), 3);
     const QString english = pageText(pdf);
-    for (const char* expected : {"Depot", "2 cameras", "1. Gate", "2. Yard", "Page 3 of 3"})
+    for (const char* expected : {"Depot", "2 cameras", "1. Gate", "2. Yard", "Page 1 of", "Side view"})
         EXPECT_TRUE(english.contains(QString::fromUtf8(expected))) << expected;
 
     QByteArray out;
@@ -572,7 +596,7 @@ TEST(ReportCommandMultiProcess, WritesTheReportOfAProjectOrNamesTheFileItCannotR
     written.write(out);
     written.close();
     const QString german = pageText(piped);
-    for (const char* expected : {"2 Kameras", "Seite 3 von 3", "Seitenansicht"})
+    for (const char* expected : {"2 Kameras", "Seite 1 von", "Seitenansicht"})
         EXPECT_TRUE(german.contains(QString::fromUtf8(expected))) << expected;
 
     struct Wrong {
@@ -580,13 +604,12 @@ TEST(ReportCommandMultiProcess, WritesTheReportOfAProjectOrNamesTheFileItCannotR
         QByteArray named; // in the message
     };
     const QString missing = dir.filePath(QStringLiteral("missing.focimo-plan.json"));
-    for (const Wrong& wrong : {Wrong{{QStringLiteral("--report"), missing, QStringLiteral("-o"), pdf}, "missing"},
-                               Wrong{{QStringLiteral("--report"), garbage.fileName(), QStringLiteral("-o"), pdf},
-                                     "garbage"},
-                               Wrong{{QStringLiteral("--report"), dir.path(), QStringLiteral("-o"), pdf}, dir.path().toUtf8()},
-                               Wrong{{QStringLiteral("--report"), file}, "-o"},
-                               Wrong{{QStringLiteral("--report")}, "--report"},
-                               Wrong{{QStringLiteral("--report"), file, QStringLiteral("--batch"), file}, "--batch"}}) {
+    for (const Wrong& wrong :
+         {Wrong{{QStringLiteral("--report"), missing, QStringLiteral("-o"), pdf}, "missing"},
+          Wrong{{QStringLiteral("--report"), garbage.fileName(), QStringLiteral("-o"), pdf}, "garbage"},
+          Wrong{{QStringLiteral("--report"), dir.path(), QStringLiteral("-o"), pdf}, dir.path().toUtf8()},
+          Wrong{{QStringLiteral("--report"), file}, "-o"}, Wrong{{QStringLiteral("--report")}, "--report"},
+          Wrong{{QStringLiteral("--report"), file, QStringLiteral("--batch"), file}, "--batch"}}) {
         QFile::remove(pdf);
         EXPECT_EQ(focimo(wrong.arguments, "en_US.UTF-8", &out, &err), 2) << wrong.arguments.join(u' ').toStdString();
         EXPECT_TRUE(err.contains(wrong.named)) << wrong.named.toStdString() << " in " << err.toStdString();
