@@ -499,6 +499,24 @@ TEST(Report, ATableTooWideForThePageGoesOnInAnotherGroupOfColumns)
     EXPECT_TRUE(whole(tables, DrawingStyle().DensityText(view.Ends[0].PixelPerMeter)));
 }
 
+// Names and purposes of any length make a report, not a crash: a name taller
+// than a page leaves no room for the drawings on its camera's page.
+TEST(Report, NamesOfAnyLengthMakeAReport)
+{
+    PlanReport report;
+    std::vector<ReportCamera> cameras;
+    for (const QString& name : {QString(5000, u'W'), QStringLiteral("word ").repeated(800), QString()}) {
+        ReportCamera camera = reportCamera(name, planner::NewCamera("x").Spec);
+        camera.Purpose = name;
+        cameras.push_back(camera);
+    }
+    report.SetCameras(cameras);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(report.WritePdf(path));
+    EXPECT_GE(pageCount(path), 4);
+}
+
 // One camera is one, in the report and in both languages.
 TEST(Report, OneCameraIsCountedInTheSingular)
 {
