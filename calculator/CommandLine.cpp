@@ -3,9 +3,13 @@
 #include "lens/BatchCalculator.h"
 #include "lens/CameraReport.h"
 #include "lens/LensText.h"
+#include "planner/PlannerForm.h"
+#include "planner/ProjectFile.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/VersionNote.h"
+#include "translation/LanguageSelection.h"
 
+#include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
@@ -21,6 +25,7 @@ namespace {
 constexpr const char* Usage = R"(Usage: focimo [--help | --version]
        focimo --plan [<project.focimo-plan.json>]
        focimo --batch <cameras.csv> [-o <results.csv>]
+       focimo --report <project.focimo-plan.json> -o <report.pdf>
        focimo --resolution <WxH> (--chip <size> | --sensor-width <mm>)
               (--lens <mm> | --width <m>) --distance <m> [--height <m>] [--json]
 
@@ -49,6 +54,13 @@ Without options, opens the lens calculator.
                    far, detect, observe, recognise and identify; slant, tilt,
                    blind and far are empty in rows without a height.
   -o <file>        where the results go ("-", the default: standard output).
+
+  --report <file>  writes the PDF report of a camera plan's project file to
+                   the file of -o ("-": standard output), without a window
+                   and without a display: the report the plan window makes,
+                   in the language the program shows. Exit status 0 when
+                   written, 1 when the PDF could not be written, 2 when the
+                   project file cannot be read (named with the reason).
 
 One camera, answered as a table (a column per end of a zoom lens):
   --chip <size>          the chip size as the calculator lists it, e.g. 1/2.7
@@ -293,7 +305,8 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         std::optional<QString> attached;
         if (const qsizetype equals = a.indexOf(u'='); a.startsWith(u"--") && equals > 2) {
             const QString name = a.left(equals);
-            if (cameraOption(name) || name == u"--batch" || name == u"--output" || name == u"--plan") {
+            if (cameraOption(name) || name == u"--batch" || name == u"--output" || name == u"--plan"
+                || name == u"--report") {
                 attached = a.mid(equals + 1);
                 a = a.left(equals);
             }
@@ -327,9 +340,27 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 c.problem = QStringLiteral("--plan and --batch: give one of them");
                 break;
             }
+            if (c.action == CommandLine::Report) {
+                c.problem = QStringLiteral("--report and --batch: give one of them");
+                break;
+            }
             if (!value(c.input, "a file name"))
                 break;
             c.action = CommandLine::Batch;
+        } else if (a == u"--report") {
+            if (c.action == CommandLine::Report) {
+                c.problem = QStringLiteral("--report is given twice");
+                break;
+            }
+            if (c.action == CommandLine::Batch || c.action == CommandLine::Plan) {
+                c.problem = QStringLiteral("--report and %1: give one of them")
+                                .arg(c.action == CommandLine::Batch ? QStringLiteral("--batch") :
+                                                                      QStringLiteral("--plan"));
+                break;
+            }
+            if (!value(c.input, "a project file"))
+                break;
+            c.action = CommandLine::Report;
         } else if (a == u"--plan") {
             if (c.action == CommandLine::Plan) {
                 c.problem = QStringLiteral("--plan is given twice");
@@ -337,6 +368,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             }
             if (c.action == CommandLine::Batch) {
                 c.problem = QStringLiteral("--plan and --batch: give one of them");
+                break;
+            }
+            if (c.action == CommandLine::Report) {
+                c.problem = QStringLiteral("--report and --plan: give one of them");
                 break;
             }
             c.action = CommandLine::Plan;
@@ -375,8 +410,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             break;
         }
     }
-    if (c.problem.isEmpty() && haveOutput && c.action != CommandLine::Batch)
-        c.problem = QStringLiteral("-o is only for --batch");
+    if (c.problem.isEmpty() && haveOutput && c.action != CommandLine::Batch && c.action != CommandLine::Report)
+        c.problem = QStringLiteral("-o is only for --batch and --report");
+    // A PDF written to a terminal by default helps nobody.
+    if (c.problem.isEmpty() && c.action == CommandLine::Report && !haveOutput)
+        c.problem = QStringLiteral("--report needs -o <file.pdf> (\"-\" for standard output)");
     if (c.problem.isEmpty() && (!camera.empty() || c.json)) {
         if (c.action == CommandLine::Batch)
             c.problem = QStringLiteral("--batch computes a camera list, the other options one camera: give one or "
@@ -384,6 +422,9 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         else if (c.action == CommandLine::Plan)
             c.problem = QStringLiteral("--plan opens the plan window, the other options compute one camera: give one "
                                        "or the other");
+        else if (c.action == CommandLine::Report)
+            c.problem = QStringLiteral("--report writes a plan's report, the other options compute one camera: give "
+                                       "one or the other");
         else if (camera.empty())
             c.problem = QStringLiteral("--json is only for one camera (--lens or --width, with --distance)");
         else if (const std::string problem = readCamera(camera, c.camera); !problem.empty())
@@ -415,6 +456,8 @@ int RunCommandLine(const CommandLine& command, const QString& programPath)
     case CommandLine::Window:
     case CommandLine::Plan:
         return 0;
+    case CommandLine::Report:
+        return RunReport(command);
     case CommandLine::Help:
         std::fputs(Usage, stdout);
         return 0;
@@ -450,6 +493,32 @@ int RunCommandLine(const CommandLine& command, const QString& programPath)
     if (!writeOutput(command.output, output))
         return 1;
     return summary.failed > 0 ? 1 : 0;
+}
+
+int RunReport(const CommandLine& command)
+{
+    if (QCoreApplication::instance() == nullptr
+        || qobject_cast<QApplication*>(QCoreApplication::instance()) == nullptr) {
+        printError(QStringLiteral("--report needs the toolkit's fonts: no application was started"));
+        return 1;
+    }
+    planner::PlanProject project;
+    QString why;
+    if (!planner::ReadProjectFile(command.input, project, &why)) {
+        printError(QStringLiteral("cannot read the camera plan %1: %2").arg(command.input, why));
+        return 2;
+    }
+    // The window, never shown, builds the report: the same texts, style,
+    // branding and language as when the planner writes it.
+    TPlannerForm form;
+    form.ApplyLanguageFiles(StartLanguageFiles());
+    form.Document()->Reset(std::move(project), command.input);
+    const QByteArray pdf = form.Report().Pdf();
+    if (pdf.isEmpty()) {
+        printError(QStringLiteral("the report of %1 could not be drawn").arg(command.input));
+        return 1;
+    }
+    return writeOutput(command.output, std::string(pdf.constData(), std::size_t(pdf.size()))) ? 0 : 1;
 }
 
 } // namespace lens

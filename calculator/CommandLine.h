@@ -1,8 +1,9 @@
 #pragma once
 
 // The program's command line. Without arguments it opens the calculator
-// window, with --plan the camera plan window; --help, --version, --batch and the options of one camera answer
-// in the terminal without a window, and without a display.
+// window, with --plan the camera plan window; --help, --version, --batch,
+// --report and the options of one camera answer in the terminal without a
+// window, and without a display.
 
 #include "lens/CameraGeometry.h"
 
@@ -18,10 +19,12 @@ struct CommandLine {
         Batch, // --batch <input> [-o <output>]
         Camera, // --lens or --width, --distance, ... [--json]
         Plan, // --plan [<project file>]: the camera plan window
+        Report, // --report <project file> -o <pdf>: the plan's report, without a window
         Wrong, // wrong usage; problem says what
     };
     Action action = Window;
-    QString input; // Batch: "-" for standard input; Plan: the project file, empty for a new plan
+    QString
+        input; // Batch: "-" for standard input; Plan: the project file, empty for a new plan; Report: the project file
     QString output = "-"; // "-" for standard output
     CameraSpec camera; // Camera: checked against the ranges of camera lists
     bool json = false; // Camera: JSON instead of the table
@@ -39,9 +42,15 @@ CommandLine ParseCommandLine(const QStringList& arguments);
 QString MissingDisplay(const QStringList& arguments);
 
 // Carries out Help, Version, Batch, Camera or Wrong (Window and Plan are
-// the program's windows: 0) and returns the exit
+// the program's windows: 0; Report needs RunReport) and returns the exit
 // status: 0 done, 1 some rows failed, a file could not be read or written or
 // the camera could not be computed, 2 wrong usage.
 int RunCommandLine(const CommandLine& command, const QString& programPath);
+
+// Writes the report of a project file as the plan window would, in the
+// language the program would show, without showing a window; needs a
+// QApplication (fonts and painting). 0 written, 1 the PDF could not be
+// written, 2 the project file could not be read (named with the reason).
+int RunReport(const CommandLine& command);
 
 } // namespace lens

@@ -77,12 +77,21 @@ void whileOpeningTheDisplay(QtMsgType type, const QMessageLogContext& context, c
 
 int main(int argc, char* argv[])
 {
-    // --help, --version and --batch answer without a window, so that they
-    // work without a display.
+    // --help, --version, --batch and --report answer without a window, so
+    // that they work without a display.
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
     const lens::CommandLine command = lens::ParseCommandLine(arguments);
+    if (command.action == lens::CommandLine::Report) {
+        // Fonts and painting need the toolkit, but no window is shown: the
+        // offscreen platform, whether a display is there or not.
+        qputenv("QT_QPA_PLATFORM", "offscreen");
+        QApplication app(argc, argv);
+        ConfigurationStartup();
+        QApplication::setApplicationName(QStringLiteral("Focimo"));
+        return lens::RunReport(command);
+    }
     if (command.action != lens::CommandLine::Window && command.action != lens::CommandLine::Plan) {
         QCoreApplication core(argc, argv);
         return lens::RunCommandLine(command, QCoreApplication::applicationFilePath());

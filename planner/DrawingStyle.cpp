@@ -65,7 +65,15 @@ LengthFormat LengthFormat::Metres()
 
 LengthFormat LengthFormat::Feet()
 {
-    return LengthFormat{0.3048, QStringLiteral(" ft")};
+    return LengthFormat{MetresPerFoot, QStringLiteral(" ft"), LengthUnit::Foot};
+}
+
+QString DrawingStyle::DensityText(double pixelsPerMetre) const
+{
+    const double value = DensityToUnit(pixelsPerMetre, Lengths.Unit);
+    // Whole pixels per metre stay whole (the DORI levels' 62.5 does not).
+    const bool whole = Lengths.Unit == LengthUnit::Metre && std::fabs(value - std::round(value)) < 1e-9;
+    return (Lengths.Unit == LengthUnit::Foot ? Texts.DensityFeet : Texts.Density).arg(NumberText(value, whole ? 0 : 1));
 }
 
 QFont DrawingStyle::defaultFont()

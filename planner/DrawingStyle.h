@@ -6,6 +6,7 @@
 // sample scene and the report all take one DrawingStyle.
 
 #include "lens/CameraGeometry.h"
+#include "planner/Units.h"
 
 #include <QColor>
 #include <QFont>
@@ -48,6 +49,7 @@ struct PlanColours {
 struct LengthFormat {
     double MetresPerUnit = 1;
     QString Suffix = QStringLiteral(" m");
+    LengthUnit Unit = LengthUnit::Metre; // densities follow it: px/m or px/ft
 
     // The length in the unit, in the default locale's number format.
     QString Text(double metres, int decimals = 1) const;
@@ -80,6 +82,7 @@ struct DrawingTexts {
     QString NotDrawable = QStringLiteral("Nothing to draw: %1"); // the lens model's problem
     QString ThisCamera = QStringLiteral("This camera");
     QString Density = QStringLiteral("%1 px/m");
+    QString DensityFeet = QStringLiteral("%1 px/ft");
 };
 
 struct DrawingStyle {
@@ -91,6 +94,9 @@ struct DrawingStyle {
     QFont Font = defaultFont();
 
     static QFont defaultFont();
+
+    // A density in the length unit's words: "250 px/m", "76.2 px/ft".
+    QString DensityText(double pixelsPerMetre) const;
 };
 
 // Numbers as the drawings write them: the default locale, fixed decimals.

@@ -3,11 +3,17 @@
 // The camera plan as a document for the customer: on every page a band in
 // the branding's title colours with the project's title and the company,
 // and a footer with the date and the page number; on the first page the
-// project (site, author, date) and the company's address; then the table of
-// cameras (the inputs and results of each, a line per lens end, the
+// project (site, client, author, date) and the company's address; then the
+// table of cameras (the inputs and results of each, a line per lens end, the
 // density's five ratings as coloured marks), its header repeated on every
-// page it runs over; then a page per camera with its side view, top view
-// and what it will show at its density beside the DORI levels.
+// page it runs over; then a page per camera with every input that defines
+// it, its side view, top view and what it will show at its density beside
+// the DORI levels.
+//
+// Nothing the planner typed or the lens model computed is cut short: long
+// texts wrap, columns are as wide as what they hold, and a table wider than
+// the page goes on in a second group of columns (the number and the name
+// repeated) after the first.
 //
 // The same painting makes the PDF file and the printout. A4 landscape by
 // default: the table has eighteen columns.
@@ -33,13 +39,15 @@ struct ReportCamera {
     QString Name;
     lens::CameraSpec Spec;
     lens::CameraView View; // what lens::Evaluate made of Spec
+    QString Purpose{}; // an initializer, so that {name, spec, view} stays whole
 };
 
 struct ReportProject {
     QString Title;
-    QString Site; // the site or the client
+    QString Site; // the site's address
     QString Author;
     QDate Date; // invalid: today
+    QString Client{}; // an initializer, so that the four fields before stay whole
 };
 
 struct ReportCompany {
@@ -67,7 +75,9 @@ struct ReportTexts {
     QString Page = QStringLiteral("Page %1 of %2");
     QString None = QStringLiteral("-"); // not given, not reached
     QString Horizon = QStringLiteral("horizon");
-    QString Facts = QStringLiteral("%1, %2, lens %3, distance %4, height %5"); // sensor, pixels, lens, distance, height
+    // No longer written (the camera's page lists its inputs one by one);
+    // kept so that the rows of language files after it keep their place.
+    QString Facts = QStringLiteral("%1, %2, lens %3, distance %4, height %5");
     QString RequiredLens = QStringLiteral("as required");
     QString RatingsKey = QStringLiteral(
         "Ratings, from the left: group of people, single person, face, high details, licence plate "
@@ -81,7 +91,27 @@ struct ReportTexts {
         QStringLiteral("Detect"),      QStringLiteral("Observe"), QStringLiteral("Recognise"),
         QStringLiteral("Identify"),    QStringLiteral("Blind"),   QStringLiteral("Far"),
     };
+    QString Client = QStringLiteral("Client: %1");
+    QString CameraCountOne = QStringLiteral("%1 camera"); // CameraCount for one
+    QString ProjectTitle = QStringLiteral("Project: %1"); // when the band cannot hold the whole title
+    // A camera's inputs on its page.
+    QString Purpose = QStringLiteral("Purpose");
+    QString Sensor = QStringLiteral("Sensor");
+    QString Resolution = QStringLiteral("Resolution");
+    QString Lens = QStringLiteral("Lens");
+    QString LensComputed = QStringLiteral("%1 (computed: %2)"); // RequiredLens, focal length
+    QString MountingHeight = QStringLiteral("Mounting height");
+    QString ObjectHeight = QStringLiteral("Object height");
+    QString Tilt = QStringLiteral("Tilt");
+    QString TiltAimed = QStringLiteral("%1 (aimed at the object)");
+    QString Distance = QStringLiteral("Distance");
+    QString SceneWidth = QStringLiteral("Scene width");
+    QString Computed = QStringLiteral("%1 (computed)"); // a distance or scene width the lens model found
 };
+
+// A count in its words: one for 1, many for any other number ("%1" in
+// either takes the number).
+QString Counted(qint64 count, const QString& one, const QString& many);
 
 class PlanReport {
 public:

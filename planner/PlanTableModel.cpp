@@ -110,6 +110,8 @@ QVariant PlanTableModel::headerData(int section, Qt::Orientation orientation, in
 {
     if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= ColumnCount)
         return QAbstractTableModel::headerData(section, orientation, role);
+    if (section == ColDensity && m_document->Unit() == LengthUnit::Foot)
+        return m_texts.DensityFeetHeader;
     QString text = m_texts.Headers[section];
     return text.replace(QStringLiteral("%1"), UnitSymbol(m_document->Unit()));
 }
@@ -183,7 +185,7 @@ QString PlanTableModel::resultText(int row, int column) const
             return length(e.SceneWidthM) + QStringLiteral(" \u00D7 ") + length(e.SceneHeightM);
         });
     case ColDensity:
-        return perEnd(view, [](const End& e) { return QString::number(e.PixelPerMeter); });
+        return perEnd(view, [this](const End& e) { return FormatDensity(e.PixelPerMeter, m_document->Unit(), false); });
     case ColDetect:
     case ColObserve:
     case ColRecognise:

@@ -99,6 +99,8 @@ struct PlanTableTexts {
     std::array<QString, 3> Ratings = {QStringLiteral("red"), QStringLiteral("yellow"), QStringLiteral("green")};
     QString Horizon = QStringLiteral("horizon");
     QString NotReached = QStringLiteral("\u2014");
+    // The density column's header when lengths are in feet.
+    QString DensityFeetHeader = QStringLiteral("Density (px/ft)");
 };
 
 class PlanTableModel : public QAbstractTableModel {

@@ -90,6 +90,13 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &window.NotImported,     &window.NotExported, &window.NotWritten, &window.NotPrinted,
                     &window.Imported,        &window.RowsRefused, &window.Saved,      &window.Written,
                     &window.Refused,         &window.Cameras});
+    // The report's labels, the density in feet, the counted texts for one.
+    targets.insert(targets.end(),
+                   {&report.Client,           &report.CameraCountOne, &report.ProjectTitle,   &report.Purpose,
+                    &report.Sensor,           &report.Resolution,     &report.Lens,           &report.LensComputed,
+                    &report.MountingHeight,   &report.ObjectHeight,   &report.Tilt,           &report.TiltAimed,
+                    &report.Distance,         &report.SceneWidth,     &report.Computed,       &drawing.DensityFeet,
+                    &table.DensityFeetHeader, &window.ImportedOne,    &window.RowsRefusedOne, &window.CamerasOne});
     return targets;
 }
 
@@ -556,7 +563,8 @@ void TPlannerForm::updateTitle()
     const QString name = path.isEmpty() ? m_texts.Untitled : QFileInfo(path).fileName();
     SetCaption(name + (m_document->IsModified() ? QStringLiteral("*") : QString()) + QStringLiteral(" - ")
                + LabelTitle->Caption());
-    StatusBar1->SetPanelText(0, QStringLiteral(" ") + m_texts.Cameras.arg(m_document->Count()));
+    StatusBar1->SetPanelText(0,
+                             QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
 }
 
 void TPlannerForm::updateActions()
@@ -579,7 +587,8 @@ void TPlannerForm::updateActions()
                                                          {ToolPdf, MenuExportPdf},       {ToolPrint, MenuPrint}};
     for (const auto& [button, item] : pairs)
         button->setEnabled(item->isEnabled());
-    StatusBar1->SetPanelText(0, QStringLiteral(" ") + m_texts.Cameras.arg(m_document->Count()));
+    StatusBar1->SetPanelText(0,
+                             QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
 }
 
 void TPlannerForm::updateViews()
@@ -840,10 +849,10 @@ void TPlannerForm::ImportList()
         showError(m_texts.NotImported, m_document->LastError());
         return;
     }
-    QString summary = m_texts.Imported.arg(read).arg(QFileInfo(path).fileName());
+    QString summary = (read == 1 ? m_texts.ImportedOne : m_texts.Imported).arg(read).arg(QFileInfo(path).fileName());
     if (list.ErrorCount > 0) {
-        summary += QStringLiteral("\n\n") + m_texts.RowsRefused.arg(list.ErrorCount) + QStringLiteral("\n")
-            + list.Errors.mid(0, 20).join(QStringLiteral("\n"));
+        summary += QStringLiteral("\n\n") + Counted(list.ErrorCount, m_texts.RowsRefusedOne, m_texts.RowsRefused)
+            + QStringLiteral("\n") + list.Errors.mid(0, 20).join(QStringLiteral("\n"));
         if (list.Errors.size() > 20)
             summary += QStringLiteral("\n...");
     }
@@ -874,16 +883,16 @@ planner::PlanReport TPlannerForm::Report() const
     const ProjectInfo& info = m_document->Info();
     ReportProject project;
     project.Title = info.Title;
-    project.Site = info.Client.isEmpty() ? info.Site :
-        info.Site.isEmpty()              ? info.Client :
-                                           info.Client + QStringLiteral(", ") + info.Site;
+    project.Site = info.Site;
+    project.Client = info.Client;
     project.Author = info.Author;
     report.SetProject(project);
     report.SetCompany(ReportCompany::FromCustom(LumCustom1));
     std::vector<ReportCamera> cameras;
     cameras.reserve(std::size_t(m_document->Count()));
     for (int row = 0; row < m_document->Count(); ++row)
-        cameras.push_back({m_document->Camera(row).Name, m_document->Camera(row).Spec, m_document->View(row)});
+        cameras.push_back({m_document->Camera(row).Name, m_document->Camera(row).Spec, m_document->View(row),
+                           m_document->Camera(row).Purpose});
     report.SetCameras(std::move(cameras));
     report.SetStyle(Style());
     report.SetTexts(m_reportTexts);

@@ -70,6 +70,10 @@ struct TPlannerTexts {
     QString Written = QStringLiteral("Written: %1");
     QString Refused = QStringLiteral("Not taken: %1");
     QString Cameras = QStringLiteral("%1 cameras");
+    // The counted texts above for one.
+    QString ImportedOne = QStringLiteral("%1 camera read from %2.");
+    QString RowsRefusedOne = QStringLiteral("%1 row was not read:");
+    QString CamerasOne = QStringLiteral("%1 camera");
 };
 
 class TPlannerForm : public TForm {

@@ -199,8 +199,7 @@ void paintBoard(QPainter& p)
 
 QString densityText(double density, const DrawingStyle& style)
 {
-    const bool whole = std::fabs(density - std::round(density)) < 1e-9;
-    return style.Texts.Density.arg(NumberText(density, whole ? 0 : 1));
+    return style.DensityText(density);
 }
 
 // The strongest DORI level a density reaches, if any.

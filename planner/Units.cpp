@@ -57,6 +57,27 @@ QString FormatLength(double metres, LengthUnit unit, int decimals, bool withSymb
     return withSymbol ? number + u' ' + UnitSymbol(unit) : number;
 }
 
+double DensityToUnit(double pixelsPerMetre, LengthUnit unit)
+{
+    return unit == LengthUnit::Foot ? pixelsPerMetre * MetresPerFoot : pixelsPerMetre;
+}
+
+QString DensitySymbol(LengthUnit unit)
+{
+    return unit == LengthUnit::Foot ? QStringLiteral("px/ft") : QStringLiteral("px/m");
+}
+
+int DensityDecimals(LengthUnit unit)
+{
+    return unit == LengthUnit::Foot ? 1 : 0;
+}
+
+QString FormatDensity(double pixelsPerMetre, LengthUnit unit, bool withSymbol, const QLocale& locale)
+{
+    const QString number = FormatNumber(DensityToUnit(pixelsPerMetre, unit), DensityDecimals(unit), locale);
+    return withSymbol ? number + u' ' + DensitySymbol(unit) : number;
+}
+
 std::optional<double> ParseNumber(const QString& text, QString* why, const QLocale& locale)
 {
     const auto fail = [&](const QString& reason) -> std::optional<double> {

@@ -37,6 +37,18 @@ QString FormatShort(double value, int maxDecimals, const QLocale& locale = QLoca
 QString FormatLength(double metres, LengthUnit unit, int decimals = 1, bool withSymbol = true,
                      const QLocale& locale = QLocale());
 
+// Pixel densities follow the length unit: pixels per metre, or per foot
+// (0.3048 of the metre's figure).
+double DensityToUnit(double pixelsPerMetre, LengthUnit unit);
+// "px/m" or "px/ft".
+QString DensitySymbol(LengthUnit unit);
+// The density in the unit, whole pixels per metre or a tenth per foot (a
+// foot holds less than a third as many): "250 px/m", "76.2 px/ft".
+QString FormatDensity(double pixelsPerMetre, LengthUnit unit, bool withSymbol = true,
+                      const QLocale& locale = QLocale());
+// The decimals FormatDensity writes in the unit.
+int DensityDecimals(LengthUnit unit);
+
 // A number as typed: blanks around it, the locale's decimal mark or the dot,
 // no thousands separators, no exponent. why says what is wrong otherwise.
 std::optional<double> ParseNumber(const QString& text, QString* why = nullptr, const QLocale& locale = QLocale());

@@ -125,7 +125,9 @@ TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
 {
     start({"--help"});
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_TRUE(program.readAllStandardOutput().contains("--batch <file>"));
+    const QByteArray help = program.readAllStandardOutput();
+    EXPECT_TRUE(help.contains("--batch <file>"));
+    EXPECT_TRUE(help.contains("--report <file>"));
     EXPECT_EQ(program.readAllStandardError(), "");
 
     start({"--version"});
@@ -298,7 +300,7 @@ TEST(OneCamera, WrongUsageNamesTheOption)
         {with({"--height"}), "--height needs a value"},
         {with({"--batch", "cams.csv"}),
          "--batch computes a camera list, the other options one camera: give one or the other"},
-        {with({"-o", "out.txt"}), "-o is only for --batch"},
+        {with({"-o", "out.txt"}), "-o is only for --batch and --report"},
         {{"--json"}, "--json is only for one camera (--lens or --width, with --distance)"},
         {with({"--zoom", "2"}), "unknown option --zoom"},
     };
@@ -344,3 +346,30 @@ TEST_F(ProgramWithoutDisplay, OneCameraAsATableAndAsJson)
 }
 
 } // namespace
+
+// --report takes a project file and needs -o; it goes with no other action.
+TEST(ReportOption, TakesAProjectAndAnOutputAndNothingElse)
+{
+    const lens::CommandLine report = lens::ParseCommandLine({"--report=site.focimo-plan.json", "-o", "-"});
+    EXPECT_EQ(report.action, lens::CommandLine::Report) << report.problem.toStdString();
+    EXPECT_EQ(report.input, "site.focimo-plan.json");
+    EXPECT_EQ(report.output, "-");
+    const struct {
+        QStringList arguments;
+        std::string problem;
+    } cases[] = {
+        {{"--report"}, "--report needs a project file"},
+        {{"--report", "a.json"}, "--report needs -o <file.pdf> (\"-\" for standard output)"},
+        {{"--report", "a.json", "--report", "b.json", "-o", "-"}, "--report is given twice"},
+        {{"--report", "a.json", "--plan"}, "--report and --plan: give one of them"},
+        {{"--plan", "--report", "a.json"}, "--report and --plan: give one of them"},
+        {{"--batch", "a.csv", "--report", "a.json"}, "--report and --batch: give one of them"},
+        {{"--report", "a.json", "-o", "a.pdf", "--lens", "4"},
+         "--report writes a plan's report, the other options compute one camera: give one or the other"},
+    };
+    for (const auto& c : cases) {
+        const lens::CommandLine line = lens::ParseCommandLine(c.arguments);
+        EXPECT_EQ(line.action, lens::CommandLine::Wrong) << c.arguments.join(' ').toStdString();
+        EXPECT_EQ(line.problem.toStdString(), c.problem) << c.arguments.join(' ').toStdString();
+    }
+}

@@ -391,6 +391,42 @@ TEST_F(PlannerWindowTest, ImportsACameraListAndExportsOneThatTheBatchComputes)
     EXPECT_TRUE(results.contains(QStringLiteral("Yard")));
 }
 
+// One camera, one row: the counted messages say so in the singular, in
+// English and German.
+TEST_F(PlannerWindowTest, CountedMessagesSayOneInTheSingular)
+{
+    EXPECT_EQ(window->StatusBar1->PanelText(0).trimmed(), QStringLiteral("0 cameras"));
+    click(window->ToolAdd);
+    EXPECT_EQ(window->StatusBar1->PanelText(0).trimmed(), QStringLiteral("1 camera"));
+    click(window->ToolAdd);
+    EXPECT_EQ(window->StatusBar1->PanelText(0).trimmed(), QStringLiteral("2 cameras"));
+
+    QFile list(path("one.csv"));
+    ASSERT_TRUE(list.open(QIODevice::WriteOnly));
+    list.write("name,chip,resolution,focal,distance\n"
+               "Gate,1/2.8\",1920x1080,4,12\n"
+               "Broken,1/3\",nonsense,4,10\n");
+    list.close();
+    for (const char* file : {"english.ldb", "german.ldb"}) {
+        window->ApplyLanguageFiles({GetLanguageFolder() + QString::fromLatin1(file)});
+        chooseFile(QStringLiteral("one.csv"));
+        QString said;
+        answerMessage(QStringLiteral("OK"), &said);
+        window->MenuImport->trigger();
+        const bool german = QByteArray(file) == "german.ldb";
+        for (const QString& expected : german ?
+                 QStringList{QStringLiteral("1 Kamera aus one.csv gelesen."),
+                             QStringLiteral("1 Zeile wurde nicht gelesen:")} :
+                 QStringList{QStringLiteral("1 camera read from one.csv."), QStringLiteral("1 row was not read:")})
+            EXPECT_TRUE(said.contains(expected)) << said.toStdString();
+    }
+    EXPECT_EQ(window->StatusBar1->PanelText(0).trimmed(), QStringLiteral("4 Kameras"));
+    click(window->ToolUndo);
+    click(window->ToolUndo);
+    click(window->ToolUndo);
+    EXPECT_EQ(window->StatusBar1->PanelText(0).trimmed(), QStringLiteral("1 Kamera"));
+}
+
 TEST_F(PlannerWindowTest, ExportsTheReportAsAPdfWithItsTextsAndPages)
 {
     window->EditProjectTitle->setText(QStringLiteral("Riverside School"));

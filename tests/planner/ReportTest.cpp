@@ -1,12 +1,19 @@
 #include "planner/PlanReport.h"
 
 #include "customisation/LumCustom.h"
+#include "lens/LensText.h"
+#include "planner/PlanDocument.h"
+#include "planner/PlannerForm.h"
+#include "planner/ProjectFile.h"
+#include "tests/planner/PlanSamples.h"
+#include "translation/LanguageSelection.h"
 
 #include <QDir>
 #include <QFile>
 #include <QImage>
 #include <QPrinter>
 #include <QProcess>
+#include <QProcessEnvironment>
 #include <QRegularExpression>
 #include <QStandardPaths>
 #include <QTemporaryDir>
@@ -46,10 +53,13 @@ int pageCount(const QString& pdf)
 }
 
 // The text of the pages first to last (all when 0), with runs of blanks
-// made one, as a reader would search it.
-QString pageText(const QString& pdf, int first = 0, int last = 0)
+// made one, as a reader would search it; with layout, each page's lines as
+// they stand on the paper (cells side by side).
+QString pageText(const QString& pdf, int first = 0, int last = 0, bool layout = false)
 {
     QStringList arguments;
+    if (layout)
+        arguments << QStringLiteral("-layout");
     if (first > 0)
         arguments << QStringLiteral("-f") << QString::number(first) << QStringLiteral("-l") << QString::number(last);
     arguments << pdf << QStringLiteral("-");
@@ -219,7 +229,7 @@ TEST(Report, LongTableSpansPagesWithRepeatedHeaders)
     }
     for (int i = 1; i <= Cameras; ++i)
         EXPECT_EQ(tables.count(QStringLiteral("Cam-%1").arg(i, 3, 10, QLatin1Char('0'))), 1) << i;
-    EXPECT_FALSE(pageText(path, tablePages + 1, tablePages + 1).contains(QStringLiteral("Resolution")));
+    EXPECT_FALSE(pageText(path, tablePages + 1, tablePages + 1).contains(QStringLiteral("Angle h / v")));
     EXPECT_TRUE(pageText(path, pages, pages).contains(QStringLiteral("%1. Cam-060").arg(Cameras)));
 }
 
@@ -286,6 +296,348 @@ TEST(Report, PrintingGivesTheSamePages)
     const QString text = pageText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Riverside School")));
     EXPECT_TRUE(text.contains(QStringLiteral("3. Broken")));
+}
+
+// Fifteen cameras of every kind: the varied ones of the model's tests
+// (quotes, separators and line breaks in names, datasheet sensors, given and
+// aimed tilts, no mounting), a name too long for any column, zoom lenses,
+// lenses as required, lengths with two decimals.
+std::vector<planner::PlanCamera> fifteenCameras()
+{
+    using lens::LensSpec;
+    using lens::MountingSpec;
+    std::vector<planner::PlanCamera> cameras = plansamples::variedCameras();
+    const char* names[] = {"North entrance gate beside the bicycle shelter of the sports hall",
+                           "Loading bay",
+                           "Reception",
+                           "Corridor B-12",
+                           "Playground east",
+                           "Bus stop",
+                           "Server room",
+                           "Staff entrance",
+                           "Fence line south"};
+    const char* purposes[] = {"bicycles and faces", "lorries at the ramp", "faces at the desk", "",
+                              "children",           "plates of buses",     "the rack door",     "badges",
+                              "people climbing"};
+    for (int i = 0; i < 9; ++i) {
+        const bool zoom = i % 3 == 0;
+        const bool required = i % 3 == 1;
+        const std::optional<LensSpec> lensSpec = required ? std::nullopt :
+            zoom                                          ? std::optional(LensSpec{2.8, 12}) :
+                                                            std::optional(LensSpec{6, 6});
+        const std::optional<MountingSpec> mounting = i == 4 ?
+            std::nullopt :
+            std::optional(MountingSpec{2.75 + i * 0.5, 1.25, i % 2 ? std::optional(12.5) : std::nullopt});
+        cameras.push_back(plansamples::camera(
+            names[i],
+            plansamples::spec(i % 2 ? ccs1_3 : ccs1_2_8, {1920 + 640 * (i % 3), 1080 + 360 * (i % 3)}, lensSpec,
+                              required ? std::optional(7.5 + i) : std::nullopt, 8.25 + 3 * i, mounting),
+            purposes[i]));
+    }
+    return cameras;
+}
+
+// The plan window's report words and style in a shipped language.
+struct Language {
+    planner::ReportTexts Texts;
+    planner::DrawingStyle Style;
+};
+Language language(const char* file, planner::LengthUnit unit = planner::LengthUnit::Metre)
+{
+    TPlannerForm form;
+    form.ApplyLanguageFiles({GetLanguageFolder() + QString::fromLatin1(file)});
+    planner::PlanProject project;
+    project.Unit = unit;
+    form.Document()->Reset(project);
+    return {form.ReportWords(), form.Style()};
+}
+
+// The report of a project as the window writes it, in a shipped language.
+QString writeReport(const planner::PlanProject& project, const char* languageFile, const QString& path)
+{
+    TPlannerForm form;
+    form.ApplyLanguageFiles({GetLanguageFolder() + QString::fromLatin1(languageFile)});
+    form.Document()->Reset(project);
+    QString error;
+    if (!form.Report().WritePdf(path, &error))
+        ADD_FAILURE() << error.toStdString();
+    return path;
+}
+
+QString lengthTyped(double metres)
+{
+    return planner::FormatShort(metres, 2) + QStringLiteral(" m");
+}
+
+// The value's characters one after the other in the text of -layout, which
+// loses a narrow blank now and then ("8 m" comes out "8m"): blanks count
+// for nothing on either side.
+bool whole(const QString& text, const QString& value)
+{
+    const auto bare = [](QString s) {
+        s.remove(QRegularExpression(QStringLiteral("\\s")));
+        return s;
+    };
+    return bare(text).contains(bare(value));
+}
+
+// Every value of a fifteen-camera plan stands whole in the PDF's text, in
+// English and in German: the table's inputs and results, each camera's
+// inputs on its page, the project's fields. Nothing is cut off.
+TEST(Report, EveryValueOfFifteenCamerasStandsWholeInEnglishAndGerman)
+{
+    planner::PlanProject project;
+    project.Info = {QStringLiteral("Riverside School extension with the new sports hall and its car parks"),
+                    QStringLiteral("Riverside Education Trust"), QStringLiteral("12 Mill Lane, 54321 Riverside"),
+                    QStringLiteral("J. Planner")};
+    project.Cameras = fifteenCameras();
+    ASSERT_EQ(project.Cameras.size(), 15u);
+    for (const char* file : {"english.ldb", "german.ldb"}) {
+        SCOPED_TRACE(file);
+        const Language words = language(file);
+        const planner::ReportTexts& texts = words.Texts;
+        const DrawingStyle& style = words.Style;
+        QTemporaryDir dir;
+        const QString path = writeReport(project, file, dir.filePath(QStringLiteral("plan.pdf")));
+        const int pages = pageCount(path);
+        const int tablePages = pages - 15;
+        ASSERT_GE(tablePages, 1);
+        const QString all = pageText(path, 0, 0, true);
+        EXPECT_FALSE(all.contains(QChar(0x2026))) << "something was shortened";
+        for (const QString& value :
+             {project.Info.Title, texts.Site.arg(project.Info.Site), texts.Client.arg(project.Info.Client),
+              texts.Author.arg(project.Info.Author), texts.CameraCount.arg(15)})
+            EXPECT_TRUE(whole(all, value)) << value.toStdString();
+
+        const QString table = pageText(path, 1, tablePages, true);
+        for (int c = 0; c < 15; ++c) {
+            const planner::PlanCamera& camera = project.Cameras[std::size_t(c)];
+            const lens::CameraSpec& spec = camera.Spec;
+            const lens::CameraView view = lens::Evaluate(spec);
+            const QString name = QString(camera.Name).replace(u'\n', u' ');
+            SCOPED_TRACE(name.toStdString());
+            // Long names wrap in their column: every word is there.
+            for (const QString& word : name.split(u' ', Qt::SkipEmptyParts))
+                EXPECT_TRUE(table.contains(word)) << word.toStdString();
+            QStringList values{QString::fromStdString(lens::ResolutionText(spec.Pixels)), lengthTyped(*spec.DistanceM)};
+            if (spec.Mounting)
+                values << lengthTyped(spec.Mounting->HeightM);
+            if (!spec.Lens)
+                values << texts.RequiredLens;
+            else if (spec.Lens->MinMm == spec.Lens->MaxMm)
+                values << planner::FocalText(spec.Lens->MinMm);
+            ASSERT_TRUE(view.Ok()) << lens::ProblemText(view.Problem);
+            for (int e = 0; e < view.EndCount; ++e) {
+                const lens::LensEnd& end = view.Ends[e];
+                values << planner::FocalText(end.FocalMm) << style.DensityText(end.PixelPerMeter);
+                if (end.Dori[lens::doriDetect].DistanceM)
+                    values << style.Lengths.Text(*end.Dori[lens::doriDetect].DistanceM);
+                if (end.Ground && end.Ground->BlindM)
+                    values << style.Lengths.Text(*end.Ground->BlindM);
+            }
+            for (const QString& value : values)
+                EXPECT_TRUE(whole(table, value)) << "table: " << value.toStdString();
+
+            // The camera's page: its name whole, then every input.
+            const QString own = pageText(path, tablePages + 1 + c, tablePages + 1 + c, true);
+            QStringList inputs{texts.CameraHeading.arg(c + 1).arg(name),
+                               texts.Purpose,
+                               texts.Sensor,
+                               texts.Resolution,
+                               texts.Lens,
+                               texts.MountingHeight,
+                               texts.ObjectHeight,
+                               texts.Tilt,
+                               texts.Distance,
+                               texts.SceneWidth,
+                               lengthTyped(*spec.DistanceM)};
+            if (!camera.Purpose.isEmpty())
+                inputs << camera.Purpose;
+            if (spec.Mounting) {
+                inputs << lengthTyped(spec.Mounting->HeightM) << lengthTyped(spec.Mounting->ObjectHeightM);
+                inputs << (spec.Mounting->TiltDeg ?
+                               planner::AngleText(*spec.Mounting->TiltDeg) :
+                               texts.TiltAimed.arg(planner::AngleText(view.Ends[0].Ground->TiltDeg)));
+            }
+            if (spec.SceneWidthM)
+                inputs << lengthTyped(*spec.SceneWidthM);
+            else if (view.EndCount == 1)
+                inputs << texts.Computed.arg(style.Lengths.Text(view.Ends[0].SceneWidthM));
+            if (!spec.Lens)
+                inputs << texts.LensComputed.arg(texts.RequiredLens, planner::FocalText(view.Ends[0].FocalMm));
+            for (const QString& value : inputs)
+                EXPECT_TRUE(whole(own, value)) << "page " << tablePages + 1 + c << ": " << value.toStdString();
+        }
+    }
+}
+
+// A table wider than the page (long headers, a long unbroken name) goes on
+// in a second group of columns, the name repeated: every header and value
+// stays whole.
+TEST(Report, ATableTooWideForThePageGoesOnInAnotherGroupOfColumns)
+{
+    planner::ReportTexts texts;
+    for (int c = 2; c < PlanReport::ColumnCount; ++c)
+        texts.Columns[c] = QStringLiteral("Column%1-with-a-very-long-header").arg(c);
+    PlanReport report;
+    report.SetTexts(texts);
+    report.SetCameras({reportCamera(QStringLiteral("Gate"), camera(10, lens::LensSpec{4, 4}, std::nullopt, 4))});
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("wide.pdf"));
+    ASSERT_TRUE(report.WritePdf(path));
+    const int pages = pageCount(path);
+    ASSERT_GE(pages, 3) << "two groups of columns, then the camera";
+    QString tables;
+    for (int p = 1; p < pages; ++p)
+        tables += pageText(path, p, p, true);
+    for (int c = 2; c < PlanReport::ColumnCount; ++c)
+        EXPECT_TRUE(tables.contains(texts.Columns[c])) << c;
+    EXPECT_GE(tables.count(QStringLiteral("Gate")), 2) << "the name begins each group";
+    const lens::CameraView view = lens::Evaluate(camera(10, lens::LensSpec{4, 4}, std::nullopt, 4));
+    ASSERT_TRUE(view.Ok());
+    EXPECT_TRUE(whole(tables, DrawingStyle().Lengths.Text(*view.Ends[0].Dori[lens::doriDetect].DistanceM)));
+    EXPECT_TRUE(whole(tables, DrawingStyle().DensityText(view.Ends[0].PixelPerMeter)));
+}
+
+// Names and purposes of any length make a report, not a crash: a name taller
+// than a page leaves no room for the drawings on its camera's page.
+TEST(Report, NamesOfAnyLengthMakeAReport)
+{
+    PlanReport report;
+    std::vector<ReportCamera> cameras;
+    for (const QString& name : {QString(5000, u'W'), QStringLiteral("word ").repeated(800), QString()}) {
+        ReportCamera camera = reportCamera(name, planner::NewCamera("x").Spec);
+        camera.Purpose = name;
+        cameras.push_back(camera);
+    }
+    report.SetCameras(cameras);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("long.pdf"));
+    ASSERT_TRUE(report.WritePdf(path));
+    EXPECT_GE(pageCount(path), 4);
+}
+
+// One camera is one, in the report and in both languages.
+TEST(Report, OneCameraIsCountedInTheSingular)
+{
+    struct Case {
+        const char* file;
+        int cameras;
+        const char* said;
+        const char* notSaid;
+    };
+    for (const Case& c : {Case{"english.ldb", 1, "1 camera", "1 cameras"}, Case{"english.ldb", 2, "2 cameras", ""},
+                          Case{"german.ldb", 1, "1 Kamera", "1 Kameras"}, Case{"german.ldb", 2, "2 Kameras", ""}}) {
+        planner::PlanProject project;
+        project.Cameras = std::vector<planner::PlanCamera>(std::size_t(c.cameras), planner::NewCamera("Cam"));
+        QTemporaryDir dir;
+        const QString text = pageText(writeReport(project, c.file, dir.filePath(QStringLiteral("one.pdf"))), 1, 1);
+        EXPECT_TRUE(text.contains(QString::fromUtf8(c.said))) << c.file << " " << c.said;
+        if (*c.notSaid) {
+            EXPECT_FALSE(text.contains(QString::fromUtf8(c.notSaid))) << c.file << " " << c.notSaid;
+        }
+    }
+}
+
+// In feet, densities are per foot in the table and the drawings alike.
+TEST(Report, DensitiesInFeetArePerFoot)
+{
+    const Language words = language("english.ldb", planner::LengthUnit::Foot);
+    planner::PlanProject project;
+    project.Unit = planner::LengthUnit::Foot;
+    project.Cameras = {planner::NewCamera("Gate")};
+    QTemporaryDir dir;
+    const QString text = pageText(writeReport(project, "english.ldb", dir.filePath(QStringLiteral("feet.pdf"))));
+    const lens::CameraView view = lens::Evaluate(project.Cameras[0].Spec);
+    const QString perFoot = planner::FormatDensity(view.Ends[0].PixelPerMeter, planner::LengthUnit::Foot);
+    EXPECT_EQ(words.Style.DensityText(view.Ends[0].PixelPerMeter), perFoot);
+    EXPECT_TRUE(text.contains(perFoot)) << perFoot.toStdString();
+    EXPECT_FALSE(text.contains(QStringLiteral("px/m"))) << "the sample scene and the table";
+    EXPECT_TRUE(text.contains(QStringLiteral("px/ft")));
+}
+
+// focimo --report writes the plan's report without a window, in the
+// language the program shows; "-o -" on standard output; a project that
+// cannot be read is named, with status 2.
+TEST(ReportCommandMultiProcess, WritesTheReportOfAProjectOrNamesTheFileItCannotRead)
+{
+    QTemporaryDir dir;
+    planner::PlanProject project;
+    project.Info.Title = QStringLiteral("Depot");
+    project.Cameras = {planner::NewCamera("Gate"), planner::NewCamera("Yard")};
+    const QString file = dir.filePath(QStringLiteral("depot.focimo-plan.json"));
+    ASSERT_TRUE(planner::WriteProjectFile(file, project));
+    QFile garbage(dir.filePath(QStringLiteral("garbage.focimo-plan.json")));
+    ASSERT_TRUE(garbage.open(QIODevice::WriteOnly));
+    garbage.write("{ not json");
+    garbage.close();
+
+    const auto focimo = [&](const QStringList& arguments, const char* locale, QByteArray* out, QByteArray* err) {
+        QProcess process;
+        QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+        // A fresh settings store: the language follows the locale.
+        const QString settings = dir.filePath(QStringLiteral("settings-%1").arg(QString::fromLatin1(locale)));
+        environment.insert(QStringLiteral("FOCIMO_SETTINGS_DIR"), settings);
+        for (const char* name : {"LANG", "LC_ALL", "LC_MESSAGES", "LANGUAGE"})
+            environment.insert(QString::fromLatin1(name), QString::fromLatin1(locale));
+        environment.remove(QStringLiteral("DISPLAY"));
+        environment.remove(QStringLiteral("WAYLAND_DISPLAY"));
+        environment.remove(QStringLiteral("QT_QPA_PLATFORM"));
+        process.setProcessEnvironment(environment);
+        process.start(QStringLiteral(FOCIMO_PROGRAM), arguments);
+        if (!process.waitForFinished(60000) || process.exitStatus() != QProcess::NormalExit)
+            return -1;
+        if (out)
+            *out = process.readAllStandardOutput();
+        if (err)
+            *err = process.readAllStandardError();
+        return process.exitCode();
+    };
+
+    const QString pdf = dir.filePath(QStringLiteral("depot.pdf"));
+    QByteArray err;
+    EXPECT_EQ(focimo({QStringLiteral("--report"), file, QStringLiteral("-o"), pdf}, "en_US.UTF-8", nullptr, &err), 0)
+        << err.toStdString();
+    const QString english = pageText(pdf);
+    for (const char* expected : {"Depot", "2 cameras", "1. Gate", "2. Yard", "Page 1 of", "Side view"})
+        EXPECT_TRUE(english.contains(QString::fromUtf8(expected))) << expected;
+
+    QByteArray out;
+    EXPECT_EQ(focimo({QStringLiteral("--report"), file, QStringLiteral("-o"), QStringLiteral("-")}, "de_DE.UTF-8", &out,
+                     &err),
+              0)
+        << err.toStdString();
+    EXPECT_TRUE(out.startsWith("%PDF-"));
+    const QString piped = dir.filePath(QStringLiteral("piped.pdf"));
+    QFile written(piped);
+    ASSERT_TRUE(written.open(QIODevice::WriteOnly));
+    written.write(out);
+    written.close();
+    const QString german = pageText(piped);
+    for (const char* expected : {"2 Kameras", "Seite 1 von", "Seitenansicht"})
+        EXPECT_TRUE(german.contains(QString::fromUtf8(expected))) << expected;
+
+    struct Wrong {
+        QStringList arguments;
+        QByteArray named; // in the message
+    };
+    const QString missing = dir.filePath(QStringLiteral("missing.focimo-plan.json"));
+    for (const Wrong& wrong :
+         {Wrong{{QStringLiteral("--report"), missing, QStringLiteral("-o"), pdf}, "missing"},
+          Wrong{{QStringLiteral("--report"), garbage.fileName(), QStringLiteral("-o"), pdf}, "garbage"},
+          Wrong{{QStringLiteral("--report"), dir.path(), QStringLiteral("-o"), pdf}, dir.path().toUtf8()},
+          Wrong{{QStringLiteral("--report"), file}, "-o"}, Wrong{{QStringLiteral("--report")}, "--report"},
+          Wrong{{QStringLiteral("--report"), file, QStringLiteral("--batch"), file}, "--batch"}}) {
+        QFile::remove(pdf);
+        EXPECT_EQ(focimo(wrong.arguments, "en_US.UTF-8", &out, &err), 2) << wrong.arguments.join(u' ').toStdString();
+        EXPECT_TRUE(err.contains(wrong.named)) << wrong.named.toStdString() << " in " << err.toStdString();
+        EXPECT_TRUE(out.isEmpty());
+        EXPECT_FALSE(QFile::exists(pdf)) << "nothing is written";
+    }
+    // A PDF that cannot be written: a folder in its place.
+    EXPECT_EQ(focimo({QStringLiteral("--report"), file, QStringLiteral("-o"), dir.path()}, "en_US.UTF-8", &out, &err),
+              1);
+    EXPECT_TRUE(err.contains(dir.path().toUtf8())) << err.toStdString();
 }
 
 } // namespace

@@ -2,6 +2,7 @@
 // a plan shown in feet, whose cells read and take feet while the document
 // keeps metres, and whose change of unit computes nothing again.
 #include "PlanSamples.h"
+#include "planner/DrawingStyle.h"
 #include "planner/PlanDocument.h"
 #include "planner/PlanTableModel.h"
 #include "planner/Units.h"
@@ -68,6 +69,15 @@ TEST(UnitsModel, LengthsCarryTheirUnitOrThePlans)
     EXPECT_EQ(FormatShort(12.0, 2, German), "12");
     EXPECT_EQ(FormatShort(0.004, 2, English), "0");
     EXPECT_EQ(ToUnit(FromUnit(41.01, LengthUnit::Foot), LengthUnit::Foot), 41.01);
+
+    // Densities follow the unit: px/m whole, px/ft to a tenth.
+    EXPECT_EQ(FormatDensity(250, LengthUnit::Metre, true, English), "250 px/m");
+    EXPECT_EQ(FormatDensity(250, LengthUnit::Foot, true, English), "76.2 px/ft");
+    EXPECT_EQ(FormatDensity(25, LengthUnit::Foot, false, German), "7,6");
+    DrawingStyle style;
+    EXPECT_EQ(style.DensityText(62.5), "62.5 px/m");
+    style.Lengths = LengthFormat::Feet();
+    EXPECT_EQ(style.DensityText(250), "76.2 px/ft");
 }
 
 TEST(UnitsModel, APlanInFeetShowsAndTakesFeetAndComputesNothingAgain)
@@ -91,7 +101,9 @@ TEST(UnitsModel, APlanInFeetShowsAndTakesFeetAndComputesNothingAgain)
     EXPECT_EQ(text(0, ColObjectHeight), "5.58");
     EXPECT_EQ(text(0, ColScene), "97.2 \u00D7 54.7 / 22.7 \u00D7 12.8");
     EXPECT_EQ(text(0, ColBlind), "17.1 / 45.7");
-    EXPECT_EQ(text(0, ColDensity), "86 / 370"); // per metre, whatever is shown
+    // Densities per foot: 86 and 370 px/m.
+    EXPECT_EQ(model.headerData(ColDensity, Qt::Horizontal).toString(), "Density (px/ft)");
+    EXPECT_EQ(text(0, ColDensity), "26.2 / 112.8");
     EXPECT_EQ(text(0, ColFocal), "2.8 / 12.0");
 
     // Typed feet are stored as metres, exactly.
@@ -113,6 +125,8 @@ TEST(UnitsModel, APlanInFeetShowsAndTakesFeetAndComputesNothingAgain)
     document.UndoStack()->undo();
     EXPECT_EQ(document.Unit(), LengthUnit::Metre);
     EXPECT_EQ(text(0, ColDistance), "15");
+    EXPECT_EQ(text(0, ColDensity), "86 / 370");
+    EXPECT_EQ(model.headerData(ColDensity, Qt::Horizontal).toString(), "Density (pix/m)");
     EXPECT_EQ(document.Evaluations(), before + 2);
 }
 
