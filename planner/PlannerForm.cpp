@@ -564,6 +564,14 @@ bool TPlannerForm::StoreUnit(LengthUnit unit, QString* error)
 
 namespace {
 
+// Where a window's inside may lie in an available area: the frame and its
+// title bar, which the window's geometry does not count, stay on the screen.
+QRect clientArea(const QRect& available)
+{
+    const QRect inner = available.adjusted(8, 32, -8, -8);
+    return inner.isValid() && !inner.isEmpty() ? inner : available;
+}
+
 std::unique_ptr<registry::Key> settingsKey()
 {
     return registry::Key::Find(HKEY_CURRENT_USER, cfgKeyMultiScreen).key;
@@ -581,15 +589,10 @@ QByteArray storedBytes(const registry::Key* key, const QString& name)
 
 QRect TPlannerForm::DefaultGeometry(const QRect& available)
 {
-    // Room for the window frame that the area does not count.
-    constexpr int frameWidth = 16;
-    constexpr int frameHeight = 40;
-    const QSize wanted(1180, 760);
-    const QSize fits(std::max(1, std::min(wanted.width(), available.width() - frameWidth)),
-                     std::max(1, std::min(wanted.height(), available.height() - frameHeight)));
-    QRect placed(QPoint(), fits);
-    placed.moveCenter(available.center());
-    return FitInto(placed, available);
+    const QRect inner = clientArea(available);
+    QRect placed(QPoint(), QSize(1180, 760).boundedTo(inner.size()));
+    placed.moveCenter(inner.center());
+    return FitInto(placed, inner);
 }
 
 QRect TPlannerForm::FitInto(const QRect& rect, const QRect& available)
@@ -636,7 +639,7 @@ void TPlannerForm::placeWindow()
         setGeometry(DefaultGeometry(available));
     // A window stored on a larger screen or at another scale comes back
     // whole, on this one.
-    const QRect fitted = FitInto(geometry(), available);
+    const QRect fitted = FitInto(geometry(), clientArea(available));
     if (fitted != geometry())
         setGeometry(fitted);
 }

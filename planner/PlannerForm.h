@@ -121,7 +121,8 @@ public:
     static bool StoreUnit(planner::LengthUnit unit, QString* error = nullptr);
 
     // Where a window without a stored place opens on a screen with this
-    // available area: as much as it needs, never more than the area.
+    // available area: as much as it needs, never more than the area less
+    // the room its frame and title bar take.
     static QRect DefaultGeometry(const QRect& available);
     // rect moved and, where it must, shrunk into the available area.
     static QRect FitInto(const QRect& rect, const QRect& available);
