@@ -68,6 +68,9 @@ QWidget* PlanCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->addItems(index.column() == ColSensor ? chipTexts() : resolutionTexts());
         combo->setFrame(false);
         combo->setProperty(kIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+        // Tab and Enter reach the list's line, which has the keys, and
+        // would move the focus without the list's cell being left.
+        combo->lineEdit()->installEventFilter(const_cast<PlanCellDelegate*>(this));
         return combo;
     }
     auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
@@ -135,6 +138,13 @@ bool PlanCellDelegate::Finish(QWidget* editor)
 bool PlanCellDelegate::eventFilter(QObject* object, QEvent* event)
 {
     auto* editor = qobject_cast<QWidget*>(object);
+    // The keys of a list's line are the list's.
+    auto* line = qobject_cast<QLineEdit*>(object);
+    const bool listLine = line && qobject_cast<QComboBox*>(line->parentWidget()) && IsEditor(line->parentWidget());
+    if (listLine)
+        editor = line->parentWidget();
+    if (listLine && event->type() != QEvent::KeyPress)
+        return false;
     if (editor && event->type() == QEvent::KeyPress) {
         const int key = static_cast<QKeyEvent*>(event)->key();
         const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
@@ -154,7 +164,7 @@ bool PlanCellDelegate::eventFilter(QObject* object, QEvent* event)
             }
         }
     }
-    return QStyledItemDelegate::eventFilter(object, event);
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

@@ -371,6 +371,49 @@ TEST_F(PlannerWindowTest, AfterAddTheNewCamerasNameIsTheCurrentCellReadyForTypin
     EXPECT_EQ(names(), (QStringList{"Gate", "Yard"}));
 }
 
+// A plan made with the keyboard alone: Ins, a row typed cell by cell with
+// Tab, saved with Ctrl+S and the window closed with Ctrl+W, without a
+// question once it is saved.
+TEST_F(PlannerWindowTest, APlanIsMadeSavedAndClosedWithTheKeyboardAlone)
+{
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Insert);
+    const char* const cells[] = {"Gate", "entrance", "1/3\"", "2560x1440", "6"};
+    QTest::keyClicks(table, QString::fromUtf8(cells[0]).left(1));
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        SCOPED_TRACE(cells[i]);
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromUtf8(cells[i]).mid(i == 0 ? 1 : 0));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the next cell's editor opens
+    }
+    // The scene width stays empty beside the lens: Tab on, then the distance.
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClick(openEditor(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClicks(openEditor(), QStringLiteral("12"));
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openEditor(), nullptr);
+    const QStringList row = {cell(0, ColName),       cell(0, ColPurpose), cell(0, ColSensor),
+                             cell(0, ColResolution), cell(0, ColLens),    cell(0, ColDistance)};
+    EXPECT_EQ(row, (QStringList{"Gate", "entrance", "1/3\"", "2560x1440", "6", "12"}));
+
+    chooseFile(QStringLiteral("keys"));
+    QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path("keys.focimo-plan.json")));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(table, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    PlanProject read;
+    ASSERT_TRUE(ReadProjectFile(path("keys.focimo-plan.json"), read));
+    ASSERT_EQ(read.Cameras.size(), 1u);
+    EXPECT_EQ(read.Cameras[0].Spec.DistanceM, 12.0);
+}
+
 // Found with the keyboard alone: text typed into a cell or a project field
 // and not yet confirmed was no change of the plan, so that Ctrl+W closed the
 // window (and the program of a plan of its own, with exit code 0) without a
