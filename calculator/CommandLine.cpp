@@ -40,7 +40,8 @@ Without options, opens the lens calculator.
   --batch <file>   computes a camera list: a CSV file (separated by commas,
                    semicolons or tabs; UTF-8 or UTF-16) whose header names the
                    columns chip (e.g. 1/3"), resolution (e.g. 1920x1080) and
-                   two of distance (m, 1 to 999), width (m, 1 to 100) and
+                   two of distance (m, 1 to 999; 0 to 999 with a height),
+                   width (m, 1 to 100) and
                    focal (mm), or all three with each row filling two. Each
                    row is written again with focal, distance, width, angle,
                    density and the ratings group, person, face, details and
@@ -73,7 +74,8 @@ One camera, answered as a table (a column per end of a zoom lens):
   --width <m>            instead of --lens: the scene width wanted (1 to 100);
                          the table gives the focal length it needs
   --distance <m>         the horizontal distance from the camera's mast to the
-                         object (1 to 999)
+                         object (1 to 999; with --height 0 to 999: an object
+                         right below the camera)
   --height <m>           the camera's height above the ground (0 to 999); the
                          results then belong to the slant distance
   --object-height <m>    with --height: the height looked at (0 to 999;
@@ -257,7 +259,8 @@ std::string readCamera(const std::map<CameraOption, std::string>& options, Camer
     }
     if (!has(CameraOption::Distance))
         return "one camera needs --distance";
-    if (!(spec.DistanceM = number(CameraOption::Distance, DistanceLimits, "m")))
+    // With a height the object may lie right below the camera.
+    if (!(spec.DistanceM = number(CameraOption::Distance, DistanceLimitsFor(has(CameraOption::Height)), "m")))
         return problem;
     for (const CameraOption o : {CameraOption::ObjectHeight, CameraOption::Tilt}) {
         if (has(o) && !has(CameraOption::Height))

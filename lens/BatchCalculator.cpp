@@ -251,12 +251,17 @@ struct ColumnRange {
     Limits limits;
     const char* unit; // "m", "mm", "degrees"
     bool window; // the calculator window's range
+    bool mounted = false; // the range of a camera with a height
 };
 
-ColumnRange rangeOf(int column)
+// mounted: the row gives the camera's height, so that the object may lie
+// right below it.
+ColumnRange rangeOf(int column, bool mounted)
 {
     switch (column) {
     case DistanceColumn:
+        if (mounted)
+            return {MountedDistanceLimits, "m", false, true};
         return {DistanceLimits, "m", true};
     case WidthColumn:
         return {SceneWidthLimits, "m", true};
@@ -272,7 +277,8 @@ ColumnRange rangeOf(int column)
 
 std::string rangeText(const ColumnRange& range)
 {
-    return (range.window ? "the window's " : "") + RangeText(range.limits, range.unit);
+    return (range.window ? "the window's " : "") + RangeText(range.limits, range.unit)
+        + (range.mounted ? " with a camera height" : "");
 }
 
 // The header read with each separator; the one that names the most known
@@ -441,6 +447,8 @@ BatchSummary readList(std::string_view input, const std::string& sourceName,
         const auto cell = [&](int column) {
             return at[column] < 0 ? std::string_view() : Trimmed(row.fields[at[column]]);
         };
+        // A camera with a height may look at an object right below it.
+        const bool mounted = !cell(HeightColumn).empty();
         // A number of a column, within the column's range.
         const auto number = [&](int column) -> std::optional<double> {
             const auto v = parseNumber(row.fields[at[column]], dialect, why);
@@ -448,8 +456,9 @@ BatchSummary readList(std::string_view input, const std::string& sourceName,
                 fail(at[column], why);
                 return std::nullopt;
             }
-            if (!rangeOf(column).limits.Contains(*v)) {
-                fail(at[column], Quoted(cell(column)) + " is outside " + rangeText(rangeOf(column)));
+            const ColumnRange range = rangeOf(column, mounted);
+            if (!range.limits.Contains(*v)) {
+                fail(at[column], Quoted(cell(column)) + " is outside " + rangeText(range));
                 return std::nullopt;
             }
             return v;
@@ -644,7 +653,8 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
             for (int e = 0; e < view.EndCount; ++e) {
                 const LensEnd& end = view.Ends[e];
                 const double computed = computesWidth ? end.SceneWidthM : end.DistanceM;
-                const ColumnRange range = rangeOf(computesWidth ? WidthColumn : DistanceColumn);
+                const ColumnRange range = rangeOf(computesWidth ? WidthColumn : DistanceColumn,
+                                                  spec.Mounting.has_value());
                 if (!range.limits.Contains(computed)) {
                     return std::string("the ") + (computesWidth ? "width" : "distance") + " this focal length gives, "
                         + fixed(computed, 2, dialect) + " m, is outside " + rangeText(range);

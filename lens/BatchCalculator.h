@@ -26,7 +26,8 @@
 // sensor_height follows from the resolution). Empty cells of these columns
 // are not given; an object height or tilt needs a height in its row. With a
 // height, "distance" is the horizontal distance D from the mast to the
-// object, and the focal length, width and density belong to the slant
+// object (0 to 999 m: a camera may look at an object right below it; 1 to
+// 999 m without a height), and the focal length, width and density belong to the slant
 // distance S = sqrt(D^2 + (height - object_height)^2); a distance computed
 // from focal and width is sqrt(S^2 - (height - object_height)^2), and an
 // error when S is shorter than the height between camera and object.

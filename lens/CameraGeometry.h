@@ -110,6 +110,13 @@ struct Limits {
     bool Contains(double value) const { return value >= Minimum && value <= Maximum; }
 };
 inline constexpr Limits DistanceLimits{1, 999};
+// A camera with a mounting height may look at an object right below it (a
+// door or ceiling camera): its horizontal distance may be 0.
+inline constexpr Limits MountedDistanceLimits{0, 999};
+inline constexpr Limits DistanceLimitsFor(bool mounted)
+{
+    return mounted ? MountedDistanceLimits : DistanceLimits;
+}
 inline constexpr Limits SceneWidthLimits{1, 100};
 inline constexpr Limits HeightLimits{0, 999}; // camera and object
 inline constexpr Limits TiltLimits{-90, 180}; // straight up to straight down and back to the horizontal behind

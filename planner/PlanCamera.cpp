@@ -87,8 +87,10 @@ QString CheckCamera(const PlanCamera& camera)
                 .arg(lens::MinPixels)
                 .arg(lens::MaxPixels);
     }
-    if (!within(spec.DistanceM, lens::DistanceLimits))
-        return QStringLiteral("the distance must be from %1").arg(rangeText(lens::DistanceLimits, "m"));
+    // A mounted camera may look at an object right below it.
+    const lens::Limits distance = lens::DistanceLimitsFor(spec.Mounting.has_value());
+    if (!within(spec.DistanceM, distance))
+        return QStringLiteral("the distance must be from %1").arg(rangeText(distance, "m"));
     if (spec.Lens.has_value() == spec.SceneWidthM.has_value())
         return QStringLiteral("a camera has either its lens or the scene width it should show");
     if (spec.Lens) {

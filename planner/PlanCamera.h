@@ -32,7 +32,8 @@ PlanCamera NewCamera(const QString& name);
 
 // What a plan's camera may hold, the ranges of camera lists and the command
 // line: a chip size or a sensor of 0.1 to 100 mm, 16 to 20000 pixels across
-// and down, a distance of 1 to 999 m, either a lens (focal lengths greater
+// and down, a distance of 1 to 999 m (0 to 999 m with a mounting: an object
+// right below the camera), either a lens (focal lengths greater
 // than 0) or a scene width of 1 to 100 m, and with a mounting heights of 0
 // to 999 m and a tilt of -90 to 180 degrees. Empty when it holds, else what
 // is wrong. Whether the geometry can compute the camera is another question

@@ -4,13 +4,27 @@
 #include "planner/PlanTableModel.h"
 #include "utilities/CameraChipSize.h"
 
+#include <QAbstractItemView>
 #include <QComboBox>
+#include <QKeyEvent>
 #include <QLineEdit>
 #include <QPainter>
 
 namespace planner {
 
 namespace {
+
+// The cell an editor belongs to, kept on the editor.
+const char* const kIndexProperty = "planCell";
+
+QString editorText(const QWidget* editor)
+{
+    if (const auto* combo = qobject_cast<const QComboBox*>(editor))
+        return combo->currentText();
+    if (const auto* edit = qobject_cast<const QLineEdit*>(editor))
+        return edit->text();
+    return {};
+}
 
 QStringList chipTexts()
 {
@@ -53,10 +67,17 @@ QWidget* PlanCellDelegate::createEditor(QWidget* parent, const QStyleOptionViewI
         combo->setInsertPolicy(QComboBox::NoInsert);
         combo->addItems(index.column() == ColSensor ? chipTexts() : resolutionTexts());
         combo->setFrame(false);
+        combo->setProperty(kIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+        // Tab and Enter reach the list's line, which has the keys, and
+        // would move the focus without the list's cell being left.
+        combo->lineEdit()->installEventFilter(const_cast<PlanCellDelegate*>(this));
         return combo;
     }
     auto* edit = qobject_cast<QLineEdit*>(QStyledItemDelegate::createEditor(parent, option, index));
-    return edit ? edit : new QLineEdit(parent);
+    if (!edit)
+        edit = new QLineEdit(parent);
+    edit->setProperty(kIndexProperty, QVariant::fromValue(QPersistentModelIndex(index)));
+    return edit;
 }
 
 void PlanCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) const
@@ -65,6 +86,11 @@ void PlanCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     if (auto* combo = qobject_cast<QComboBox*>(editor)) {
         combo->setCurrentIndex(combo->findText(text));
         combo->setEditText(text);
+        // The view selects the text of a line it opens, not of a list's
+        // line: without this a key that opens the list would add to the
+        // text ("1920x10802560x1440") instead of typing over it.
+        if (combo->lineEdit())
+            combo->lineEdit()->selectAll();
     } else if (auto* edit = qobject_cast<QLineEdit*>(editor)) {
         // A key that opened the editor has already typed into it.
         if (!edit->isModified())
@@ -72,21 +98,73 @@ void PlanCellDelegate::setEditorData(QWidget* editor, const QModelIndex& index) 
     }
 }
 
-void PlanCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+bool PlanCellDelegate::commit(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
 {
-    QString text;
-    if (auto* combo = qobject_cast<QComboBox*>(editor))
-        text = combo->currentText();
-    else if (auto* edit = qobject_cast<QLineEdit*>(editor))
-        text = edit->text();
-    else
-        return;
+    if (!qobject_cast<QComboBox*>(editor) && !qobject_cast<QLineEdit*>(editor))
+        return true;
+    const QString text = editorText(editor);
     if (text == index.data(Qt::EditRole).toString())
-        return; // nothing changed: no undo step
+        return true; // nothing changed: no undo step
     if (!model->setData(index, text, Qt::EditRole)) {
         auto* plan = qobject_cast<PlanTableModel*>(model);
         emit refused(index, plan ? plan->LastError() : QString());
+        return false;
     }
+    emit taken(index);
+    return true;
+}
+
+void PlanCellDelegate::setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const
+{
+    commit(editor, model, index);
+}
+
+bool PlanCellDelegate::IsEditor(const QWidget* widget)
+{
+    return widget && widget->property(kIndexProperty).value<QPersistentModelIndex>().isValid();
+}
+
+bool PlanCellDelegate::Finish(QWidget* editor)
+{
+    const QPersistentModelIndex index = editor->property(kIndexProperty).value<QPersistentModelIndex>();
+    if (!index.isValid())
+        return true;
+    if (!commit(editor, const_cast<QAbstractItemModel*>(index.model()), index))
+        return false;
+    emit closeEditor(editor, QAbstractItemDelegate::NoHint);
+    return true;
+}
+
+bool PlanCellDelegate::eventFilter(QObject* object, QEvent* event)
+{
+    auto* editor = qobject_cast<QWidget*>(object);
+    // The keys of a list's line are the list's.
+    auto* line = qobject_cast<QLineEdit*>(object);
+    const bool listLine = line && qobject_cast<QComboBox*>(line->parentWidget()) && IsEditor(line->parentWidget());
+    if (listLine)
+        editor = line->parentWidget();
+    if (listLine && event->type() != QEvent::KeyPress)
+        return false;
+    if (editor && event->type() == QEvent::KeyPress) {
+        const int key = static_cast<QKeyEvent*>(event)->key();
+        const bool leaves = key == Qt::Key_Return || key == Qt::Key_Enter || key == Qt::Key_Tab
+            || key == Qt::Key_Backtab;
+        const QPersistentModelIndex index = editor->property(kIndexProperty).value<QPersistentModelIndex>();
+        if (leaves && index.isValid()) {
+            auto* model = const_cast<QAbstractItemModel*>(index.model());
+            // Taken: the view closes the editor as usual (the same text
+            // again is no second edit). Refused: the editor stays with what
+            // was typed, all of it selected, for the planner to correct.
+            if (!commit(editor, model, index)) {
+                if (auto* combo = qobject_cast<QComboBox*>(editor); combo && combo->lineEdit())
+                    combo->lineEdit()->selectAll();
+                else if (auto* edit = qobject_cast<QLineEdit*>(editor))
+                    edit->selectAll();
+                return true;
+            }
+        }
+    }
+    return QStyledItemDelegate::eventFilter(editor, event);
 }
 
 void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const

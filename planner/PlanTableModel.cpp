@@ -274,19 +274,24 @@ bool PlanTableModel::refuse(const QString& why)
     return false;
 }
 
+bool PlanTableModel::outOfRange(const QString& what, lens::Limits limits)
+{
+    // The limits are metres; a planner working in feet reads them in feet.
+    const LengthUnit unit = m_document->Unit();
+    return refuse(m_editTexts.OutOfRange.arg(what, FormatShort(ToUnit(limits.Minimum, unit), 2),
+                                             FormatShort(ToUnit(limits.Maximum, unit), 2), UnitSymbol(unit)));
+}
+
 bool PlanTableModel::readLength(const QString& text, lens::Limits limits, const QString& what, double& metres)
 {
+    if (text.trimmed().isEmpty())
+        return refuse(m_editTexts.NoNumber.arg(what));
     QString why;
-    const LengthUnit unit = m_document->Unit();
-    const auto value = ParseLength(text, unit, &why);
+    const auto value = ParseLength(text, m_document->Unit(), &why);
     if (!value)
-        return refuse(QStringLiteral("%1: %2").arg(what, why));
-    // The limits are metres; a planner working in feet reads them in feet.
-    if (!limits.Contains(*value)) {
-        return refuse(QStringLiteral("%1 must be from %2 to %3 %4")
-                          .arg(what, FormatShort(ToUnit(limits.Minimum, unit), 2),
-                               FormatShort(ToUnit(limits.Maximum, unit), 2), UnitSymbol(unit)));
-    }
+        return refuse(m_editTexts.NotANumber.arg(what, text.trimmed().left(40)));
+    if (!limits.Contains(*value))
+        return outOfRange(what, limits);
     metres = *value;
     return true;
 }
@@ -294,7 +299,7 @@ bool PlanTableModel::readLength(const QString& text, lens::Limits limits, const 
 bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
     if (!index.isValid() || role != Qt::EditRole || !isInput(index.column()) || index.row() >= rowCount())
-        return refuse(QStringLiteral("this cell cannot be edited"));
+        return refuse(m_editTexts.NotEditable);
     const int row = index.row();
     const int column = index.column();
     const QString text = value.toString();
@@ -307,6 +312,7 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
     PlanCamera camera = m_document->Camera(row);
     lens::CameraSpec& spec = camera.Spec;
     const QString typed = text.trimmed();
+    const QString shown = typed.left(40);
     QString why;
     switch (column) {
     case ColName:
@@ -316,61 +322,63 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
         camera.Purpose = typed;
         break;
     case ColSensor: {
+        if (typed.isEmpty())
+            return refuse(m_editTexts.NeedsSensor);
         const auto sensor = ParseSensor(typed, &why);
         if (!sensor)
-            return refuse(why);
+            return refuse(m_editTexts.NoSensor.arg(shown));
         spec.Sensor = *sensor;
         break;
     }
     case ColResolution: {
+        if (typed.isEmpty())
+            return refuse(m_editTexts.NeedsResolution);
         std::string reason;
         const auto pixels = lens::ParseResolution(typed.toStdString(), reason);
         if (!pixels)
-            return refuse(QString::fromStdString(reason));
+            return refuse(m_editTexts.NoResolution.arg(shown));
         spec.Pixels = *pixels;
         break;
     }
     case ColLens: {
         // A lens typed where the scene width was given takes its place.
-        if (typed.isEmpty()) {
-            return refuse(spec.Lens ? QStringLiteral("a camera needs its lens or a scene width: type the scene width "
-                                                     "instead") :
-                                      QString());
-        }
+        if (typed.isEmpty())
+            return refuse(m_editTexts.TypeSceneWidth);
         const auto lens = ParseLens(typed, &why);
-        if (!lens)
-            return refuse(why);
+        if (!lens || !(std::min(lens->MinMm, lens->MaxMm) > 0))
+            return refuse(m_editTexts.NoLens.arg(shown));
         spec.Lens = lens::LensSpec{std::min(lens->MinMm, lens->MaxMm), std::max(lens->MinMm, lens->MaxMm)};
         spec.SceneWidthM.reset();
         break;
     }
     case ColSceneWidth: {
-        if (typed.isEmpty()) {
-            return refuse(spec.SceneWidthM ? QStringLiteral("a camera needs its lens or a scene width: type the lens "
-                                                            "instead") :
-                                             QString());
-        }
+        if (typed.isEmpty())
+            return refuse(m_editTexts.TypeLens);
         double metres = 0;
-        if (!readLength(typed, lens::SceneWidthLimits, QStringLiteral("the scene width"), metres))
+        if (!readLength(typed, lens::SceneWidthLimits, m_editTexts.SceneWidth, metres))
             return false;
         spec.SceneWidthM = metres;
         spec.Lens.reset();
         break;
     }
     case ColDistance: {
+        // A mounted camera may look at an object right below it.
         double metres = 0;
-        if (!readLength(typed, lens::DistanceLimits, QStringLiteral("the distance"), metres))
+        if (!readLength(typed, lens::DistanceLimitsFor(spec.Mounting.has_value()), m_editTexts.Distance, metres))
             return false;
         spec.DistanceM = metres;
         break;
     }
     case ColMountingHeight: {
         if (typed.isEmpty()) {
+            // Without a mounting the object cannot lie right below.
+            if (spec.DistanceM && !lens::DistanceLimits.Contains(*spec.DistanceM))
+                return outOfRange(m_editTexts.Distance, lens::DistanceLimits);
             spec.Mounting.reset();
             break;
         }
         double metres = 0;
-        if (!readLength(typed, lens::HeightLimits, QStringLiteral("the mounting height"), metres))
+        if (!readLength(typed, lens::HeightLimits, m_editTexts.MountingHeight, metres))
             return false;
         if (!spec.Mounting)
             spec.Mounting.emplace();
@@ -379,31 +387,32 @@ bool PlanTableModel::setData(const QModelIndex& index, const QVariant& value, in
     }
     case ColObjectHeight: {
         if (!spec.Mounting)
-            return refuse(QStringLiteral("an object height needs a mounting height: type that first"));
+            return refuse(m_editTexts.ObjectNeedsMounting);
         double metres = lens::DefaultObjectHeightM;
-        if (!typed.isEmpty() && !readLength(typed, lens::HeightLimits, QStringLiteral("the object height"), metres))
+        if (!typed.isEmpty() && !readLength(typed, lens::HeightLimits, m_editTexts.ObjectHeight, metres))
             return false;
         spec.Mounting->ObjectHeightM = metres;
         break;
     }
     case ColTilt: {
         if (!spec.Mounting)
-            return refuse(QStringLiteral("a tilt needs a mounting height: type that first"));
+            return refuse(m_editTexts.TiltNeedsMounting);
         if (typed.isEmpty()) {
             spec.Mounting->TiltDeg.reset();
             break;
         }
         const auto degrees = ParseNumber(typed, &why);
         if (!degrees)
-            return refuse(QStringLiteral("the tilt: %1").arg(why));
-        if (!lens::TiltLimits.Contains(*degrees))
-            return refuse(QStringLiteral("the tilt must be from %1")
-                              .arg(QString::fromStdString(lens::RangeText(lens::TiltLimits, "degrees"))));
+            return refuse(m_editTexts.NotANumber.arg(m_editTexts.Tilt, shown));
+        if (!lens::TiltLimits.Contains(*degrees)) {
+            return refuse(m_editTexts.OutOfRange.arg(m_editTexts.Tilt, FormatShort(lens::TiltLimits.Minimum, 2),
+                                                     FormatShort(lens::TiltLimits.Maximum, 2), m_editTexts.Degrees));
+        }
         spec.Mounting->TiltDeg = *degrees;
         break;
     }
     default:
-        return refuse(QStringLiteral("this cell cannot be edited"));
+        return refuse(m_editTexts.NotEditable);
     }
     if (!m_document->SetCamera(row, camera))
         return refuse(m_document->LastError());

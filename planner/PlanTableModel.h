@@ -103,6 +103,36 @@ struct PlanTableTexts {
     QString DensityFeetHeader = QStringLiteral("Density (px/ft)");
 };
 
+// Why a typed text is refused, in the words a translation gives: %1 and
+// the like are filled in as each text says.
+struct PlanEditTexts {
+    QString NotEditable = QStringLiteral("this cell cannot be edited");
+    QString NoNumber = QStringLiteral("%1: no number given"); // what
+    QString NotANumber = QStringLiteral("%1: \"%2\" is not a number: write it with one decimal mark and no thousands "
+                                        "separators"); // what, typed
+    QString OutOfRange = QStringLiteral("%1 must be from %2 to %3 %4"); // what, least, most, unit
+    QString Distance = QStringLiteral("the distance");
+    QString SceneWidth = QStringLiteral("the scene width");
+    QString MountingHeight = QStringLiteral("the mounting height");
+    QString ObjectHeight = QStringLiteral("the object height");
+    QString Tilt = QStringLiteral("the tilt");
+    QString Degrees = QStringLiteral("degrees");
+    QString NoSensor = QStringLiteral("\"%1\" is no sensor: write a chip size such as 1/2.7\" or a sensor in mm "
+                                      "such as 5.6x3.1, each side from 0.1 to 100 mm");
+    QString NoResolution = QStringLiteral("\"%1\" is no resolution: write pixels across x down, such as 1920x1080, "
+                                          "each from 16 to 20000");
+    QString NoLens = QStringLiteral("\"%1\" is no lens: write a focal length greater than 0, such as 4, or a zoom "
+                                    "range, such as 2.8-12");
+    QString TypeSceneWidth = QStringLiteral("a camera needs its lens or a scene width: type the scene width instead");
+    QString TypeLens = QStringLiteral("a camera needs its lens or a scene width: type the lens instead");
+    QString TiltNeedsMounting = QStringLiteral("a tilt needs a mounting height: type that first");
+    QString ObjectNeedsMounting = QStringLiteral("an object height needs a mounting height: type that first");
+    QString NeedsSensor = QStringLiteral("a camera needs its sensor: write a chip size such as 1/2.7\" or a sensor in "
+                                         "mm such as 5.6x3.1");
+    QString NeedsResolution = QStringLiteral("a camera needs its resolution: write pixels across x down, such as "
+                                             "1920x1080");
+};
+
 class PlanTableModel : public QAbstractTableModel {
     Q_OBJECT
 
@@ -123,8 +153,11 @@ public:
     bool SetHeaderTexts(const QStringList& texts);
     bool SetTexts(const PlanTableTexts& texts);
     const PlanTableTexts& Texts() const { return m_texts; }
+    void SetEditTexts(const PlanEditTexts& texts) { m_editTexts = texts; }
+    const PlanEditTexts& EditTexts() const { return m_editTexts; }
 
-    // Why the last setData was refused (empty after one that was taken).
+    // Why the last setData was refused (empty after one that was taken), in
+    // the words of EditTexts.
     QString LastError() const { return m_lastError; }
 
     int rowCount(const QModelIndex& parent = {}) const override;
@@ -140,9 +173,11 @@ private:
     QString lengthText(double metres, int decimals) const;
     bool refuse(const QString& why);
     bool readLength(const QString& text, lens::Limits limits, const QString& what, double& metres);
+    bool outOfRange(const QString& what, lens::Limits limits);
 
     PlanDocument* m_document;
     PlanTableTexts m_texts;
+    PlanEditTexts m_editTexts;
     QString m_lastError;
 };
 

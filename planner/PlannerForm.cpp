@@ -27,6 +27,7 @@
 #include "utilities/Fonts.h"
 #include "utilities/SettingsBeep.h"
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QDir>
@@ -39,8 +40,11 @@
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
+#include <QScreen>
+#include <QScrollBar>
 #include <QShowEvent>
 #include <QSplitter>
+#include <QStyle>
 #include <QTableView>
 #include <QToolTip>
 #include <QVBoxLayout>
@@ -52,6 +56,11 @@ using namespace planner;
 namespace {
 
 const QString kUnitValue = QStringLiteral("PlannerLengthUnit");
+const QString kGeometryValue = QStringLiteral("PlannerGeometry");
+const QString kSplitterValue = QStringLiteral("PlannerSplitter");
+const QString kColumnsValue = QStringLiteral("PlannerColumns");
+// The rows the table shows at least at the window's first size.
+constexpr int kRowsShown = 10;
 const QString kPlanExtension = QStringLiteral("focimo-plan.json");
 const QString kFormName = QStringLiteral("PlannerForm");
 
@@ -60,7 +69,7 @@ const QString kFormName = QStringLiteral("PlannerForm");
 // New texts go at the end, so that the rows of existing language files keep
 // their meaning.
 std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, ReportTexts& report,
-                                TPlannerTexts& window)
+                                TPlannerTexts& window, PlanEditTexts& edit)
 {
     std::vector<QString*> targets;
     for (QString& header : table.Headers)
@@ -97,6 +106,13 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &report.MountingHeight,   &report.ObjectHeight,   &report.Tilt,           &report.TiltAimed,
                     &report.Distance,         &report.SceneWidth,     &report.Computed,       &drawing.DensityFeet,
                     &table.DensityFeetHeader, &window.ImportedOne,    &window.RowsRefusedOne, &window.CamerasOne});
+    targets.insert(targets.end(),
+                   {&window.Opened,       &window.RemoveQuestion, &window.Remove,          &edit.NotEditable,
+                    &edit.NoNumber,       &edit.NotANumber,       &edit.OutOfRange,        &edit.Distance,
+                    &edit.SceneWidth,     &edit.MountingHeight,   &edit.ObjectHeight,      &edit.Tilt,
+                    &edit.Degrees,        &edit.NoSensor,         &edit.NoResolution,      &edit.NoLens,
+                    &edit.TypeSceneWidth, &edit.TypeLens,         &edit.TiltNeedsMounting, &edit.ObjectNeedsMounting,
+                    &edit.NeedsSensor,    &edit.NeedsResolution});
     return targets;
 }
 
@@ -106,10 +122,38 @@ QStringList defaultTexts()
     DrawingTexts drawing;
     ReportTexts report;
     TPlannerTexts window;
+    PlanEditTexts edit;
     QStringList texts;
-    for (const QString* text : textSlots(table, drawing, report, window))
+    for (const QString* text : textSlots(table, drawing, report, window, edit))
         texts << *text;
     return texts;
+}
+
+// The widest text a zoom lens's result usually gives in a column, with
+// both ends; empty for columns without text results.
+QString zoomSample(int column)
+{
+    switch (column) {
+    case ColFocal:
+    case ColHorizontalAngle:
+    case ColVerticalAngle:
+    case ColCameraTilt:
+        return QStringLiteral("-88.8 / 188.8");
+    case ColScene:
+        return QStringLiteral("888.8 \u00D7 88.8 / 88.8 \u00D7 88.8");
+    case ColDensity:
+        return QStringLiteral("8888 / 88888");
+    case ColDetect:
+    case ColObserve:
+    case ColRecognise:
+    case ColIdentify:
+    case ColBlind:
+    case ColFar:
+    case ColSlant:
+        return QStringLiteral("888.8 / 888.8");
+    default:
+        return {};
+    }
 }
 
 QFont baseFont()
@@ -153,6 +197,7 @@ TPlannerForm::TPlannerForm(QWidget* parent)
     updateActions();
     updateUnit();
     updateViews();
+    placeWindow();
 }
 
 TPlannerForm::~TPlannerForm()
@@ -168,7 +213,6 @@ void TPlannerForm::createControls()
 {
     SetCaption(QStringLiteral("Camera plan"));
     setFont(baseFont());
-    resize(1180, 720);
     setMinimumSize(640, 420);
 
     auto* layout = new QVBoxLayout(this);
@@ -216,6 +260,12 @@ void TPlannerForm::createControls()
                                   | QAbstractItemView::AnyKeyPressed | QAbstractItemView::SelectedClicked);
     TableCameras->setAlternatingRowColors(true);
     TableCameras->verticalHeader()->setDefaultSectionSize(22);
+    ClearCellAction = new QAction(TableCameras);
+    ClearCellAction->setObjectName(QStringLiteral("ClearCellAction"));
+    ClearCellAction->setShortcut(QKeySequence(QKeySequence::Delete));
+    ClearCellAction->setShortcutContext(Qt::WidgetShortcut);
+    TableCameras->addAction(ClearCellAction);
+    connect(ClearCellAction, &QAction::triggered, this, [this] { ClearCell(); });
     fitColumns();
 
     PageControlViews = new TPageControl(Splitter);
@@ -268,6 +318,8 @@ void TPlannerForm::createControls()
     new TTranslatorShortcut(this, LumTranslator1);
     connect(m_delegate, &PlanCellDelegate::refused, this,
             [this](const QModelIndex&, const QString& why) { reportRefusal(why); });
+    // A refusal's message goes with the next edit that is taken.
+    connect(m_delegate, &PlanCellDelegate::taken, this, [this] { showStatus({}); });
 }
 
 void TPlannerForm::createMenu()
@@ -309,7 +361,9 @@ void TPlannerForm::createMenu()
                    [this] { AddCamera(); });
     MenuDuplicate = item(MenuEdit, "MenuDuplicate", QStringLiteral("&Duplicate"),
                          {QKeySequence(QStringLiteral("Ctrl+D"))}, [this] { DuplicateCameras(); });
-    MenuRemove = item(MenuEdit, "MenuRemove", QStringLiteral("Re&move"), {QKeySequence(QStringLiteral("Del"))},
+    // Delete empties a cell, as in a spreadsheet; removing cameras is a
+    // command of its own.
+    MenuRemove = item(MenuEdit, "MenuRemove", QStringLiteral("Re&move"), {QKeySequence(QStringLiteral("Ctrl+Del"))},
                       [this] { RemoveCameras(); });
     MenuMoveUp = item(MenuEdit, "MenuMoveUp", QStringLiteral("Move u&p"), {QKeySequence(QStringLiteral("Ctrl+Up"))},
                       [this] { MoveCameras(-1); });
@@ -342,8 +396,8 @@ void TPlannerForm::createToolBar()
     ToolAdd = button("ToolAdd", QStringLiteral("Add"), QStringLiteral("Add a camera (Ins)"), MenuAdd);
     ToolDuplicate = button("ToolDuplicate", QStringLiteral("Duplicate"),
                            QStringLiteral("Duplicate the selected cameras (Ctrl+D)"), MenuDuplicate);
-    ToolRemove = button("ToolRemove", QStringLiteral("Remove"), QStringLiteral("Remove the selected cameras (Del)"),
-                        MenuRemove);
+    ToolRemove = button("ToolRemove", QStringLiteral("Remove"),
+                        QStringLiteral("Remove the selected cameras (Ctrl+Del)"), MenuRemove);
     ToolMoveUp = button("ToolMoveUp", QStringLiteral("Up"), QStringLiteral("Move the selected cameras up (Ctrl+Up)"),
                         MenuMoveUp);
     ToolMoveDown = button("ToolMoveDown", QStringLiteral("Down"),
@@ -439,6 +493,7 @@ void TPlannerForm::FormShow()
     const QStringList files = StartLanguageFiles();
     ApplyLanguageFiles(files);
     m_appliedLanguageFile = files.join(QStringLiteral(", "));
+    restoreWindowState();
 }
 
 void TPlannerForm::ApplyLanguageFiles(const QStringList& files)
@@ -469,7 +524,8 @@ void TPlannerForm::applyTexts()
     DrawingTexts drawing;
     ReportTexts report;
     TPlannerTexts window;
-    const std::vector<QString*> targets = textSlots(table, drawing, report, window);
+    PlanEditTexts edit;
+    const std::vector<QString*> targets = textSlots(table, drawing, report, window, edit);
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const QString text = MyVars1->GetVar(int(i), *targets[i]);
         if (!text.isEmpty())
@@ -480,6 +536,7 @@ void TPlannerForm::applyTexts()
     m_reportTexts = report;
     m_texts = window;
     m_model->SetTexts(m_tableTexts);
+    m_model->SetEditTexts(edit);
     fitColumns();
     updateTitle();
     updateViews();
@@ -510,6 +567,118 @@ bool TPlannerForm::StoreUnit(LengthUnit unit, QString* error)
     if (error)
         *error = why;
     return false;
+}
+
+namespace {
+
+// Where a window's inside may lie in an available area: the frame and its
+// title bar, which the window's geometry does not count, stay on the screen.
+QRect clientArea(const QRect& available)
+{
+    const QRect inner = available.adjusted(8, 32, -8, -8);
+    return inner.isValid() && !inner.isEmpty() ? inner : available;
+}
+
+std::unique_ptr<registry::Key> settingsKey()
+{
+    return registry::Key::Find(HKEY_CURRENT_USER, cfgKeyMultiScreen).key;
+}
+
+QByteArray storedBytes(const registry::Key* key, const QString& name)
+{
+    if (!key)
+        return {};
+    const registry::ReadResult<registry::Value> value = key->Read(name);
+    return value.found() && value.value.kind == registry::rkBinary ? value.value.bytes : QByteArray();
+}
+
+} // namespace
+
+QRect TPlannerForm::DefaultGeometry(const QRect& available)
+{
+    const QRect inner = clientArea(available);
+    QRect placed(QPoint(), QSize(1180, 760).boundedTo(inner.size()));
+    placed.moveCenter(inner.center());
+    return FitInto(placed, inner);
+}
+
+QRect TPlannerForm::FitInto(const QRect& rect, const QRect& available)
+{
+    if (available.isEmpty())
+        return rect;
+    QRect fitted(rect.topLeft(), rect.size().boundedTo(available.size()).expandedTo(QSize(1, 1)));
+    if (fitted.right() > available.right())
+        fitted.moveRight(available.right());
+    if (fitted.bottom() > available.bottom())
+        fitted.moveBottom(available.bottom());
+    if (fitted.left() < available.left())
+        fitted.moveLeft(available.left());
+    if (fitted.top() < available.top())
+        fitted.moveTop(available.top());
+    return fitted;
+}
+
+bool TPlannerForm::StoreWindowState(QString* error) const
+{
+    QString why;
+    auto key = registry::Key::Open(HKEY_CURRENT_USER, cfgKeyMultiScreen, true, registry::Key::Access::Write, &why);
+    if (key) {
+        QStringList widths;
+        for (int c = 0; c < ColumnCount; ++c)
+            widths << QString::number(TableCameras->columnWidth(c));
+        if (key->WriteBinary(kGeometryValue, saveGeometry()) && key->WriteBinary(kSplitterValue, Splitter->saveState())
+            && key->WriteString(kColumnsValue, widths.join(u',')))
+            return true;
+        why = key->LastError();
+    }
+    if (error)
+        *error = why;
+    return false;
+}
+
+void TPlannerForm::placeWindow()
+{
+    QScreen* on = screen() ? screen() : QGuiApplication::primaryScreen();
+    const QRect available = on ? on->availableGeometry() : QRect(0, 0, 1180, 760);
+    const auto key = settingsKey();
+    const QByteArray stored = storedBytes(key.get(), kGeometryValue);
+    if (stored.isEmpty() || !restoreGeometry(stored))
+        setGeometry(DefaultGeometry(available));
+    // A window stored on a larger screen or at another scale comes back
+    // whole, on this one.
+    const QRect fitted = FitInto(geometry(), clientArea(available));
+    if (fitted != geometry())
+        setGeometry(fitted);
+}
+
+void TPlannerForm::restoreWindowState()
+{
+    const auto key = settingsKey();
+    if (key) {
+        const std::optional<QString> widths = key->ReadString(kColumnsValue);
+        const QStringList parts = widths ? widths->split(u',') : QStringList();
+        if (parts.size() == ColumnCount) {
+            for (int c = 0; c < ColumnCount; ++c) {
+                bool ok = false;
+                const int width = parts[c].trimmed().toInt(&ok);
+                if (ok && width >= 8 && width <= 4000)
+                    TableCameras->setColumnWidth(c, width);
+            }
+        }
+    }
+    const QByteArray splitter = storedBytes(key.get(), kSplitterValue);
+    if (!splitter.isEmpty() && Splitter->restoreState(splitter))
+        return;
+    // The table as high as kRowsShown rows need, more when there is room.
+    if (QLayout* l = layout())
+        l->activate();
+    const int total = Splitter->height() - Splitter->handleWidth();
+    const int rows = TableCameras->horizontalHeader()->height()
+        + kRowsShown * TableCameras->verticalHeader()->defaultSectionSize()
+        + TableCameras->horizontalScrollBar()->sizeHint().height() + 2 * TableCameras->frameWidth() + 2;
+    const int table = std::max(rows, total / 2);
+    if (total > 0)
+        Splitter->setSizes({table, std::max(0, total - table)});
 }
 
 // ---- the window's state ----
@@ -628,6 +797,9 @@ void TPlannerForm::fitColumns()
     QHeaderView* header = TableCameras->horizontalHeader();
     header->setDefaultAlignment(Qt::Alignment(Qt::AlignCenter | Qt::TextWordWrap));
     const QFontMetrics metrics(header->font());
+    const QFontMetrics cells(TableCameras->font());
+    // The item's text margin on each side, and a pixel of the grid.
+    const int cellMargin = TableCameras->style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, TableCameras) + 3;
     header->setFixedHeight(2 * metrics.lineSpacing() + 10);
     for (int c = 0; c < ColumnCount; ++c) {
         const QString text = m_model->headerData(c, Qt::Horizontal).toString();
@@ -636,8 +808,15 @@ void TPlannerForm::fitColumns()
             widestWord = std::max(widestWord, metrics.horizontalAdvance(word));
         const int twoLines = std::max(widestWord,
                                       (metrics.horizontalAdvance(text) + 1) / 2 + metrics.averageCharWidth() * 3);
-        // A zoom's scene is two sizes: "28.6 x 16.1 / 6.7 x 3.7".
-        const int least = c == ColName || c == ColPurpose ? 120 : c == ColScene ? 150 : c < FirstResultColumn ? 64 : 56;
+        int least = c == ColName || c == ColPurpose ? 120 : c < FirstResultColumn ? 64 : 56;
+        // A zoom's results hold both ends: "2.8 / 12.0", "28.6 x 16.1 / 6.7 x 3.7".
+        if (const QString widest = zoomSample(c); !widest.isEmpty())
+            least = std::max(least, cells.horizontalAdvance(widest) + 2 * cellMargin);
+        // The ground's ends may lie at the horizon: "horizon / 472.5".
+        if (c == ColBlind || c == ColFar) {
+            least = std::max(
+                least, cells.horizontalAdvance(m_tableTexts.Horizon + QStringLiteral(" / 888.8")) + 2 * cellMargin);
+        }
         header->resizeSection(c, std::max(least, twoLines + 16));
     }
 }
@@ -662,6 +841,13 @@ void TPlannerForm::updateUnit()
     MenuFeet->setChecked(m_document->Unit() == LengthUnit::Foot);
     fitColumns();
     updateViews();
+}
+
+void TPlannerForm::showStatus(const QString& text)
+{
+    StatusBar1->SetPanelText(1, text.isEmpty() ? QString() : QStringLiteral(" ") + text);
+    if (text.isEmpty())
+        QToolTip::hideText();
 }
 
 void TPlannerForm::reportRefusal(const QString& why)
@@ -693,8 +879,32 @@ void TPlannerForm::showError(const QString& what, const QString& why)
     showMessage(why.isEmpty() ? what : what + QStringLiteral("\n\n") + why, mtError);
 }
 
+bool TPlannerForm::commitPendingEdits()
+{
+    // Ctrl+W or Ctrl+N while a cell's editor is open: what it holds is an
+    // edit too, and asking whether the plan is modified without it would
+    // let the window go, and the text, without a question.
+    for (QWidget* editor : TableCameras->viewport()->findChildren<QWidget*>()) {
+        if (editor->isVisible() && PlanCellDelegate::IsEditor(editor) && !m_delegate->Finish(editor)) {
+            editor->setFocus();
+            return false;
+        }
+    }
+    const std::pair<QLineEdit*, InfoField> fields[] = {{EditProjectTitle, InfoField::Title},
+                                                       {EditClient, InfoField::Client},
+                                                       {EditSite, InfoField::Site},
+                                                       {EditAuthor, InfoField::Author}};
+    for (const auto& [edit, kind] : fields) {
+        if (edit->text() != m_document->Info()[kind])
+            m_document->SetInfo(kind, edit->text());
+    }
+    return true;
+}
+
 bool TPlannerForm::mayDiscard()
 {
+    if (!commitPendingEdits())
+        return false;
     if (!m_document->IsModified())
         return true;
     const QString path = m_document->FilePath();
@@ -744,6 +954,9 @@ void TPlannerForm::closeEvent(QCloseEvent* event)
         event->ignore();
         return;
     }
+    QString error;
+    if (!StoreWindowState(&error))
+        qWarning("The plan window's size could not be stored: %s", qPrintable(error));
     TForm::closeEvent(event);
 }
 
@@ -770,6 +983,7 @@ bool TPlannerForm::OpenFile(const QString& path, QString* why)
     }
     if (m_document->Count() > 0)
         selectRows({0});
+    showStatus(m_texts.Opened.arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -780,7 +994,7 @@ bool TPlannerForm::SaveFile(const QString& path)
         showError(m_texts.NotSaved, error);
         return false;
     }
-    StatusBar1->SetPanelText(1, QStringLiteral(" ") + m_texts.Saved.arg(QDir::toNativeSeparators(path)));
+    showStatus(m_texts.Saved.arg(QDir::toNativeSeparators(path)));
     return true;
 }
 
@@ -948,7 +1162,11 @@ void TPlannerForm::AddCamera()
         reportRefusal(m_document->LastError());
         return;
     }
+    // The new camera's name is the current cell, and the table takes the
+    // keys: typing names it.
+    TableCameras->setCurrentIndex(m_model->index(at, ColName));
     selectRows({at});
+    TableCameras->setFocus(Qt::ShortcutFocusReason);
 }
 
 void TPlannerForm::DuplicateCameras()
@@ -971,12 +1189,34 @@ void TPlannerForm::RemoveCameras()
     const QList<int> rows = selectedRows();
     if (rows.isEmpty())
         return;
+    if (rows.size() > 1) {
+        // Captions by modal result: 6 is Yes (remove), 2 Cancel.
+        const QStringList captions = {QStringLiteral("OK"),    m_texts.Cancel,           QStringLiteral("Abort"),
+                                      QStringLiteral("Retry"), QStringLiteral("Ignore"), m_texts.Remove};
+        if (ShowMyMsgDlg(m_texts.RemoveQuestion.arg(rows.size()), mtConfirmation, {mbYes, mbCancel}, 0,
+                         m_messageTimeOut, &captions, clNone, LumCustom1, false)
+            != 6)
+            return;
+    }
     if (!m_document->RemoveCameras(rows)) {
         reportRefusal(m_document->LastError());
         return;
     }
     if (m_document->Count() > 0)
         selectRows({std::min(rows.first(), m_document->Count() - 1)});
+}
+
+void TPlannerForm::ClearCell()
+{
+    const QModelIndex current = TableCameras->currentIndex();
+    if (!current.isValid() || !(m_model->flags(current) & Qt::ItemIsEditable)
+        || current.data(Qt::EditRole).toString().isEmpty())
+        return;
+    if (!m_model->setData(current, QString(), Qt::EditRole)) {
+        reportRefusal(m_model->LastError());
+        return;
+    }
+    showStatus({});
 }
 
 void TPlannerForm::MoveCameras(int step)

@@ -13,11 +13,13 @@
 #include "planner/PlanTableModel.h"
 #include "platform/vcl/Form.h"
 
+#include <QRect>
 #include <QStringList>
 
 #include <memory>
 #include <vector>
 
+class QAction;
 class QKeyEvent;
 class QLineEdit;
 class QSplitter;
@@ -74,6 +76,9 @@ struct TPlannerTexts {
     QString ImportedOne = QStringLiteral("%1 camera read from %2.");
     QString RowsRefusedOne = QStringLiteral("%1 row was not read:");
     QString CamerasOne = QStringLiteral("%1 camera");
+    QString Opened = QStringLiteral("Opened: %1");
+    QString RemoveQuestion = QStringLiteral("Remove the %1 selected cameras?");
+    QString Remove = QStringLiteral("&Remove");
 };
 
 class TPlannerForm : public TForm {
@@ -118,6 +123,16 @@ public:
     // nothing or something unreadable is stored), and storing it.
     static planner::LengthUnit StoredUnit();
     static bool StoreUnit(planner::LengthUnit unit, QString* error = nullptr);
+
+    // Where a window without a stored place opens on a screen with this
+    // available area: as much as it needs, never more than the area less
+    // the room its frame and title bar take.
+    static QRect DefaultGeometry(const QRect& available);
+    // rect moved and, where it must, shrunk into the available area.
+    static QRect FitInto(const QRect& rect, const QRect& available);
+    // Stores the window's size, splitter and column widths, as the window
+    // does when it closes; the next window opens with them.
+    bool StoreWindowState(QString* error = nullptr) const;
 
     // Controls, by the names the language files use.
     TPanel* PanelTop = nullptr; // the calculator's black bar
@@ -178,6 +193,9 @@ public:
     planner::TopView* TopView = nullptr;
     planner::SampleScene* Sample = nullptr;
     TStatusBar* StatusBar1 = nullptr;
+    // Delete in the table: empties the current cell (the table's own key,
+    // not a menu entry, so that editors keep the key).
+    QAction* ClearCellAction = nullptr;
 
     TLumCustom* LumCustom1 = nullptr;
     TLumTranslator* LumTranslator1 = nullptr;
@@ -194,7 +212,11 @@ public:
     void Print();
     void AddCamera();
     void DuplicateCameras();
+    // Asks first when more than one camera would go.
     void RemoveCameras();
+    // Empties the current cell where a cell may be empty (the tilt aims at
+    // the object again); says why not elsewhere.
+    void ClearCell();
     void MoveCameras(int step);
     void SetUnit(planner::LengthUnit unit);
 
@@ -217,6 +239,14 @@ private:
 
     // Asks about unsaved changes; true when the plan may go.
     bool mayDiscard();
+    // Hands an open cell editor's and the project fields' text to the plan
+    // before anything looks at whether it is modified; false when the
+    // editor's text is refused (the editor then stays open).
+    bool commitPendingEdits();
+    // The stored size and place, or the default one, within the screen.
+    void placeWindow();
+    // The stored splitter and column widths, or room for kRowsShown rows.
+    void restoreWindowState();
     int showMessage(const QString& text, int type, bool question = false);
     void showError(const QString& what, const QString& why);
     QString fileFilter(const QString& kind, const QString& mask) const;
@@ -233,6 +263,7 @@ private:
     void updateInfoFields();
     void updateUnit();
     void reportRefusal(const QString& why);
+    void showStatus(const QString& text);
 
     std::unique_ptr<planner::PlanDocument> m_document;
     std::unique_ptr<planner::PlanTableModel> m_model;
@@ -246,4 +277,5 @@ private:
     std::uint32_t m_messageTimeOut = 0;
     bool m_shown = false;
     bool m_updatingFields = false;
+    bool m_placed = false; // the window's place is set, stored or default
 };

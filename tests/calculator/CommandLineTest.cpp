@@ -262,6 +262,35 @@ TEST(OneCamera, OptionsMakeTheCamera)
     EXPECT_EQ(list.output, "out.csv");
 }
 
+// A door or ceiling camera looks at a person right below it: with a height
+// the distance may be 0, without one it keeps its 1 to 999 m.
+TEST(OneCamera, ADistanceOf0GoesWithAHeight)
+{
+    const QStringList camera = {"--chip", "1/3", "--resolution", "1920x1080", "--lens", "4"};
+    const struct {
+        QStringList more;
+        const char* problem; // empty: a camera
+    } cases[] = {
+        {{"--distance", "0", "--height", "2.5"}, ""},
+        {{"--height", "2.5", "--distance", "0"}, ""},
+        {{"--distance", "0", "--height", "2.5", "--object-height", "0"}, ""},
+        {{"--distance", "-0.1", "--height", "2.5"}, "--distance: \"-0.1\" is outside 0 to 999 m"},
+        {{"--distance", "1000", "--height", "2.5"}, "--distance: \"1000\" is outside 0 to 999 m"},
+        {{"--distance", "0"}, "--distance: \"0\" is outside 1 to 999 m"},
+        {{"--distance", "0.99"}, "--distance: \"0.99\" is outside 1 to 999 m"},
+    };
+    for (const auto& c : cases) {
+        const lens::CommandLine command = lens::ParseCommandLine(camera + c.more);
+        SCOPED_TRACE(c.more.join(' ').toStdString());
+        EXPECT_EQ(command.problem.toStdString(), c.problem);
+        if (*c.problem == 0) {
+            ASSERT_EQ(command.action, lens::CommandLine::Camera);
+            EXPECT_EQ(command.camera.DistanceM, 0);
+            EXPECT_TRUE(lens::Evaluate(command.camera).Ok());
+        }
+    }
+}
+
 TEST(OneCamera, WrongUsageNamesTheOption)
 {
     const QStringList camera = {"--chip", "1/3", "--resolution", "1920x1080", "--lens", "4", "--distance", "10"};

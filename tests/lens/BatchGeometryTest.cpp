@@ -279,8 +279,6 @@ TEST(BatchGeometry, TheNewColumnsGetTheSameClearErrors)
         {"chip,resolution,focal,width,height", "1/3,1920x1080,1,1,4",
          "the slant distance this focal length gives, 0.20 m, is shorter than the height between camera and object, "
          "2.30 m"},
-        {"chip,resolution,focal,width,height", "1/3,1920x1080,4,1.5,2.6",
-         "the distance this focal length gives, 0.82 m, is outside the window's 1 to 999 m"},
     };
     for (const auto& c : cases) {
         const ListRun run = batch(std::string(c.header) + "\n" + c.row + "\n");

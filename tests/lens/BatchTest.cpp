@@ -410,6 +410,38 @@ TEST(Batch, LengthsTheWindowWouldNotTakeAreErrors)
     EXPECT_EQ(outputLines("chip,resolution,distance,width\n1/3,1920x1080,1,1\n1/3,1920x1080,999,100\n").size(), 3u);
 }
 
+// A door or ceiling camera looks at a person right below it: a row with a
+// height may have a distance of 0, one without keeps the window's range.
+TEST(Batch, ADistanceOf0GoesWithAHeightInItsRow)
+{
+    const struct {
+        const char* row;
+        const char* error; // empty: computed
+    } cases[] = {
+        {"1/3,1920x1080,0,,2.8,4", ""},
+        {"1/3,1920x1080,-1,,2.5,4", "column 3 (distance): \"-1\" is outside 0 to 999 m with a camera height"},
+        {"1/3,1920x1080,0,,,4", "column 3 (distance): \"0\" is outside the window's 1 to 999 m"},
+    };
+    // A distance computed from the focal length and the width may be short
+    // too, where the camera hangs.
+    const BatchRun computed = batch("chip,resolution,focal,width,height\n1/3,1920x1080,4,1.5,2.6\n");
+    EXPECT_EQ(computed.errors, std::vector<std::string>{});
+    ASSERT_EQ(computed.rows.size(), 2u);
+    EXPECT_EQ(computed.rows[1][6], "0.82"); // the distance column added after focal
+    for (const auto& c : cases) {
+        std::vector<std::string> errors;
+        const auto lines = outputLines(std::string("chip,resolution,distance,width,height,focal\n") + c.row + "\n",
+                                       &errors);
+        if (*c.error == 0) {
+            EXPECT_EQ(errors, std::vector<std::string>{}) << c.row;
+            EXPECT_EQ(lines.size(), 2u) << c.row;
+        } else {
+            EXPECT_EQ(errors, std::vector<std::string>{std::string("cams.csv:2: ") + c.error}) << c.row;
+            EXPECT_EQ(lines.size(), 1u) << c.row;
+        }
+    }
+}
+
 TEST(Batch, AHeaderWithoutAnyKnownColumnSaysHowItWasSplit)
 {
     const struct {

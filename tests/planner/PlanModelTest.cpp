@@ -122,19 +122,34 @@ TEST(PlanModel, TextThatCannotBeReadIsRefusedWithItsReasonAndChangesNothing)
         const char* reason;
     } cases[] = {
         {0, ColSensor, "1/9",
-         "\"1/9\" is no sensor: write a chip size such as 1/2.7\" or a sensor in mm such as 5.6x3.1"},
-        {0, ColSensor, "0.05 mm", "a sensor's width and height must be from 0.1 to 100 mm"},
-        {0, ColResolution, "1920x", "unknown resolution \"1920x\": write pixels across x down, such as 1920x1080"},
-        {0, ColResolution, "8x8", "\"8x8\": a resolution has 16 to 20000 pixels across and down"},
-        {0, ColLens, "wide", "\"wide\" is no lens: write one focal length, such as 4, or a range, such as 2.8-12"},
-        {0, ColLens, "0", "\"0\": a focal length must be greater than 0"},
+         "\"1/9\" is no sensor: write a chip size such as 1/2.7\" or a sensor in mm such as 5.6x3.1, each side from "
+         "0.1 to 100 mm"},
+        {0, ColSensor, "0.05 mm",
+         "\"0.05 mm\" is no sensor: write a chip size such as 1/2.7\" or a sensor in mm such as 5.6x3.1, each side "
+         "from 0.1 to 100 mm"},
+        {0, ColSensor, "",
+         "a camera needs its sensor: write a chip size such as 1/2.7\" or a sensor in mm such as "
+         "5.6x3.1"},
+        {0, ColResolution, "", "a camera needs its resolution: write pixels across x down, such as 1920x1080"},
+        {0, ColResolution, "1920x",
+         "\"1920x\" is no resolution: write pixels across x down, such as 1920x1080, each from 16 to 20000"},
+        {0, ColResolution, "8x8",
+         "\"8x8\" is no resolution: write pixels across x down, such as 1920x1080, each from 16 to 20000"},
+        {0, ColLens, "wide",
+         "\"wide\" is no lens: write a focal length greater than 0, such as 4, or a zoom range, such as 2.8-12"},
+        {0, ColLens, "0",
+         "\"0\" is no lens: write a focal length greater than 0, such as 4, or a zoom range, such as 2.8-12"},
         {0, ColLens, "", "a camera needs its lens or a scene width: type the scene width instead"},
         {1, ColSceneWidth, "", "a camera needs its lens or a scene width: type the lens instead"},
         {1, ColSceneWidth, "150", "the scene width must be from 1 to 100 m"},
-        {0, ColDistance, "0.5", "the distance must be from 1 to 999 m"},
+        {0, ColDistance, "-0.5", "the distance must be from 0 to 999 m"}, // mounted
+        {1, ColDistance, "0.5", "the distance must be from 1 to 999 m"}, // not mounted
+        {1, ColDistance, "0", "the distance must be from 1 to 999 m"},
         {0, ColDistance, "", "the distance: no number given"},
-        {0, ColDistance, "1,000.5", "the distance: \"1,000.5\" is not a number"},
-        {0, ColDistance, "12 yd", "the distance: \"12 yd\" is not a number"},
+        {0, ColDistance, "1,000.5",
+         "the distance: \"1,000.5\" is not a number: write it with one decimal mark and no thousands separators"},
+        {0, ColDistance, "12 yd",
+         "the distance: \"12 yd\" is not a number: write it with one decimal mark and no thousands separators"},
         {0, ColMountingHeight, "-1", "the mounting height must be from 0 to 999 m"},
         {0, ColTilt, "95.5.1",
          "the tilt: \"95.5.1\" is not a number: write it with one decimal mark and no thousands separators"},
@@ -157,6 +172,57 @@ TEST(PlanModel, TextThatCannotBeReadIsRefusedWithItsReasonAndChangesNothing)
     Plan plan;
     EXPECT_FALSE(plan.model.flags(plan.model.index(0, ColDensity)) & Qt::ItemIsEditable);
     EXPECT_FALSE(plan.type(0, ColDensity, QStringLiteral("400")));
+}
+
+TEST(PlanModel, AMountedCameraLooksAtAnObjectRightBelowItFromADistanceOf0)
+{
+    Plan plan;
+    // The gate's camera hangs at 4 m: a person right below it.
+    ASSERT_TRUE(plan.type(0, ColDistance, QStringLiteral("0"))) << plan.model.LastError().toStdString();
+    EXPECT_EQ(plan.document.Camera(0).Spec.DistanceM, 0.0);
+    EXPECT_EQ(plan.text(0, ColDistance), "0");
+    EXPECT_TRUE(plan.document.View(0).Ok()) << plan.text(0, ColFocal, PlanTableModel::ProblemRole).toStdString();
+    EXPECT_FALSE(plan.text(0, ColDensity).isEmpty());
+    // Taking the mounting away would leave a distance only a mounting allows.
+    const std::vector<PlanCamera> before = plan.cameras();
+    EXPECT_FALSE(plan.type(0, ColMountingHeight, QString()));
+    EXPECT_EQ(plan.model.LastError(), "the distance must be from 1 to 999 m");
+    expectSame(plan.cameras(), before);
+}
+
+TEST(PlanModel, AnEmptiedCellIsTakenWhereACameraMayLackItAndRefusedWithTheReasonElsewhere)
+{
+    // The yard: a sensor in mm, a scene width, a distance, a mounting with
+    // its object height and a tilt.
+    const struct {
+        int column;
+        const char* reason; // empty: taken
+    } cases[] = {
+        {ColName, ""},
+        {ColPurpose, ""},
+        {ColSensor, "a camera needs its sensor: write a chip size such as 1/2.7\" or a sensor in mm such as 5.6x3.1"},
+        {ColResolution, "a camera needs its resolution: write pixels across x down, such as 1920x1080"},
+        {ColSceneWidth, "a camera needs its lens or a scene width: type the lens instead"},
+        {ColDistance, "the distance: no number given"},
+        {ColMountingHeight, ""},
+        {ColObjectHeight, ""},
+        {ColTilt, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        Plan plan;
+        const bool taken = plan.type(2, c.column, QString());
+        EXPECT_EQ(taken, *c.reason == 0);
+        EXPECT_EQ(plan.model.LastError().toStdString(), c.reason);
+        if (taken) {
+            // An emptied object height is the standing person's head again.
+            EXPECT_EQ(plan.text(2, c.column), c.column == ColObjectHeight ? "1.7" : "");
+        }
+    }
+    // An emptied tilt aims the camera at the object again.
+    Plan plan;
+    ASSERT_TRUE(plan.type(2, ColTilt, QString()));
+    EXPECT_FALSE(plan.document.Camera(2).Spec.Mounting->TiltDeg.has_value());
 }
 
 TEST(PlanModel, ALensTypedWhereTheSceneWidthWasGivenTakesItsPlace)

@@ -10,6 +10,7 @@
 #include "planner/ProjectFile.h"
 #include "planner/SampleScene.h"
 #include "planner/SideView.h"
+#include "platform/registry/RegistryStore.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/LabeledEdit.h"
@@ -23,6 +24,7 @@
 #include "translation/LumTranslator.h"
 #include "translation/LumTranslatorForm.h"
 #include "translation/MyVars.h"
+#include "utilities/ConfigConstants.h"
 
 #include <QApplication>
 #include <QComboBox>
@@ -36,6 +38,8 @@
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
+#include <QScreen>
+#include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
 #include <QTemporaryDir>
@@ -43,6 +47,7 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <ostream>
 
@@ -92,6 +97,16 @@ void answerMessage(const QString& button, QString* said)
         ADD_FAILURE() << "no button " << button.toStdString() << " in: " << said->toStdString();
         window->close();
     });
+}
+
+// The next window opens at its default size again.
+void forgetWindowState()
+{
+    auto key = registry::Key::Find(HKEY_CURRENT_USER, cfgKeyMultiScreen, registry::Key::Access::Write).key;
+    if (!key)
+        return;
+    for (const char* name : {"PlannerGeometry", "PlannerSplitter", "PlannerColumns"})
+        key->DeleteValue(QString::fromLatin1(name));
 }
 
 QString run(const QString& program, const QStringList& arguments, int* exitCode = nullptr)
@@ -164,6 +179,28 @@ protected:
         // The view takes the text back once the key is handled.
         QCoreApplication::processEvents();
     }
+    // The line of the cell editor that has the keys, or null.
+    QLineEdit* openEditor() const
+    {
+        QWidget* focus = QApplication::focusWidget();
+        if (auto* combo = qobject_cast<QComboBox*>(focus))
+            return combo->lineEdit();
+        auto* line = qobject_cast<QLineEdit*>(focus);
+        return line && table->viewport()->isAncestorOf(line) ? line : nullptr;
+    }
+    // As a spreadsheet is typed into: the cell selected, its first key
+    // opens the editor, then the rest and Enter.
+    void typeOver(int row, int column, const QString& text)
+    {
+        table->setFocus();
+        table->setCurrentIndex(model->index(row, column));
+        QTest::keyClicks(table, text.left(1));
+        QLineEdit* line = openEditor();
+        ASSERT_NE(line, nullptr) << "typing opened no editor";
+        QTest::keyClicks(line, text.mid(1));
+        QTest::keyClick(line, Qt::Key_Return);
+        QCoreApplication::processEvents();
+    }
     // The colour in the middle of a cell as drawn, and at its top edge.
     QColor drawn(int row, int column, bool top = false)
     {
@@ -210,7 +247,8 @@ TEST_F(PlannerWindowTest, TypedCellsRecomputeTheRowAndItsBarsAndBadTextIsRefused
 
     const int steps = doc->UndoStack()->count();
     const QString density = cell(0, ColDensity);
-    for (const char* bad : {"far", "0", "-3"}) {
+    // Refused, the editor stays with the typed text for a correction.
+    for (const char* bad : {"far", "1000", "-3"}) {
         SCOPED_TRACE(bad);
         testsupport::BeepCounter beeps;
         typeInto(0, ColDistance, QString::fromLatin1(bad));
@@ -221,7 +259,295 @@ TEST_F(PlannerWindowTest, TypedCellsRecomputeTheRowAndItsBarsAndBadTextIsRefused
             << window->StatusBar1->PanelText(1).toStdString();
         EXPECT_FALSE(model->LastError().isEmpty());
         EXPECT_EQ(doc->UndoStack()->count(), steps) << "a refused edit left an undo step";
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr) << "the refused text's editor closed";
+        EXPECT_EQ(editor->text(), QString::fromLatin1(bad));
+        QTest::keyClick(editor, Qt::Key_Escape); // gives up: the cell keeps its value
+        EXPECT_EQ(openEditor(), nullptr);
+        EXPECT_EQ(cell(0, ColDistance), QStringLiteral("3"));
     }
+    // Corrected in the open editor, the text is taken and the message goes.
+    typeInto(0, ColDistance, QStringLiteral("x12"));
+    QLineEdit* editor = openEditor();
+    ASSERT_NE(editor, nullptr);
+    QTest::keyClick(editor, Qt::Key_Home);
+    QTest::keyClick(editor, Qt::Key_Delete);
+    QTest::keyClick(editor, Qt::Key_Return);
+    QCoreApplication::processEvents(); // the view closes the editor after the key
+    EXPECT_EQ(openEditor(), nullptr);
+    EXPECT_EQ(cell(0, ColDistance), QStringLiteral("12"));
+    EXPECT_EQ(window->StatusBar1->PanelText(1).trimmed(), QString());
+}
+
+TEST_F(PlannerWindowTest, TypingIntoASelectedCellReplacesItsTextInEveryKindOfCell)
+{
+    click(window->ToolAdd);
+    typeInto(0, ColMountingHeight, QStringLiteral("4"));
+    const struct {
+        int column;
+        const char* typed;
+    } cases[] = {
+        {ColName, "Gate"}, {ColPurpose, "faces"}, {ColSensor, "1/3\""},     {ColResolution, "2560x1440"},
+        {ColLens, "6"},    {ColDistance, "25"},   {ColMountingHeight, "5"}, {ColObjectHeight, "1.5"},
+        {ColTilt, "30"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.typed);
+        const QString before = cell(0, c.column);
+        typeOver(0, c.column, QString::fromUtf8(c.typed));
+        EXPECT_EQ(cell(0, c.column), QString::fromUtf8(c.typed)) << "before: " << before.toStdString();
+        EXPECT_EQ(openEditor(), nullptr);
+    }
+    // A length typed over the scene width takes the lens's place.
+    typeOver(0, ColSceneWidth, QStringLiteral("8"));
+    EXPECT_EQ(cell(0, ColSceneWidth), QStringLiteral("8"));
+    EXPECT_EQ(cell(0, ColLens), QString());
+}
+
+TEST_F(PlannerWindowTest, DeleteEmptiesTheCellAndCtrlDeleteRemovesCamerasAskingForMoreThanOne)
+{
+    for (int i = 0; i < 3; ++i)
+        click(window->ToolAdd);
+    typeInto(0, ColMountingHeight, QStringLiteral("4"));
+    typeInto(0, ColTilt, QStringLiteral("20"));
+
+    // Delete: the tilt aims at the object again; the row stays.
+    table->setFocus();
+    table->setCurrentIndex(model->index(0, ColTilt));
+    QTest::keyClick(table, Qt::Key_Delete);
+    EXPECT_EQ(cell(0, ColTilt), QString());
+    EXPECT_FALSE(doc->Camera(0).Spec.Mounting->TiltDeg.has_value());
+    EXPECT_EQ(doc->Count(), 3);
+    // Where a camera cannot lack the value, Delete says why and keeps it.
+    {
+        testsupport::BeepCounter beeps;
+        table->setCurrentIndex(model->index(0, ColDistance));
+        const QString distance = cell(0, ColDistance);
+        QTest::keyClick(table, Qt::Key_Delete);
+        EXPECT_EQ(beeps.count(), 1);
+        EXPECT_EQ(cell(0, ColDistance), distance);
+        EXPECT_TRUE(window->StatusBar1->PanelText(1).contains(QStringLiteral("no number given")))
+            << window->StatusBar1->PanelText(1).toStdString();
+        EXPECT_EQ(doc->Count(), 3);
+    }
+
+    // Ctrl+Delete removes the current camera without asking.
+    table->setCurrentIndex(model->index(2, ColName));
+    QTest::keyClick(table, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(names(), (QStringList{"Camera 1", "Camera 2"}));
+    // More than one: it asks, and Cancel keeps them.
+    table->selectAll();
+    QString said;
+    answerMessage(QStringLiteral("Cancel"), &said);
+    QTest::keyClick(table, Qt::Key_Delete, Qt::ControlModifier);
+    EXPECT_EQ(said, QStringLiteral("Remove the 2 selected cameras?"));
+    EXPECT_EQ(doc->Count(), 2);
+    answerMessage(QStringLiteral("&Remove"), &said);
+    click(window->ToolRemove);
+    EXPECT_EQ(doc->Count(), 0);
+}
+
+TEST_F(PlannerWindowTest, AfterAddTheNewCamerasNameIsTheCurrentCellReadyForTyping)
+{
+    // On an empty plan, with the keys in a project field.
+    window->EditClient->setFocus();
+    QTest::keyClick(window->EditClient, Qt::Key_Insert);
+    ASSERT_EQ(doc->Count(), 1);
+    EXPECT_EQ(table->currentIndex(), model->index(0, ColName));
+    QTest::keyClicks(QApplication::focusWidget(), QStringLiteral("G"));
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClicks(openEditor(), QStringLiteral("ate"));
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    EXPECT_EQ(names(), QStringList{"Gate"});
+
+    // From another column and by the tool button.
+    table->setCurrentIndex(model->index(0, ColDistance));
+    click(window->ToolAdd);
+    EXPECT_EQ(table->currentIndex(), model->index(1, ColName));
+    EXPECT_EQ(QApplication::focusWidget(), table);
+    QTest::keyClicks(table, QStringLiteral("Y"));
+    QTest::keyClicks(openEditor(), QStringLiteral("ard"));
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    EXPECT_EQ(names(), (QStringList{"Gate", "Yard"}));
+}
+
+// A plan made with the keyboard alone: Ins, a row typed cell by cell with
+// Tab, saved with Ctrl+S and the window closed with Ctrl+W, without a
+// question once it is saved.
+TEST_F(PlannerWindowTest, APlanIsMadeSavedAndClosedWithTheKeyboardAlone)
+{
+    table->setFocus();
+    QTest::keyClick(table, Qt::Key_Insert);
+    const char* const cells[] = {"Gate", "entrance", "1/3\"", "2560x1440", "6"};
+    QTest::keyClicks(table, QString::fromUtf8(cells[0]).left(1));
+    for (std::size_t i = 0; i < std::size(cells); ++i) {
+        SCOPED_TRACE(cells[i]);
+        QLineEdit* editor = openEditor();
+        ASSERT_NE(editor, nullptr);
+        QTest::keyClicks(editor, QString::fromUtf8(cells[i]).mid(i == 0 ? 1 : 0));
+        QTest::keyClick(editor, Qt::Key_Tab);
+        QCoreApplication::processEvents(); // the next cell's editor opens
+    }
+    // The scene width stays empty beside the lens: Tab on, then the distance.
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClick(openEditor(), Qt::Key_Tab);
+    QCoreApplication::processEvents();
+    ASSERT_NE(openEditor(), nullptr);
+    QTest::keyClicks(openEditor(), QStringLiteral("12"));
+    QTest::keyClick(openEditor(), Qt::Key_Return);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(openEditor(), nullptr);
+    const QStringList row = {cell(0, ColName),       cell(0, ColPurpose), cell(0, ColSensor),
+                             cell(0, ColResolution), cell(0, ColLens),    cell(0, ColDistance)};
+    EXPECT_EQ(row, (QStringList{"Gate", "entrance", "1/3\"", "2560x1440", "6", "12"}));
+
+    chooseFile(QStringLiteral("keys"));
+    QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
+    ASSERT_TRUE(QFile::exists(path("keys.focimo-plan.json")));
+    window->activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+    QTest::keyClick(table, Qt::Key_W, Qt::ControlModifier);
+    EXPECT_FALSE(window->isVisible());
+    PlanProject read;
+    ASSERT_TRUE(ReadProjectFile(path("keys.focimo-plan.json"), read));
+    ASSERT_EQ(read.Cameras.size(), 1u);
+    EXPECT_EQ(read.Cameras[0].Spec.DistanceM, 12.0);
+}
+
+// Found with the keyboard alone: text typed into a cell or a project field
+// and not yet confirmed was no change of the plan, so that Ctrl+W closed the
+// window (and the program of a plan of its own, with exit code 0) without a
+// question, and the text was lost.
+TEST_F(PlannerWindowTest, ClosingWithTextNotYetConfirmedAsks)
+{
+    window->StartWith({NewCamera(QStringLiteral("Gate"))});
+    ASSERT_FALSE(doc->IsModified());
+    struct Case {
+        const char* what;
+        std::function<QWidget*()> type; // the widget that has the keys
+    } const cases[] = {
+        {"a cell's editor",
+         [&]() -> QWidget* {
+             table->setFocus();
+             table->setCurrentIndex(model->index(0, ColName));
+             QTest::keyClick(table, Qt::Key_F2);
+             QTest::keyClicks(QApplication::focusWidget(), QStringLiteral(" north"));
+             return QApplication::focusWidget();
+         }},
+        {"a project field",
+         [&]() -> QWidget* {
+             window->EditSite->setFocus();
+             QTest::keyClicks(window->EditSite, QStringLiteral("Riverside"));
+             return window->EditSite;
+         }},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        window->StartWith({NewCamera(QStringLiteral("Gate"))});
+        // Back from the last question, the window takes the keys again.
+        window->activateWindow();
+        ASSERT_TRUE(QTest::qWaitForWindowActive(window.get()));
+        QWidget* keys = c.type();
+        QString said;
+        answerMessage(QStringLiteral("Cancel"), &said);
+        QTest::keyClick(keys, Qt::Key_W, Qt::ControlModifier);
+        EXPECT_FALSE(said.isEmpty()) << "closed without asking";
+        EXPECT_TRUE(window->isVisible());
+        EXPECT_TRUE(doc->IsModified());
+    }
+    EXPECT_EQ(doc->Info().Site, QStringLiteral("Riverside"));
+
+    // A text the cell refuses keeps the window and the editor open.
+    window->StartWith({NewCamera(QStringLiteral("Gate"))});
+    typeInto(0, ColDistance, QStringLiteral("far"));
+    ASSERT_NE(openEditor(), nullptr);
+    testsupport::BeepCounter beeps;
+    QTest::keyClick(openEditor(), Qt::Key_W, Qt::ControlModifier);
+    EXPECT_TRUE(window->isVisible());
+    EXPECT_EQ(beeps.count(), 1);
+    ASSERT_NE(openEditor(), nullptr);
+    EXPECT_EQ(openEditor()->text(), QStringLiteral("far"));
+    QTest::keyClick(openEditor(), Qt::Key_Escape);
+}
+
+TEST_F(PlannerWindowTest, TheWindowKeepsItsSizeSplitterAndColumnWidthsForTheNextOne)
+{
+    window->resize(700, 500);
+    table->setColumnWidth(ColPurpose, 201);
+    window->Splitter->setSizes({150, 180});
+    const QList<int> sizes = window->Splitter->sizes();
+    window->close();
+    ASSERT_FALSE(window->isVisible());
+
+    TPlannerForm next;
+    next.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&next));
+    EXPECT_EQ(next.size(), QSize(700, 500));
+    EXPECT_EQ(next.TableCameras->columnWidth(ColPurpose), 201);
+    EXPECT_EQ(next.Splitter->sizes(), sizes);
+    forgetWindowState();
+}
+
+TEST(PlannerWindowPlace, TheDefaultAndAStoredPlaceLieWithinTheScreensAvailableArea)
+{
+    const QRect areas[] = {{0, 0, 1366, 728},     {0, 0, 1280, 984}, {0, 0, 800, 560},   {1920, 0, 2560, 1400},
+                           {-1366, 0, 1366, 738}, {0, 0, 683, 364},  {0, 30, 3840, 2100}};
+    const QRect stored[] = {{0, 0, 1180, 760}, {3000, 2000, 900, 700}, {-5000, -200, 4000, 3000}, {100, 100, 1, 1}};
+    for (const QRect& area : areas) {
+        SCOPED_TRACE(area.width());
+        const QRect window = TPlannerForm::DefaultGeometry(area);
+        EXPECT_TRUE(area.contains(window))
+            << window.x() << "," << window.y() << " " << window.width() << "x" << window.height();
+        EXPECT_LE(window.height(), area.height() - 40) << "room for the title bar";
+        for (const QRect& place : stored) {
+            const QRect fitted = TPlannerForm::FitInto(place, area);
+            EXPECT_TRUE(area.contains(fitted));
+            EXPECT_EQ(fitted.size(), place.size().boundedTo(area.size()));
+        }
+    }
+}
+
+// On a 1366x768 screen the default window shows ten rows, and the result
+// cells of a zoom lens hold both ends uncut.
+TEST(PlannerWindowPlace, TheDefaultWindowOnASmallScreenShowsTenRowsAndBothEndsOfAZoom)
+{
+    forgetWindowState();
+    TPlannerForm window;
+    window.resize(TPlannerForm::DefaultGeometry({0, 0, 1366, 728}).size());
+    std::vector<PlanCamera> cameras;
+    for (int i = 0; i < 14; ++i) {
+        PlanCamera camera = NewCamera(QStringLiteral("Camera %1").arg(i + 1));
+        camera.Spec.Lens = lens::LensSpec{2.8, 12};
+        cameras.push_back(camera);
+    }
+    window.StartWith(cameras);
+    window.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+    QTableView* table = window.TableCameras;
+    int whole = 0;
+    for (int row = 0; row < window.Model()->rowCount(); ++row)
+        whole += table->visualRect(window.Model()->index(row, 0)).bottom() < table->viewport()->height() ? 1 : 0;
+    EXPECT_GE(whole, 10);
+
+    const QFontMetrics metrics(table->font());
+    for (int column = FirstResultColumn; column < ColumnCount; ++column) {
+        const QString text = window.Model()->index(0, column).data().toString();
+        SCOPED_TRACE(text.toStdString());
+        EXPECT_LE(metrics.horizontalAdvance(text) + 6, table->columnWidth(column)) << column;
+    }
+    window.close();
+    forgetWindowState();
+}
+
+TEST_F(PlannerWindowTest, ARefusalIsToldInTheWindowsLanguage)
+{
+    window->ApplyLanguageFiles({GetLanguageFolder() + QStringLiteral("german.ldb")});
+    click(window->ToolAdd);
+    typeInto(0, ColDistance, QStringLiteral("weit"));
+    EXPECT_TRUE(window->StatusBar1->PanelText(1).contains(QStringLiteral("die Entfernung: \"weit\" ist keine Zahl")))
+        << window->StatusBar1->PanelText(1).toStdString();
+    QTest::keyClick(openEditor(), Qt::Key_Escape);
+    window->ApplyLanguageFiles({GetLanguageFolder() + QStringLiteral("english.ldb")});
 }
 
 TEST_F(PlannerWindowTest, ToolButtonsAndMenuEntriesAddCopyMoveRemoveAndUndoRedoThem)
@@ -320,6 +646,7 @@ TEST_F(PlannerWindowTest, SavesOpensAndRefusesADamagedFileWithAMessageChangingNo
     click(window->ToolOpen);
     EXPECT_EQ(names(), QStringList{"Gate"});
     EXPECT_EQ(window->EditProjectTitle->text(), QStringLiteral("Riverside School"));
+    EXPECT_EQ(window->StatusBar1->PanelText(1).trimmed(), QStringLiteral("Opened: ") + QDir::toNativeSeparators(saved));
 }
 
 TEST_F(PlannerWindowTest, ClosingNewOrOpeningWithUnsavedChangesAsks)

@@ -111,8 +111,11 @@ TEST(UnitsModel, APlanInFeetShowsAndTakesFeetAndComputesNothingAgain)
     EXPECT_EQ(*document.Camera(0).Spec.DistanceM, 50 * 0.3048);
     ASSERT_TRUE(model.setData(model.index(0, ColMountingHeight), QStringLiteral("5 m")));
     EXPECT_EQ(document.Camera(0).Spec.Mounting->HeightM, 5.0);
-    EXPECT_FALSE(model.setData(model.index(0, ColDistance), QStringLiteral("3")));
+    // The hall's camera hangs nowhere: 1 m at least, in feet.
+    EXPECT_FALSE(model.setData(model.index(1, ColDistance), QStringLiteral("3")));
     EXPECT_EQ(model.LastError(), "the distance must be from 3.28 to 3277.56 ft");
+    EXPECT_FALSE(model.setData(model.index(0, ColDistance), QStringLiteral("-1")));
+    EXPECT_EQ(model.LastError(), "the distance must be from 0 to 3277.56 ft");
     // The rounded text typed again keeps the metres as they were.
     const double yard = *document.Camera(2).Spec.DistanceM;
     ASSERT_TRUE(model.setData(model.index(2, ColDistance), text(2, ColDistance)));
