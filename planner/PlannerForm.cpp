@@ -90,6 +90,8 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &window.NotImported,     &window.NotExported, &window.NotWritten, &window.NotPrinted,
                     &window.Imported,        &window.RowsRefused, &window.Saved,      &window.Written,
                     &window.Refused,         &window.Cameras});
+    targets.insert(targets.end(),
+                   {&drawing.DoriInView, &drawing.DoriNotInView, &drawing.DoriHeadOnly, &drawing.BandRows});
     return targets;
 }
 
