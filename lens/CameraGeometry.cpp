@@ -1,5 +1,6 @@
 #include "lens/CameraGeometry.h"
 
+#include <algorithm>
 #include <cmath>
 #include <utility>
 
@@ -69,6 +70,42 @@ GroundCoverage groundCoverage(double heightM, double tiltDeg, double objectDeg, 
     if (g.UpperEdgeDeg > 0)
         g.FarM = groundAt(heightM, g.UpperEdgeDeg);
     return g;
+}
+
+// Where a point dropM below the camera (negative: above it) is in the
+// picture whose edges look lowerDeg and upperDeg below the horizontal, as
+// horizontal distances in front of the mast. The point's direction runs
+// from straight down (or up) at the mast towards the horizontal far off.
+std::optional<DistanceRange> inViewRange(double dropM, double lowerDeg, double upperDeg)
+{
+    DistanceRange range;
+    if (dropM >= 0) {
+        // Directions in (0, 90]: the lower edge gives the near end, the
+        // upper the far one. The same sums as the ground coverage's.
+        if (lowerDeg <= 0 || upperDeg > 90)
+            return std::nullopt;
+        range.FromM = groundAt(dropM, lowerDeg);
+        if (upperDeg > 0)
+            range.ToM = groundAt(dropM, upperDeg);
+        return range;
+    }
+    // Above the camera, directions in [-90, 0): mirrored.
+    if (upperDeg >= 0 || lowerDeg < -90)
+        return std::nullopt;
+    range.FromM = groundAt(-dropM, -upperDeg);
+    if (lowerDeg < 0)
+        range.ToM = groundAt(-dropM, -lowerDeg);
+    return range;
+}
+
+// range cut to [0, reachM]; none when nothing is left.
+std::optional<DistanceRange> cutTo(const std::optional<DistanceRange>& range, const std::optional<double>& reachM)
+{
+    if (!range || !reachM || range->FromM > *reachM)
+        return std::nullopt;
+    DistanceRange cut = *range;
+    cut.ToM = cut.ToM ? std::min(*cut.ToM, *reachM) : *reachM;
+    return cut;
 }
 
 ViewProblem checkSpec(const CameraSpec& spec)
@@ -204,6 +241,17 @@ CameraView Evaluate(const CameraSpec& spec)
             const double tilt = mounting->TiltDeg ? *mounting->TiltDeg : towards;
             end.Ground = groundCoverage(mounting->HeightM, tilt, towards, end.VerticalAngleDeg);
         }
+        {
+            // Without a mounting the camera hangs at the object's height,
+            // looking level.
+            const double objectHeight = mounting ? mounting->ObjectHeightM : DefaultObjectHeightM;
+            const double cameraHeight = mounting ? mounting->HeightM : objectHeight;
+            const double tilt = end.Ground ? end.Ground->TiltDeg : 0;
+            const double lower = tilt + end.VerticalAngleDeg / 2;
+            const double upper = tilt - end.VerticalAngleDeg / 2;
+            end.FeetInView = inViewRange(cameraHeight, lower, upper);
+            end.HeadInView = inViewRange(cameraHeight - objectHeight, lower, upper);
+        }
         for (int l = 0; l < DoriLevelCount; ++l) {
             const double L = DoriPixelsPerMeter[l];
             DoriReach& reach = end.Dori[l];
@@ -213,6 +261,8 @@ CameraView Evaluate(const CameraSpec& spec)
                 reach.DistanceM = reach.SlantM;
             else if (reach.SlantM >= drop)
                 reach.DistanceM = std::sqrt(reach.SlantM * reach.SlantM - rise * rise);
+            reach.FeetInView = cutTo(end.FeetInView, reach.DistanceM);
+            reach.HeadInView = cutTo(end.HeadInView, reach.DistanceM);
         }
     }
     return view;

@@ -43,6 +43,22 @@
 //   not reached when S_L < |Hc - Ho| (the level is missed even right under
 //   or over the camera); S_L itself without a mounting. The focal length
 //   that gives L at the object's distance is f_L = L w S / W.
+// - In view: a person standing at the horizontal distance D in front of
+//   the mast has the feet at height 0 and the head at Ho. A point at height
+//   z is in the picture when its direction, atan2(Hc - z, D) below the
+//   horizontal, lies between the upper and the lower edge. As D runs from 0
+//   outwards that direction moves steadily towards the horizontal, so each
+//   point is in view over one stretch of distances (or none): from
+//   (Hc - z) / tan(edge) at one edge to the same at the other, from 0 where
+//   an edge reaches the vertical on the point's side, without end (to the
+//   horizon) where the picture takes in the horizontal. The feet's stretch
+//   is the ground in view, [blind zone, far edge]. Without a mounting the
+//   camera hangs at Ho looking level (tilt 0): the head is in view from 0
+//   on, the feet from Ho / tan(v/2) on.
+// - A DORI level is seen where it is reached and the person is in view:
+//   each in-view stretch cut to [0, D_L] (the density at the head, as
+//   above). A level reached only where nothing of the person is in the
+//   picture has neither stretch.
 // - A zoom lens: everything for both ends, the shorter focal length first,
 //   whichever way round the ends were given.
 
@@ -132,10 +148,22 @@ inline constexpr int DoriLevelCount = 4;
 inline constexpr double DoriPixelsPerMeter[DoriLevelCount] = {25, 62.5, 125, 250};
 inline constexpr std::string_view DoriNames[DoriLevelCount] = {"detect", "observe", "recognise", "identify"};
 
+// Horizontal distances from the mast, FromM up to ToM (absent: without end,
+// to the horizon).
+struct DistanceRange {
+    double FromM = 0;
+    std::optional<double> ToM;
+    friend bool operator==(const DistanceRange&, const DistanceRange&) = default;
+};
+
 struct DoriReach {
     double SlantM = 0; // S_L
     std::optional<double> DistanceM; // D_L; absent: not reached
     double FocalMm = 0; // f_L, the focal length that reaches the level at the object
+    // Where the level is reached with the person's feet, or head, in the
+    // picture; absent: nowhere. Always with an end (at most D_L).
+    std::optional<DistanceRange> FeetInView;
+    std::optional<DistanceRange> HeadInView;
 };
 
 // Where the picture meets the ground in front of the mast.
@@ -160,6 +188,10 @@ struct LensEnd {
     std::int32_t PixelPerMeter = 0;
     std::array<TScenarioRating, ScenarioCount> Ratings{};
     std::optional<GroundCoverage> Ground; // with a mounting only
+    // Where a standing person's feet, and head, are in the picture at any
+    // density; absent: nowhere in front of the mast.
+    std::optional<DistanceRange> FeetInView;
+    std::optional<DistanceRange> HeadInView;
     std::array<DoriReach, DoriLevelCount> Dori{};
 };
 

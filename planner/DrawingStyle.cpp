@@ -4,6 +4,7 @@
 
 #include <QLocale>
 
+#include <algorithm>
 #include <cmath>
 
 namespace planner {
@@ -81,6 +82,26 @@ QFont DrawingStyle::defaultFont()
     QFont font;
     font.setPixelSize(12);
     return font;
+}
+
+std::optional<lens::DistanceRange> LevelSeen(const lens::DoriReach& reach)
+{
+    return reach.FeetInView ? reach.FeetInView : reach.HeadInView;
+}
+
+QString LevelText(const lens::DoriReach& reach, int level, const DrawingStyle& style)
+{
+    const DrawingTexts& t = style.Texts;
+    const QString name = t.Dori[std::size_t(std::clamp(level, 0, lens::DoriLevelCount - 1))];
+    if (!reach.DistanceM)
+        return t.DoriMissed.arg(name);
+    const std::optional<lens::DistanceRange> seen = LevelSeen(reach);
+    if (!seen)
+        return t.DoriNotInView.arg(name);
+    // A seen level's range always ends (at the level's distance at most).
+    const double to = seen->ToM.value_or(*reach.DistanceM);
+    const QString from = NumberText(style.Lengths.ToUnit(seen->FromM), 1);
+    return (reach.FeetInView ? t.DoriInView : t.DoriHeadOnly).arg(name, from, style.Lengths.Text(to));
 }
 
 QString NumberText(double value, int decimals)

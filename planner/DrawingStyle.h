@@ -13,6 +13,7 @@
 #include <QString>
 
 #include <array>
+#include <optional>
 
 class TLumCustom;
 
@@ -63,6 +64,8 @@ struct LengthFormat {
 struct DrawingTexts {
     std::array<QString, lens::DoriLevelCount> Dori = {QStringLiteral("Detect"), QStringLiteral("Observe"),
                                                       QStringLiteral("Recognise"), QStringLiteral("Identify")};
+    // No longer written (the legends say where a level is seen): kept for
+    // the rows of existing language files.
     QString DoriReach = QStringLiteral("%1 to %2"); // level, distance
     QString DoriMissed = QStringLiteral("%1: not reached");
     QString Blind = QStringLiteral("Blind zone");
@@ -83,6 +86,11 @@ struct DrawingTexts {
     QString ThisCamera = QStringLiteral("This camera");
     QString Density = QStringLiteral("%1 px/m");
     QString DensityFeet = QStringLiteral("%1 px/ft");
+    // Where a level is seen: the person's feet in the picture from %2 to %3.
+    QString DoriInView = QStringLiteral("%1 %2\u2013%3"); // level, from, to
+    QString DoriNotInView = QStringLiteral("%1: not in view"); // reached only where nothing is seen
+    QString DoriHeadOnly = QStringLiteral("%1: head only, %2\u2013%3"); // the feet never in view there
+    QString BandRows = QStringLiteral("Upper half of a band: the head in view, lower half: the feet");
 };
 
 struct DrawingStyle {
@@ -98,6 +106,13 @@ struct DrawingStyle {
     // A density in the length unit's words: "250 px/m", "76.2 px/ft".
     QString DensityText(double pixelsPerMetre) const;
 };
+
+// Where a DORI level is shown on the ground: where the person's feet are in
+// view at its density, else where the head is; none where neither is.
+std::optional<lens::DistanceRange> LevelSeen(const lens::DoriReach& reach);
+// A level's legend text: "Identify 6.9–17.4 m", "Identify: head only,
+// 0.0–3.0 m", "Identify: not in view", "Identify: not reached".
+QString LevelText(const lens::DoriReach& reach, int level, const DrawingStyle& style);
 
 // Numbers as the drawings write them: the default locale, fixed decimals.
 QString NumberText(double value, int decimals);

@@ -113,6 +113,8 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &edit.Degrees,        &edit.NoSensor,         &edit.NoResolution,      &edit.NoLens,
                     &edit.TypeSceneWidth, &edit.TypeLens,         &edit.TiltNeedsMounting, &edit.ObjectNeedsMounting,
                     &edit.NeedsSensor,    &edit.NeedsResolution});
+    targets.insert(targets.end(),
+                   {&drawing.DoriInView, &drawing.DoriNotInView, &drawing.DoriHeadOnly, &drawing.BandRows});
     return targets;
 }
 

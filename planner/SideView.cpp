@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <utility>
 #include <vector>
 
 namespace planner {
@@ -17,7 +18,8 @@ namespace {
 constexpr double DegToRad = 0.017453292519943295769;
 constexpr double Margin = 6;
 constexpr double CoverageHeight = 6;
-constexpr double BandHeight = 12;
+constexpr double BandHeight = 14;
+constexpr double OtherBandHeight = 10;
 constexpr double TickLength = 5;
 // Heights are drawn larger when they would fill less than this share of the
 // picture's height, up to this share.
@@ -39,9 +41,20 @@ bool drawable(const lens::CameraView& view)
     return view.Ok() && view.EndCount >= 1 && view.EndCount <= 2;
 }
 
-double groundHeight(const QFontMetricsF& metrics)
+double groundHeight(const QFontMetricsF& metrics, bool zoom)
 {
-    return CoverageHeight + BandHeight + 2 + TickLength + std::ceil(metrics.height()) + 2;
+    return CoverageHeight + BandHeight + (zoom ? OtherBandHeight : 0) + 2 + TickLength + std::ceil(metrics.height())
+        + 2;
+}
+
+QRectF upperHalf(const QRectF& stripe)
+{
+    return QRectF(stripe.left(), stripe.top(), stripe.width(), stripe.height() / 2);
+}
+
+QRectF lowerHalf(const QRectF& stripe)
+{
+    return QRectF(stripe.left(), stripe.center().y(), stripe.width(), stripe.height() / 2);
 }
 
 // The legend: in full with every distance, or (Short) the levels' names
@@ -60,12 +73,9 @@ std::vector<LegendItem> legendItems(const lens::CameraSpec& spec, const lens::Ca
             items.push_back({LegendItem::Fill, c.Dori[level], t.Dori[level]});
         return items;
     }
-    for (int level = lens::DoriLevelCount - 1; level >= 0; --level) {
-        const lens::DoriReach& reach = end.Dori[level];
-        const QString text = reach.DistanceM ? t.DoriReach.arg(t.Dori[level], style.Lengths.Text(*reach.DistanceM)) :
-                                               t.DoriMissed.arg(t.Dori[level]);
-        items.push_back({LegendItem::Fill, c.Dori[level], text});
-    }
+    for (int level = lens::DoriLevelCount - 1; level >= 0; --level)
+        items.push_back({LegendItem::Fill, c.Dori[level], LevelText(end.Dori[level], level, style)});
+    items.push_back({LegendItem::Note, c.Ink, t.BandRows});
     if (spec.Mounting && end.Ground) {
         const lens::GroundCoverage& g = *end.Ground;
         if (g.BlindM) {
@@ -82,6 +92,8 @@ std::vector<LegendItem> legendItems(const lens::CameraSpec& spec, const lens::Ca
         const auto name = [&](int i) { return (i == 0 ? t.WideEnd : t.TeleEnd).arg(FocalText(view.Ends[i].FocalMm)); };
         items.push_back({LegendItem::Fill, WithAlpha(c.TitleBegin, 110), name(e)});
         items.push_back({LegendItem::Dashed, c.TitleEnd, t.OtherEndDashed.arg(name(other))});
+        for (int level = lens::DoriLevelCount - 1; level >= 0; --level)
+            items.push_back({LegendItem::Dashed, c.Dori[level], LevelText(view.Ends[other].Dori[level], level, style)});
     }
     return items;
 }
@@ -218,7 +230,8 @@ SideViewLayout SideView::Layout(const QRectF& area, const lens::CameraSpec& spec
         }
     }
     l.Legend = QRectF(inner.left(), inner.top(), inner.width(), legendHeight);
-    const double below = groundHeight(metrics);
+    const bool zoom = view.EndCount == 2;
+    const double below = groundHeight(metrics, zoom);
     const double pictureTop = inner.top() + legendHeight + (legendHeight > 0 ? 4 : 0);
     l.Picture = QRectF(inner.left(), pictureTop, inner.width(), inner.bottom() - below - pictureTop);
     if (l.Picture.width() < 24 || l.Picture.height() < 16)
@@ -226,7 +239,15 @@ SideViewLayout SideView::Layout(const QRectF& area, const lens::CameraSpec& spec
     l.GroundY = l.Picture.bottom();
     l.Coverage = QRectF(l.Picture.left(), l.GroundY, l.Picture.width(), CoverageHeight);
     l.Bands = QRectF(l.Picture.left(), l.Coverage.bottom(), l.Picture.width(), BandHeight);
-    l.Ticks = QRectF(l.Picture.left(), l.Bands.bottom() + 2, l.Picture.width(), inner.bottom() - l.Bands.bottom() - 2);
+    l.HeadBand = upperHalf(l.Bands);
+    l.FeetBand = lowerHalf(l.Bands);
+    if (zoom) {
+        l.OtherBands = QRectF(l.Picture.left(), l.Bands.bottom(), l.Picture.width(), OtherBandHeight);
+        l.OtherHeadBand = upperHalf(l.OtherBands);
+        l.OtherFeetBand = lowerHalf(l.OtherBands);
+    }
+    const double bandsBottom = zoom ? l.OtherBands.bottom() : l.Bands.bottom();
+    l.Ticks = QRectF(l.Picture.left(), bandsBottom + 2, l.Picture.width(), inner.bottom() - bandsBottom - 2);
 
     l.End = e;
     l.Mounted = spec.Mounting.has_value() && end.Ground.has_value();
@@ -300,7 +321,8 @@ void SideView::Paint(QPainter& painter, const QRectF& area, const lens::CameraSp
     painter.setFont(style.Font);
     painter.fillRect(area, c.Paper);
     painter.fillRect(l.Picture, c.Sky);
-    painter.fillRect(QRectF(l.Coverage.topLeft(), l.Bands.bottomRight()), c.Ground);
+    painter.fillRect(QRectF(l.Coverage.topLeft(), (view.EndCount == 2 ? l.OtherBands : l.Bands).bottomRight()),
+                     c.Ground);
 
     // The scene above the ground.
     painter.save();
@@ -400,10 +422,24 @@ void SideView::Paint(QPainter& painter, const QRectF& area, const lens::CameraSp
             paintStretch(painter, l, l.Coverage, seen.From, seen.To, c.Seen, c.Warning);
         }
     }
-    for (int level = 0; level < lens::DoriLevelCount; ++level) {
-        const std::optional<double> levelReach = end.Dori[level].DistanceM;
-        if (levelReach)
-            paintStretch(painter, l, l.Bands, 0.0, levelReach, c.Dori[level], c.Ink);
+    // Each level where it is seen, the strongest over the weaker ones;
+    // the head above, the feet below.
+    const auto paintBands = [&](const lens::LensEnd& bandsEnd, const QRectF& head, const QRectF& feet) {
+        for (int level = 0; level < lens::DoriLevelCount; ++level) {
+            const lens::DoriReach& levelReach = bandsEnd.Dori[level];
+            for (const auto& [range, row] :
+                 {std::pair{levelReach.HeadInView, head}, std::pair{levelReach.FeetInView, feet}}) {
+                if (range)
+                    paintStretch(painter, l, row, range->FromM, range->ToM, c.Dori[level], c.Ink);
+            }
+        }
+    };
+    paintBands(end, l.HeadBand, l.FeetBand);
+    if (view.EndCount == 2) {
+        paintBands(view.Ends[1 - l.End], l.OtherHeadBand, l.OtherFeetBand);
+        // Dashed as the other end's wedge.
+        painter.setPen(QPen(c.TitleEnd, 1, Qt::DashLine));
+        painter.drawLine(l.OtherBands.topLeft(), l.OtherBands.topRight());
     }
     painter.restore();
     paintTicks(painter, l, style);

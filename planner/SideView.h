@@ -6,11 +6,14 @@
 // ground it covers (the blind zone from the mast to where the lower edge
 // meets the ground, then the ground in view up to the far edge or the
 // horizon), a standing person of the object's height at the object's
-// distance, and under the ground the DORI levels as bands up to the
-// distance each is reached, with distance ticks and a legend.
+// distance, and under the ground the DORI levels as bands where each is
+// seen (lens::DoriReach::HeadInView in a band's upper half, FeetInView in
+// its lower half), with distance ticks and a legend that gives each level's
+// stretch.
 //
 // A zoom lens is drawn at one end (the wide end unless told otherwise) in
-// full, the other end's wedge dashed; the legend names both. A camera
+// full, the other end's wedge dashed and its bands in a thinner stripe
+// below; the legend names both ends and lists both ends' levels. A camera
 // without a mounting height is drawn at the object's height looking level,
 // and says so.
 //
@@ -53,7 +56,12 @@ struct SideViewLayout {
     QRectF Legend;
     QRectF Picture; // the scene above the ground, to scale
     QRectF Coverage; // the stripe under the ground line: blind zone and ground in view
-    QRectF Bands; // the DORI bands
+    QRectF Bands; // the DORI bands of the end drawn in full
+    QRectF HeadBand; // its upper half: the head in view
+    QRectF FeetBand; // its lower half: the feet in view
+    QRectF OtherBands; // a zoom's other end's bands (empty for one end), halved the same way
+    QRectF OtherHeadBand;
+    QRectF OtherFeetBand;
     QRectF Ticks;
     double GroundY = 0; // the ground line
     double OriginX = 0; // the mast

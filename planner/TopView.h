@@ -1,12 +1,14 @@
 #pragma once
 
 // One camera seen from above: the camera at a point, the cone of its
-// horizontal angle out to the distance that matters (the object's, or the
-// distance up to which it detects, whichever is further, but not past three
-// times the object's: a detect distance beyond that runs off the drawing
-// with an arrow), the DORI levels as rings within the cone, the blind zone
-// hatched, the object on the axis and rings of round distances. A zoom
-// lens is drawn at one end in full, the other end's cone dashed.
+// horizontal angle out to the far edge of the ground in view or the
+// distance up to which it detects, whichever is nearer (the detect distance
+// when the ground reaches the horizon), scaled to fill the drawing at any
+// angle; the DORI levels as rings within the cone where each is seen
+// (planner::LevelSeen), the blind zone hatched, the object on the axis (an
+// arrow at the edge when it lies beyond) and rings of round distances. A
+// zoom lens is drawn at one end in full, the other end's cone and its
+// levels' rings dashed; the legend lists both ends' levels.
 
 #include "lens/CameraGeometry.h"
 #include "planner/CameraDrawing.h"
@@ -30,11 +32,13 @@ struct TopViewOptions {
 struct TopViewLayout {
     bool Drawable = false;
     QRectF Legend;
+    bool FullLegend = false; // every level's stretch, and a zoom's other end's; else the levels' names
     QRectF Picture;
     QPointF Camera;
     double PixelsPerMetre = 0;
     double HalfAngleDeg = 0; // of the end drawn in full
     double RadiusM = 0; // the cone's length
+    double OtherHalfAngleDeg = 0; // of a zoom's other end (0 for one end)
     int End = 0;
 
     // A point alongM in front of the camera and acrossM to its left.

@@ -180,6 +180,105 @@ TEST(CameraGeometry, GroundCoverageAtItsEdges)
     }
 }
 
+void expectRange(const std::optional<DistanceRange>& got, const std::optional<DistanceRange>& want, const char* what)
+{
+    ASSERT_EQ(got.has_value(), want.has_value()) << what;
+    if (want) {
+        expectNear(got->FromM, want->FromM, what);
+        expectNear(got->ToM, want->ToM, what);
+    }
+}
+
+// Where a standing person is seen: the feet on the ground in view, the head
+// between the edges at its height, each cut to where the level's density is
+// reached. Worked by hand on the 4.8 x 3.6 mm sensor at 1920 pixels.
+TEST(CameraGeometry, DoriLevelsAreSeenWhereThePersonIsInView)
+{
+    const std::optional<DistanceRange> none;
+    const auto range = [](double from, std::optional<double> to) { return DistanceRange{from, to}; };
+    // A plate camera at a barrier: 12 mm (half the vertical angle
+    // atan 0.15), 3.4 m up tilted 15 degrees. The head (1.7 m, half the
+    // camera's height) is in view over half the feet's distances.
+    CameraSpec plate = mounted(handSpec(), 3.4, 1.7, 15.0);
+    plate.Lens = LensSpec{12, 12};
+    plate.DistanceM = 12;
+    // A car-park camera, 2.8 mm, 5 m up tilted 10 degrees: identify reaches
+    // 3.03 m, inside the blind zone (5.41 m) and short of where the head
+    // comes into the picture (3.57 m).
+    CameraSpec carPark = mounted(handSpec(), 5, 1.7, 10.0);
+    carPark.Lens = LensSpec{2.8, 2.8};
+    carPark.DistanceM = 10;
+    // Without a mounting the camera hangs at the head's height looking
+    // level: the head is seen from the mast on, the feet from 1.7 / 0.45.
+    const CameraSpec unmounted = handSpec();
+    // The head above a camera 1 m up looking level: seen from 0.7 / 0.45.
+    const CameraSpec low = mounted(handSpec(), 1, 1.7, 0.0);
+    const struct {
+        const char* what;
+        CameraSpec spec;
+        std::optional<DistanceRange> feet, head; // at any density
+        std::optional<DistanceRange> identifyFeet, identifyHead, recogniseFeet;
+    } cases[] = {
+        {"plate camera", plate, range(7.807996691841725, 29.984555343226514),
+         range(3.9039983459208627, 14.992277671613257), range(7.807996691841725, 19.12459149890528),
+         range(3.9039983459208627, 14.992277671613257), range(7.807996691841725, 29.984555343226514)},
+        {"car park: identify in the blind zone", carPark, range(5.41176834039386, {}), range(3.5717671046599473, {}),
+         none, none, range(5.41176834039386, 8.33016206324943)},
+        {"no mounting", unmounted, range(1.7 / 0.45, {}), range(0, {}), range(1.7 / 0.45, 6.4), range(0, 6.4),
+         range(1.7 / 0.45, 12.8)},
+        {"head above the camera", low, range(1 / 0.45, {}), range(0.7 / 0.45, {}),
+         range(1 / 0.45, std::sqrt(6.4 * 6.4 - 0.49)), range(0.7 / 0.45, std::sqrt(6.4 * 6.4 - 0.49)),
+         range(1 / 0.45, std::sqrt(12.8 * 12.8 - 0.49))},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const CameraView view = Evaluate(c.spec);
+        ASSERT_TRUE(view.Ok());
+        const LensEnd& e = view.Ends[0];
+        expectRange(e.FeetInView, c.feet, "feet");
+        expectRange(e.HeadInView, c.head, "head");
+        expectRange(e.Dori[doriIdentify].FeetInView, c.identifyFeet, "identify, feet");
+        expectRange(e.Dori[doriIdentify].HeadInView, c.identifyHead, "identify, head");
+        expectRange(e.Dori[doriRecognise].FeetInView, c.recogniseFeet, "recognise, feet");
+        // The feet's stretch is the ground in view, to the last digit.
+        if (e.Ground && e.FeetInView) {
+            EXPECT_EQ(e.Ground->BlindM, e.FeetInView->FromM);
+            EXPECT_EQ(e.Ground->FarM, e.FeetInView->ToM);
+        }
+    }
+
+    // A zoom lens: the tele end's levels as the wide end's, each cut to its
+    // own distances; the head's stretch stays half the feet's.
+    CameraSpec zoom = mounted(handSpec(), 3.4, 1.7, 30.0);
+    zoom.Lens = LensSpec{12, 4};
+    const CameraView view = Evaluate(zoom);
+    ASSERT_EQ(view.EndCount, 2);
+    for (const LensEnd& e : view.Ends) {
+        ASSERT_TRUE(e.FeetInView && e.HeadInView && e.FeetInView->ToM);
+        expectNear(e.HeadInView->FromM, e.FeetInView->FromM / 2, "head from");
+        for (int l = 0; l < DoriLevelCount; ++l) {
+            SCOPED_TRACE(std::string(DoriNames[l]) + " at " + std::to_string(e.FocalMm));
+            const double reach = e.Dori[l].DistanceM.value();
+            const DistanceRange& feet = *e.FeetInView;
+            if (feet.FromM > reach)
+                EXPECT_FALSE(e.Dori[l].FeetInView);
+            else
+                expectRange(e.Dori[l].FeetInView, range(feet.FromM, std::min(*feet.ToM, reach)), "feet");
+        }
+    }
+    EXPECT_GT(view.Ends[1].Dori[doriIdentify].FeetInView->ToM.value(),
+              view.Ends[0].Dori[doriIdentify].FeetInView->ToM.value());
+
+    // A level that is not reached at all is nowhere in view; a view above
+    // the horizon sees no feet.
+    const CameraView up = Evaluate(mounted(handSpec(), 30, 1.7, -40.0));
+    ASSERT_TRUE(up.Ok());
+    EXPECT_FALSE(up.Ends[0].FeetInView);
+    EXPECT_FALSE(up.Ends[0].HeadInView);
+    EXPECT_FALSE(up.Ends[0].Dori[doriIdentify].DistanceM);
+    EXPECT_FALSE(up.Ends[0].Dori[doriIdentify].HeadInView);
+}
+
 TEST(CameraGeometry, AGivenTiltMayLeaveTheObjectOutOfThePicture)
 {
     // The head 15 m away lies atan2(2.3, 15) = 8.7 degrees down; the view

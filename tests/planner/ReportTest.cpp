@@ -166,6 +166,26 @@ TEST(Report, PdfOfThreeCamerasHasItsPagesAndTexts)
 
 // A page rendered to a picture: not blank, with the band of the
 // branding's title colours across its top.
+// A camera's page draws its side view with the legend of where each level
+// is seen, for both ends of a zoom lens.
+TEST(Report, CameraPageListsWhereBothEndsLevelsAreSeen)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(threeCameras().WritePdf(path));
+    // pdftotext breaks lines where the legend does: compare without them.
+    const QString yard = pageText(path, 3, 3).simplified();
+    const lens::CameraView view = lens::Evaluate(camera(25, lens::LensSpec{2.8, 12}, std::nullopt, 6));
+    ASSERT_EQ(view.EndCount, 2);
+    const DrawingStyle style;
+    for (const lens::LensEnd& end : view.Ends) {
+        for (const int level : {int(lens::doriDetect), int(lens::doriIdentify)}) {
+            const QString text = planner::LevelText(end.Dori[level], level, style);
+            EXPECT_TRUE(yard.contains(text)) << text.toStdString() << "\n" << yard.toStdString();
+        }
+    }
+}
+
 TEST(Report, FirstPageRendersWithTheTitleBand)
 {
     QTemporaryDir dir;

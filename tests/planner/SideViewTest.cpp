@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 #include <optional>
 #include <vector>
@@ -145,31 +146,145 @@ TEST(SideView, WedgeEdgesMeetTheGroundAtTheBlindAndFarDistances)
     }
 }
 
-// Under the ground each DORI level is a band up to the distance it is
-// reached: nearest the mast the strongest (identify), then recognise,
-// observe and detect, then the bare ground.
-TEST(SideView, BandsChangeColourAtTheDoriDistances)
+// The strongest level whose stretch (by pick) holds alongM, or -1.
+int strongestAt(const lens::LensEnd& end, double alongM, std::optional<lens::DistanceRange> lens::DoriReach::*pick)
 {
-    lens::CameraSpec spec = mountedCamera(3, 20, lens::LensSpec{2.8, 2.8});
-    spec.Pixels = {1280, 720};
-    const DrawingStyle style;
-    const Drawing d = draw(spec, {}, QSize(1000, 380));
-    ASSERT_TRUE(d.layout.Drawable);
-    const lens::LensEnd& end = d.view.Ends[0];
-    const int row = int(d.layout.Bands.center().y());
-    int checked = 0;
-    for (int level = 0; level < lens::DoriLevelCount; ++level) {
-        const std::optional<double> reach = end.Dori[level].DistanceM;
-        ASSERT_TRUE(reach.has_value());
-        if (*reach >= d.layout.RightM)
-            continue;
-        const double x = d.layout.X(*reach);
-        const QColor beyond = level == 0 ? style.Colours.Ground : style.Colours.Dori[level - 1];
-        EXPECT_LT(distance(pixel(d.image, x - 2, row), style.Colours.Dori[level]), 12) << level;
-        EXPECT_LT(distance(pixel(d.image, x + 2, row), beyond), 12) << level;
-        ++checked;
+    for (int level = lens::DoriLevelCount - 1; level >= 0; --level) {
+        const std::optional<lens::DistanceRange>& r = end.Dori[level].*pick;
+        if (r && alongM >= r->FromM && alongM <= r->ToM.value())
+            return level;
     }
-    EXPECT_GE(checked, 3) << "the drawing should show most levels' ends for this camera";
+    return -1;
+}
+
+// Whether a stretch of any level begins or ends within pixels of alongM.
+bool nearAnEnd(const lens::LensEnd& end, const SideViewLayout& l, double alongM,
+               std::optional<lens::DistanceRange> lens::DoriReach::*pick)
+{
+    for (const lens::DoriReach& reach : end.Dori) {
+        const std::optional<lens::DistanceRange>& r = reach.*pick;
+        if (r && (std::fabs(l.X(r->FromM) - l.X(alongM)) < 2 || std::fabs(l.X(*r->ToM) - l.X(alongM)) < 2))
+            return true;
+    }
+    return false;
+}
+
+// Under the ground each DORI level is a band only where it is seen: its
+// upper half where the head is in the picture, its lower half where the
+// feet are, the strongest level over the weaker; elsewhere the bare ground.
+// Every column of both halves (and of a zoom's other end's stripe) against
+// the lens model's stretches.
+TEST(SideView, BandsLieWhereTheLevelsAreSeen)
+{
+    // A plate camera at a barrier, a car-park camera whose identify level
+    // lies in its blind zone, one without a mounting, and a zoom lens.
+    lens::CameraSpec plate = mountedCamera(3.4, 12, lens::LensSpec{12, 12}, 15.0);
+    lens::CameraSpec carPark = mountedCamera(5, 10, lens::LensSpec{2.8, 2.8}, 10.0);
+    lens::CameraSpec unmounted = mountedCamera(0, 10, lens::LensSpec{4, 4});
+    unmounted.Mounting.reset();
+    const struct {
+        const char* name;
+        lens::CameraSpec spec;
+        int end;
+    } cases[] = {
+        {"plate camera", plate, 0},
+        {"car park", carPark, 0},
+        {"no mounting", unmounted, 0},
+        {"zoom, wide end", mountedCamera(4, 15, lens::LensSpec{2.8, 12}, 20.0), 0},
+        {"zoom, tele end", mountedCamera(4, 15, lens::LensSpec{2.8, 12}, 20.0), 1},
+    };
+    const DrawingStyle style;
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const Drawing d = draw(c.spec, SideViewOptions{c.end, true}, QSize(1000, 420));
+        ASSERT_TRUE(d.layout.Drawable);
+        const SideViewLayout& l = d.layout;
+        struct Row {
+            const lens::LensEnd& end;
+            QRectF rect;
+            std::optional<lens::DistanceRange> lens::DoriReach::*pick;
+        };
+        std::vector<Row> rows{{d.view.Ends[l.End], l.HeadBand, &lens::DoriReach::HeadInView},
+                              {d.view.Ends[l.End], l.FeetBand, &lens::DoriReach::FeetInView}};
+        if (d.view.EndCount == 2) {
+            const lens::LensEnd& other = d.view.Ends[1 - l.End];
+            rows.push_back({other, l.OtherHeadBand, &lens::DoriReach::HeadInView});
+            rows.push_back({other, l.OtherFeetBand, &lens::DoriReach::FeetInView});
+            EXPECT_GT(l.OtherBands.height(), 0);
+            EXPECT_GE(l.OtherBands.top(), l.Bands.bottom());
+        } else {
+            EXPECT_TRUE(l.OtherBands.isEmpty());
+        }
+        int banded = 0;
+        for (const Row& row : rows) {
+            ASSERT_GT(row.rect.height(), 3);
+            const int y = int(row.rect.center().y());
+            // Short of the arrows at the picture's ends.
+            for (int x = int(l.Picture.left()) + 14; x < int(l.Picture.right()) - 14; ++x) {
+                const double alongM = (x + 0.5 - l.OriginX) / l.PixelsPerMetreX;
+                if (nearAnEnd(row.end, l, alongM, row.pick))
+                    continue;
+                const int level = strongestAt(row.end, alongM, row.pick);
+                const QColor want = level >= 0 ? style.Colours.Dori[level] : style.Colours.Ground;
+                ASSERT_LT(distance(d.image.pixelColor(x, y), want), 12)
+                    << "column " << x << " (" << alongM << " m), level " << level;
+                banded += level >= 0;
+            }
+        }
+        EXPECT_GT(banded, 20) << "some band is drawn";
+    }
+    // The car park's identify level is seen nowhere: no red at all.
+    const Drawing carParkDrawing = draw(carPark, {}, QSize(1000, 420));
+    const lens::DoriReach& identify = carParkDrawing.view.Ends[0].Dori[lens::doriIdentify];
+    ASSERT_TRUE(identify.DistanceM);
+    EXPECT_FALSE(identify.FeetInView || identify.HeadInView);
+    for (int x = 0; x < carParkDrawing.image.width(); ++x) {
+        for (const QRectF& row : {carParkDrawing.layout.HeadBand, carParkDrawing.layout.FeetBand})
+            ASSERT_GE(distance(carParkDrawing.image.pixelColor(x, int(row.center().y())),
+                               style.Colours.Dori[lens::doriIdentify]),
+                      40)
+                << x;
+    }
+}
+
+// The legend says where each level is seen, in the unit shown, or that it
+// is not in view or not reached; a zoom lists both ends.
+TEST(SideView, LegendSaysWhereEachLevelIsSeen)
+{
+    DrawingStyle style;
+    const lens::CameraView plate = lens::Evaluate(mountedCamera(3.4, 12, lens::LensSpec{12, 12}, 15.0));
+    ASSERT_TRUE(plate.Ok());
+    const std::array<lens::DoriReach, lens::DoriLevelCount>& dori = plate.Ends[0].Dori;
+    // Feet seen from the blind zone's end to where identify is reached,
+    // and to the far edge for detect.
+    const QString blind = planner::NumberText(plate.Ends[0].Ground->BlindM.value(), 1);
+    EXPECT_EQ(planner::LevelText(dori[lens::doriIdentify], lens::doriIdentify, style),
+              QStringLiteral("Identify %1\u2013%2 m")
+                  .arg(blind, planner::NumberText(dori[lens::doriIdentify].DistanceM.value(), 1)));
+    EXPECT_EQ(planner::LevelText(dori[lens::doriDetect], lens::doriDetect, style),
+              QStringLiteral("Detect %1\u2013%2 m").arg(blind, planner::NumberText(*plate.Ends[0].Ground->FarM, 1)));
+    style.Lengths = planner::LengthFormat::Feet();
+    EXPECT_EQ(planner::LevelText(dori[lens::doriDetect], lens::doriDetect, style),
+              QStringLiteral("Detect %1\u2013%2 ft")
+                  .arg(planner::NumberText(*plate.Ends[0].Ground->BlindM / 0.3048, 1),
+                       planner::NumberText(*plate.Ends[0].Ground->FarM / 0.3048, 1)));
+
+    style = DrawingStyle();
+    const lens::CameraView carPark = lens::Evaluate(mountedCamera(5, 10, lens::LensSpec{2.8, 2.8}, 10.0));
+    EXPECT_EQ(planner::LevelText(carPark.Ends[0].Dori[lens::doriIdentify], lens::doriIdentify, style),
+              QStringLiteral("Identify: not in view"));
+    // Only the head in view where the level is reached.
+    lens::DoriReach headOnly;
+    headOnly.DistanceM = 3;
+    headOnly.HeadInView = lens::DistanceRange{0, 3};
+    EXPECT_EQ(planner::LevelText(headOnly, lens::doriIdentify, style),
+              QStringLiteral("Identify: head only, 0.0\u20133.0 m"));
+    EXPECT_EQ(planner::LevelText(lens::DoriReach(), lens::doriObserve, style), QStringLiteral("Observe: not reached"));
+
+    // A zoom's full legend still fits a window-sized drawing with both
+    // ends' levels.
+    const lens::CameraSpec zoom = mountedCamera(6, 25, lens::LensSpec{2.8, 12});
+    EXPECT_EQ(draw(zoom, {}, QSize(900, 420)).layout.LegendDetail, SideViewLayout::FullLegend);
 }
 
 // The topmost pixel of the person's figure, scanning its middle column up
