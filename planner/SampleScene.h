@@ -64,14 +64,12 @@ public:
     static constexpr int QuantisationLevels = 16;
 
     // The parts of the scene that three of the calculator's ratings ask to
-    // read, and the density from which each is readable (the rating's
-    // Minimum).
+    // read; each is readable from its rating's Minimum density on.
     enum class Feature {
         Plate, // the plate's characters, 3 by 5 square cells each
         Face, // the poster face's brows above its eyes
         Details, // a group of the bar chart
     };
-    static constexpr int FeatureCount = 3;
     static TScenario Scenario(Feature feature);
     // A light gap between two dark strokes of a feature, in painter units
     // (metres from the scene's top left), each the part to measure: the gap
@@ -83,8 +81,8 @@ public:
     };
     static std::vector<Gap> Gaps(Feature feature);
     // Michelson contrast, (light - dark) / (light + dark) in grey values,
-    // from which a gap counts as read: the darker stroke of a pair a fifth
-    // below the threshold still shows, but its gap is gone.
+    // from which a gap counts as read. Below it the blur has all but filled
+    // the gap: in the enlarged picture the two strokes run into one.
     static constexpr double ReadableContrast = 0.25;
 
     // One group of three black bars on the chart, as wide as the gaps
