@@ -379,54 +379,25 @@ QImage shownImage(double density, int maxAcross, const QRectF& region)
 // arithmetic, so that every machine gives the same pixels.
 void deliver(QImage& image)
 {
+    if (image.isNull())
+        return;
     constexpr double Sigma = SampleScene::BlurSigmaPixels;
     constexpr int Radius = int(3 * Sigma + 0.999);
     constexpr int Taps = 2 * Radius + 1;
-    constexpr int One = 1 << 10; // the weights' sum
-    static const std::array<int, Taps> weights = [] {
+    // The weights' sum: a weighted sum of 8-bit values fits 16 bits.
+    constexpr int One = 256;
+    static const std::array<std::uint16_t, Taps> weights = [] {
         std::array<double, Taps> g{};
         double sum = 0;
         for (int i = 0; i < Taps; ++i)
             sum += g[i] = std::exp(-double((i - Radius) * (i - Radius)) / (2 * Sigma * Sigma));
-        std::array<int, Taps> w{};
+        std::array<std::uint16_t, Taps> w{};
         int total = 0;
         for (int i = 0; i < Taps; ++i)
-            total += w[i] = int(std::lround(g[i] / sum * One));
-        w[Radius] += One - total;
+            total += w[i] = std::uint16_t(std::lround(g[i] / sum * One));
+        w[Radius] = std::uint16_t(w[Radius] + One - total);
         return w;
     }();
-    const int width = image.width();
-    const int height = image.height();
-    // Channel by channel, across into planes of 16 times the values, then
-    // down, Lane pixels at a time: loops of a fixed length, which the
-    // compiler turns into vector instructions. Rows are padded to whole
-    // lanes.
-    constexpr int Lane = 16;
-    const int span = (width + Lane - 1) / Lane * Lane;
-    std::array<std::vector<std::uint16_t>, 3> across;
-    for (std::vector<std::uint16_t>& plane : across)
-        plane.resize(std::size_t(span) * height);
-    std::vector<std::uint16_t> padded(std::size_t(span) + 2 * Radius);
-    for (int y = 0; y < height; ++y) {
-        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
-        for (int channel = 0; channel < 3; ++channel) {
-            const int shift = 16 - 8 * channel; // red, green, blue
-            for (int x = -Radius; x < span + Radius; ++x)
-                padded[std::size_t(x + Radius)] = std::uint16_t((line[std::clamp(x, 0, width - 1)] >> shift) & 0xff);
-            std::uint16_t* to = across[channel].data() + std::size_t(y) * span;
-            for (int x0 = 0; x0 < span; x0 += Lane) {
-                std::array<int, Lane> sum;
-                sum.fill(32); // rounded
-                for (int i = 0; i < Taps; ++i) {
-                    const std::uint16_t* from = padded.data() + x0 + i;
-                    for (int k = 0; k < Lane; ++k)
-                        sum[k] += weights[i] * from[k];
-                }
-                for (int k = 0; k < Lane; ++k)
-                    to[x0 + k] = std::uint16_t(sum[k] >> 6);
-            }
-        }
-    }
     constexpr int Steps = SampleScene::QuantisationLevels - 1;
     static const std::array<std::uint8_t, 256> levels = [] {
         std::array<std::uint8_t, 256> l{};
@@ -434,28 +405,70 @@ void deliver(QImage& image)
             l[value] = std::uint8_t((value * Steps + 127) / 255 * 255 / Steps);
         return l;
     }();
+
+    const int width = image.width();
+    const int height = image.height();
+    // Each channel across into a plane, then down, Lane pixels at a time
+    // in 16-bit sums: loops of a fixed length that the compiler turns into
+    // vector instructions. Rows are padded to whole lanes.
+    constexpr int Lane = 16;
+    const int span = (width + Lane - 1) / Lane * Lane;
+    std::array<std::vector<std::uint8_t>, 3> across;
+    for (std::vector<std::uint8_t>& plane : across)
+        plane.resize(std::size_t(span) * height);
+    std::array<std::vector<std::uint8_t>, 3> padded;
+    for (std::vector<std::uint8_t>& row : padded)
+        row.resize(std::size_t(span) + 2 * Radius);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto put = [&](int x, QRgb c) {
+            padded[0][std::size_t(x + Radius)] = std::uint8_t(qRed(c));
+            padded[1][std::size_t(x + Radius)] = std::uint8_t(qGreen(c));
+            padded[2][std::size_t(x + Radius)] = std::uint8_t(qBlue(c));
+        };
+        for (int x = 0; x < width; ++x)
+            put(x, line[x]);
+        for (int x = -Radius; x < 0; ++x)
+            put(x, line[0]);
+        for (int x = width; x < span + Radius; ++x)
+            put(x, line[width - 1]);
+        for (int channel = 0; channel < 3; ++channel) {
+            std::uint8_t* to = across[channel].data() + std::size_t(y) * span;
+            for (int x0 = 0; x0 < span; x0 += Lane) {
+                std::array<std::uint16_t, Lane> sum;
+                sum.fill(One / 2); // rounded
+                for (int i = 0; i < Taps; ++i) {
+                    const std::uint8_t* from = padded[channel].data() + x0 + i;
+                    for (int k = 0; k < Lane; ++k)
+                        sum[k] = std::uint16_t(sum[k] + weights[i] * from[k]);
+                }
+                for (int k = 0; k < Lane; ++k)
+                    to[x0 + k] = std::uint8_t(sum[k] / One);
+            }
+        }
+    }
     std::array<std::vector<std::uint8_t>, 3> delivered;
     for (std::vector<std::uint8_t>& row : delivered)
         row.resize(std::size_t(span));
     for (int y = 0; y < height; ++y) {
         for (int channel = 0; channel < 3; ++channel) {
-            std::array<const std::uint16_t*, Taps> rows;
+            std::array<const std::uint8_t*, Taps> rows;
             for (int i = 0; i < Taps; ++i)
                 rows[i] = across[channel].data() + std::size_t(std::clamp(y + i - Radius, 0, height - 1)) * span;
             for (int x0 = 0; x0 < span; x0 += Lane) {
-                std::array<int, Lane> sum;
-                sum.fill(8 * One); // rounded: the sums are 16 * One times the values
+                std::array<std::uint16_t, Lane> sum;
+                sum.fill(One / 2);
                 for (int i = 0; i < Taps; ++i) {
                     for (int k = 0; k < Lane; ++k)
-                        sum[k] += weights[i] * rows[i][x0 + k];
+                        sum[k] = std::uint16_t(sum[k] + weights[i] * rows[i][x0 + k]);
                 }
                 for (int k = 0; k < Lane; ++k)
-                    delivered[channel][x0 + k] = levels[std::size_t(sum[k] / (16 * One))];
+                    delivered[channel][x0 + k] = std::uint8_t(sum[k] / One);
             }
         }
         QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
         for (int x = 0; x < width; ++x)
-            line[x] = qRgb(delivered[0][x], delivered[1][x], delivered[2][x]);
+            line[x] = qRgb(levels[delivered[0][x]], levels[delivered[1][x]], levels[delivered[2][x]]);
     }
 }
 
