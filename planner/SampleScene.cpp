@@ -376,7 +376,7 @@ QImage shownImage(double density, int maxAcross, const QRectF& region)
 // What the camera makes of the light on its sensor: the blur of the lens,
 // the colour filter's interpolation and the compression, a Gaussian of
 // BlurSigmaPixels, then each channel in QuantisationLevels steps. Integer
-// arithmetic, so that every machine gives the same pixels.
+// arithmetic, so that the same image comes out the same on every machine.
 void deliver(QImage& image)
 {
     if (image.isNull())

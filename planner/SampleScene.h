@@ -14,18 +14,20 @@
 // BlurSigmaPixels sensor pixels, for the lens, the colour filter's
 // interpolation and the compression's loss of fine detail together; and
 // (3) cut to QuantisationLevels steps in each colour channel, as coarse
-// compression keeps no faint detail. Integer arithmetic throughout, so the
-// same density gives the same pixels on every run and machine.
+// compression keeps no faint detail. Steps (2) and (3) are integer
+// arithmetic, so they add nothing that could differ between runs.
 //
 // The plate's characters, the face's brows and eyes and one group of the
 // bar chart (the "details") are calibrated against the calculator's ratings
 // (lens/VizaDaziulate.h): each is dark strokes with light gaps, sized so
 // that its gaps stand out from their strokes by ReadableContrast from the
 // rating's Minimum density on, and not below it. The sizes follow from the
-// model, not from life: the ratings hold for real cameras (motion, noise,
-// light), which a drawn scene does not have, so the features are finer
-// than a real plate's or face's. SampleSceneTest measures the contrast on
-// the recorded pixels at each threshold and a fifth below it.
+// model, not from life: the plate's characters are as tall as a European
+// plate's (75 mm) but drawn on a coarse grid of 15 mm cells, and the face's
+// brows and eyes are bolder than a real face's (about 21 mm): they stand
+// for all that tells one face from another. SampleSceneTest measures
+// the contrast on the recorded pixels at each threshold and a fifth below
+// it.
 //
 // The strip shows the camera's own density beside the four DORI levels
 // (25, 62.5, 125 and 250 px/m), each captioned, all of the same part of the
