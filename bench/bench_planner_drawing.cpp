@@ -1,6 +1,6 @@
 // The camera plan's drawings: redrawing the side view (as on every edit
-// and resize of the plan window), the top view and the sample strip, and a
-// 100-camera project's PDF report.
+// and resize of the plan window), the top view and the sample strip, one
+// sample picture drawn afresh, and a 100-camera project's PDF report.
 #include "planner/PlanReport.h"
 #include "planner/SampleScene.h"
 #include "planner/SideView.h"
@@ -75,6 +75,19 @@ void BM_SampleStripRedraw(benchmark::State& state)
     }
 }
 BENCHMARK(BM_SampleStripRedraw)->Arg(0)->Arg(1)->Unit(benchmark::kMicrosecond);
+
+// One picture drawn afresh near the largest size the strip records (1200
+// pixels across), as for each camera's own picture on a report's page: the
+// scene, then the camera's blur and steps. Each round a density not kept.
+void BM_SampleRender(benchmark::State& state)
+{
+    double density = 490;
+    for (auto _ : state) {
+        density = density > 499 ? 490 : density + 0.013;
+        benchmark::DoNotOptimize(planner::SampleScene::Render(density).constBits());
+    }
+}
+BENCHMARK(BM_SampleRender)->Unit(benchmark::kMillisecond);
 
 // The report of 100 cameras, a third of them zoom lenses: the table over
 // several pages, then a page per camera with both views and the strip.

@@ -5,9 +5,12 @@
 #include <QPainterPath>
 
 #include <algorithm>
+#include <array>
 #include <cmath>
+#include <cstdint>
 #include <deque>
 #include <mutex>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -39,54 +42,134 @@ QPointF pt(double x, double y)
     return QPointF(x, H - y);
 }
 
-// The plate's characters as strokes on a grid 4 wide and 6 high, so that
-// the plate needs no font and comes out the same everywhere.
-std::vector<std::vector<QPointF>> glyph(QChar c)
+// Sizes of the calibrated features, in sensor pixels at their rating's
+// Minimum density: the plate's cell, the face's brow, gap and eye height,
+// the details' bar width (as wide as the gaps between them). Found by
+// measuring (SampleSceneTest): about the least that reads through the
+// model's blur at the threshold and does not a fifth below it.
+constexpr double PlateCellPixels = 3.0;
+constexpr double FacePixels = 2.5;
+constexpr double DetailsBarPixels = 2.2;
+
+double plateCell()
 {
-    switch (c.unicode()) {
-    case 'A':
-        return {{{0, 0}, {2, 6}, {4, 0}}, {{0.7, 2}, {3.3, 2}}};
+    return PlateCellPixels / ScenarioThresholds[scPlate].Minimum;
+}
+double faceFeature()
+{
+    return FacePixels / ScenarioThresholds[scFace].Minimum;
+}
+double detailsBar()
+{
+    return DetailsBarPixels / ScenarioThresholds[scDetails].Minimum;
+}
+
+// The plate's characters on a grid of 3 by 5 square cells, rows from the
+// top: the least a character is read by, so that reading it is telling
+// neighbouring cells apart. Drawn without a font, the same everywhere.
+const char* glyph(char c)
+{
+    switch (c) {
     case 'B':
-        return {{{0, 0}, {0, 6}, {3, 6}, {4, 5}, {4, 4}, {3, 3}, {0, 3}}, {{3, 3}, {4, 2}, {4, 1}, {3, 0}, {0, 0}}};
+        return "XX."
+               "X.X"
+               "XX."
+               "X.X"
+               "XX.";
     case 'F':
-        return {{{4, 6}, {0, 6}, {0, 0}}, {{0, 3}, {3, 3}}};
-    case '1':
-        return {{{0.8, 4.8}, {2.2, 6}, {2.2, 0}}};
+        return "XXX"
+               "X.."
+               "XX."
+               "X.."
+               "X..";
     case '2':
-        return {{{0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 4}, {0, 0}, {4, 0}}};
+        return "XXX"
+               "..X"
+               "XXX"
+               "X.."
+               "XXX";
     case '3':
-        return {{{0, 5}, {1, 6}, {3, 6}, {4, 5}, {4, 4}, {3, 3}, {1.5, 3}},
-                {{3, 3}, {4, 2}, {4, 1}, {3, 0}, {1, 0}, {0, 1}}};
+        return "XXX"
+               "..X"
+               "XXX"
+               "..X"
+               "XXX";
     case '4':
-        return {{{3, 0}, {3, 6}, {0, 2}, {4, 2}}};
+        return "X.X"
+               "X.X"
+               "XXX"
+               "..X"
+               "..X";
     case '7':
-        return {{{0, 6}, {4, 6}, {1.5, 0}}};
+        return "XXX"
+               "..X"
+               "..X"
+               ".X."
+               ".X.";
     default:
-        return {};
+        return "..."
+               "..."
+               "..."
+               "..."
+               "...";
     }
 }
 
-// Text in the stroke font, cap height capM, from (x, y) up.
-void strokeText(QPainter& p, const QString& text, double x, double y, double capM, double strokeM)
-{
-    const double unit = capM / 6;
-    p.setPen(QPen(Black, strokeM, Qt::SolidLine, Qt::SquareCap, Qt::MiterJoin));
-    p.setBrush(Qt::NoBrush);
-    for (const QChar c : text) {
-        for (const std::vector<QPointF>& line : glyph(c)) {
-            QPainterPath path;
-            for (std::size_t i = 0; i < line.size(); ++i) {
-                const QPointF at = pt(x + line[i].x() * unit, y + line[i].y() * unit);
-                if (i == 0)
-                    path.moveTo(at);
-                else
-                    path.lineTo(at);
-            }
-            p.drawPath(path);
-        }
-        x += (c == ' ' ? 3.5 : 5.4) * unit;
+constexpr int GlyphColumns = 3;
+constexpr int GlyphRows = 5;
+const char* const PlateText = "FB 2437";
+constexpr double PlateX = 0.88; // the plate's lower left corner on the board
+constexpr double PlateY = 0.9;
+constexpr double PlateW = 0.52;
+constexpr double PlateH = 0.11;
+constexpr double PlateBand = 0.046; // the blue band on the left
+
+// The plate's text as one grid of cells, a blank column between
+// characters, rows from the top.
+struct PlateGrid {
+    std::vector<std::string> rows;
+    double cell; // metres
+    double left; // scene metres of the grid's left and bottom edges
+    double bottom;
+
+    bool dark(int row, int column) const
+    {
+        return row >= 0 && row < int(rows.size()) && column >= 0 && column < int(rows[row].size())
+            && rows[row][column] == 'X';
     }
+    // Painter units, as box() gives them.
+    QRectF cellRect(int row, int column) const
+    {
+        return box(left + column * cell, bottom + (GlyphRows - 1 - row) * cell, cell, cell);
+    }
+};
+
+PlateGrid plateGrid()
+{
+    PlateGrid grid;
+    grid.rows.assign(GlyphRows, std::string());
+    const std::string text(PlateText);
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char* g = glyph(text[i]);
+        for (int r = 0; r < GlyphRows; ++r) {
+            if (i > 0)
+                grid.rows[r] += '.';
+            grid.rows[r].append(g + r * GlyphColumns, GlyphColumns);
+        }
+    }
+    grid.cell = plateCell();
+    const double width = double(grid.rows[0].size()) * grid.cell;
+    const double height = GlyphRows * grid.cell;
+    grid.left = PlateX + PlateBand + (PlateW - PlateBand - width) / 2;
+    grid.bottom = PlateY + (PlateH - height) / 2;
+    return grid;
 }
+
+// The face on the poster: its eyes (the eye line at FaceEyesY), the brows
+// one feature above them, each a feature high.
+constexpr double FaceX = 1.04;
+constexpr double FaceEyesY = 1.41;
+constexpr double FaceEyeDx = 0.036; // from the middle to each eye
 
 void paintPerson(QPainter& p)
 {
@@ -139,17 +222,18 @@ void paintPerson(QPainter& p)
     p.drawLine(pt(cx - 0.025, f + 1.61), pt(cx + 0.025, f + 1.61));
 }
 
-// The test board on the wall, with a photograph of a face at life size
-// (what tells one person from another), a licence plate below it (0.52 m
-// by 0.11 m, characters 75 mm high as on European plates) and the bars.
+// The test board on the wall, with a photograph of a face (what tells one
+// person from another), a licence plate below it (0.52 m by 0.11 m) and the
+// bars.
 void paintBoard(QPainter& p)
 {
     p.setPen(QPen(QColor(90, 96, 106), 0.012));
     p.setBrush(QColor(252, 252, 250));
     p.drawRect(box(0.8, 0.62, 1.52, 1.28));
 
-    const double cx = 1.04;
-    const double cy = 1.41; // the eyes
+    const double cx = FaceX;
+    const double cy = FaceEyesY;
+    const double f = faceFeature();
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(232, 228, 218));
     p.drawRect(box(0.88, 1.14, 0.32, 0.48));
@@ -163,34 +247,43 @@ void paintBoard(QPainter& p)
     p.drawEllipse(box(cx - 0.082, cy - 0.13, 0.164, 0.24));
     p.drawEllipse(box(cx - 0.1, cy - 0.04, 0.03, 0.06)); // ears
     p.drawEllipse(box(cx + 0.07, cy - 0.04, 0.03, 0.06));
-    // Brows, eyes, nose, mouth: the details a face is known by.
-    p.setPen(QPen(Hair, 0.008, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pt(cx - 0.055, cy + 0.025), pt(cx - 0.015, cy + 0.028));
-    p.drawLine(pt(cx + 0.015, cy + 0.028), pt(cx + 0.055, cy + 0.025));
-    p.setPen(Qt::NoPen);
-    p.setBrush(Qt::white);
-    p.drawEllipse(pt(cx - 0.035, cy), 0.016, 0.009);
-    p.drawEllipse(pt(cx + 0.035, cy), 0.016, 0.009);
-    p.setBrush(QColor(60, 90, 120));
-    p.drawEllipse(pt(cx - 0.035, cy), 0.007, 0.007);
-    p.drawEllipse(pt(cx + 0.035, cy), 0.007, 0.007);
+    // Brows and eyes, the details a face is known by, a feature high with
+    // a feature of skin between them; then nose and mouth.
+    for (const double side : {-1.0, 1.0}) {
+        const double ex = cx + side * FaceEyeDx;
+        p.setBrush(Hair);
+        p.drawRoundedRect(box(ex - 1.3 * f, cy + 1.5 * f, 2.6 * f, f), 0.3 * f, 0.3 * f);
+        p.setBrush(QColor(78, 58, 52)); // the lids' and lashes' shadow
+        p.drawEllipse(box(ex - 1.15 * f, cy - 0.5 * f, 2.3 * f, f));
+        p.setBrush(QColor(34, 30, 32)); // iris and pupil
+        p.drawEllipse(box(ex - 0.5 * f, cy - 0.5 * f, f, f));
+    }
     p.setPen(QPen(QColor(170, 120, 95), 0.006, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pt(cx, cy - 0.01), pt(cx - 0.008, cy - 0.045));
-    p.drawLine(pt(cx - 0.008, cy - 0.045), pt(cx + 0.008, cy - 0.047));
+    p.drawLine(pt(cx, cy - 0.6 * f), pt(cx - 0.008, cy - 0.05));
+    p.drawLine(pt(cx - 0.008, cy - 0.05), pt(cx + 0.008, cy - 0.052));
     p.setPen(QPen(QColor(160, 60, 60), 0.008, Qt::SolidLine, Qt::RoundCap));
-    p.drawLine(pt(cx - 0.025, cy - 0.075), pt(cx + 0.025, cy - 0.075));
+    p.drawLine(pt(cx - 0.025, cy - 0.08), pt(cx + 0.025, cy - 0.08));
 
-    const double x = 0.88;
-    const double y = 0.9;
     p.setPen(QPen(Black, 0.008));
     p.setBrush(Qt::white);
-    p.drawRoundedRect(box(x, y, 0.52, 0.11), 0.01, 0.01);
+    p.drawRoundedRect(box(PlateX, PlateY, PlateW, PlateH), 0.01, 0.01);
     p.setPen(Qt::NoPen);
     p.setBrush(QColor(0, 60, 160));
-    p.drawRect(box(x + 0.006, y + 0.006, 0.04, 0.098));
-    strokeText(p, QStringLiteral("FB 2437"), x + 0.075, y + 0.0175, 0.075, 0.011);
-
+    p.drawRect(box(PlateX + 0.006, PlateY + 0.006, PlateBand - 0.006, PlateH - 0.012));
+    // The characters as one shape, so that neighbouring cells meet without
+    // a seam.
+    const PlateGrid grid = plateGrid();
+    QPainterPath characters;
+    characters.setFillRule(Qt::WindingFill);
+    for (int r = 0; r < GlyphRows; ++r) {
+        for (int c = 0; c < int(grid.rows[r].size()); ++c) {
+            if (grid.dark(r, c))
+                characters.addRect(grid.cellRect(r, c));
+        }
+    }
     p.setBrush(Black);
+    p.drawPath(characters);
+
     for (const SampleScene::BarGroup& group : SampleScene::BarGroups()) {
         for (int bar = 0; bar < 3; ++bar)
             p.drawRect(box(group.LeftM + 2 * bar * group.BarM, group.BottomM, group.BarM, group.HeightM));
@@ -279,20 +372,180 @@ QImage shownImage(double density, int maxAcross, const QRectF& region)
     return kept.Add(key, source == recorded.rect() ? recorded : recorded.copy(source));
 }
 
+// What the camera makes of the light on its sensor: the blur of the lens,
+// the colour filter's interpolation and the compression, a Gaussian of
+// BlurSigmaPixels, then each channel in QuantisationLevels steps. Integer
+// arithmetic, so that the same image comes out the same on every machine.
+void deliver(QImage& image)
+{
+    if (image.isNull())
+        return;
+    constexpr double Sigma = SampleScene::BlurSigmaPixels;
+    constexpr int Radius = int(3 * Sigma + 0.999);
+    constexpr int Taps = 2 * Radius + 1;
+    // The weights' sum: a weighted sum of 8-bit values fits 16 bits.
+    constexpr int One = 256;
+    static const std::array<std::uint16_t, Taps> weights = [] {
+        std::array<double, Taps> g{};
+        double sum = 0;
+        for (int i = 0; i < Taps; ++i)
+            sum += g[i] = std::exp(-double((i - Radius) * (i - Radius)) / (2 * Sigma * Sigma));
+        std::array<std::uint16_t, Taps> w{};
+        int total = 0;
+        for (int i = 0; i < Taps; ++i)
+            total += w[i] = std::uint16_t(std::lround(g[i] / sum * One));
+        w[Radius] = std::uint16_t(w[Radius] + One - total);
+        return w;
+    }();
+    constexpr int Steps = SampleScene::QuantisationLevels - 1;
+    static const std::array<std::uint8_t, 256> levels = [] {
+        std::array<std::uint8_t, 256> l{};
+        for (int value = 0; value < 256; ++value)
+            l[value] = std::uint8_t((value * Steps + 127) / 255 * 255 / Steps);
+        return l;
+    }();
+
+    const int width = image.width();
+    const int height = image.height();
+    // Each channel across into a plane, then down, Lane pixels at a time
+    // in 16-bit sums: loops of a fixed length that the compiler turns into
+    // vector instructions. Rows are padded to whole lanes.
+    constexpr int Lane = 16;
+    const int span = (width + Lane - 1) / Lane * Lane;
+    std::array<std::vector<std::uint8_t>, 3> across;
+    for (std::vector<std::uint8_t>& plane : across)
+        plane.resize(std::size_t(span) * height);
+    std::array<std::vector<std::uint8_t>, 3> padded;
+    for (std::vector<std::uint8_t>& row : padded)
+        row.resize(std::size_t(span) + 2 * Radius);
+    for (int y = 0; y < height; ++y) {
+        const QRgb* line = reinterpret_cast<const QRgb*>(image.constScanLine(y));
+        const auto put = [&](int x, QRgb c) {
+            padded[0][std::size_t(x + Radius)] = std::uint8_t(qRed(c));
+            padded[1][std::size_t(x + Radius)] = std::uint8_t(qGreen(c));
+            padded[2][std::size_t(x + Radius)] = std::uint8_t(qBlue(c));
+        };
+        for (int x = 0; x < width; ++x)
+            put(x, line[x]);
+        for (int x = -Radius; x < 0; ++x)
+            put(x, line[0]);
+        for (int x = width; x < span + Radius; ++x)
+            put(x, line[width - 1]);
+        for (int channel = 0; channel < 3; ++channel) {
+            std::uint8_t* to = across[channel].data() + std::size_t(y) * span;
+            for (int x0 = 0; x0 < span; x0 += Lane) {
+                std::array<std::uint16_t, Lane> sum;
+                sum.fill(One / 2); // rounded
+                for (int i = 0; i < Taps; ++i) {
+                    const std::uint8_t* from = padded[channel].data() + x0 + i;
+                    for (int k = 0; k < Lane; ++k)
+                        sum[k] = std::uint16_t(sum[k] + weights[i] * from[k]);
+                }
+                for (int k = 0; k < Lane; ++k)
+                    to[x0 + k] = std::uint8_t(sum[k] / One);
+            }
+        }
+    }
+    std::array<std::vector<std::uint8_t>, 3> delivered;
+    for (std::vector<std::uint8_t>& row : delivered)
+        row.resize(std::size_t(span));
+    for (int y = 0; y < height; ++y) {
+        for (int channel = 0; channel < 3; ++channel) {
+            std::array<const std::uint8_t*, Taps> rows;
+            for (int i = 0; i < Taps; ++i)
+                rows[i] = across[channel].data() + std::size_t(std::clamp(y + i - Radius, 0, height - 1)) * span;
+            for (int x0 = 0; x0 < span; x0 += Lane) {
+                std::array<std::uint16_t, Lane> sum;
+                sum.fill(One / 2);
+                for (int i = 0; i < Taps; ++i) {
+                    for (int k = 0; k < Lane; ++k)
+                        sum[k] = std::uint16_t(sum[k] + weights[i] * rows[i][x0 + k]);
+                }
+                for (int k = 0; k < Lane; ++k)
+                    delivered[channel][x0 + k] = std::uint8_t(sum[k] / One);
+            }
+        }
+        QRgb* line = reinterpret_cast<QRgb*>(image.scanLine(y));
+        for (int x = 0; x < width; ++x)
+            line[x] = qRgb(levels[delivered[0][x]], levels[delivered[1][x]], levels[delivered[2][x]]);
+    }
+}
+
 } // namespace
 
 std::array<SampleScene::BarGroup, SampleScene::BarGroupCount> SampleScene::BarGroups()
 {
     // The coarse bars on the right of the board, the fine ones beside the
-    // face, where a detail of the scene shows them with the face and plate.
+    // face, where a detail of the scene shows them with the face and plate:
+    // the details' group, then half and a quarter of it.
+    const double details = detailsBar();
     return {{
         {0.08, 1.62, 1.58, 0.4, 0.24},
         {0.04, 1.62, 1.24, 0.2, 0.24},
         {0.02, 1.62, 0.9, 0.1, 0.24},
-        {0.01, 1.28, 1.48, 0.05, 0.12},
-        {0.005, 1.28, 1.32, 0.025, 0.12},
-        {0.0025, 1.28, 1.16, 0.0125, 0.12},
+        {details, 1.28, 1.48, 5 * details, 0.12},
+        {details / 2, 1.28, 1.32, 2.5 * details, 0.12},
+        {details / 4, 1.28, 1.16, 1.25 * details, 0.12},
     }};
+}
+
+TScenario SampleScene::Scenario(Feature feature)
+{
+    switch (feature) {
+    case Feature::Plate:
+        return scPlate;
+    case Feature::Face:
+        return scFace;
+    case Feature::Details:
+        break;
+    }
+    return scDetails;
+}
+
+std::vector<SampleScene::Gap> SampleScene::Gaps(Feature feature)
+{
+    std::vector<Gap> gaps;
+    switch (feature) {
+    case Feature::Plate: {
+        // Every cell of the text between two dark ones, across or down:
+        // inside a character and between neighbours.
+        const PlateGrid grid = plateGrid();
+        for (int r = 0; r < GlyphRows; ++r) {
+            for (int c = 0; c < int(grid.rows[r].size()); ++c) {
+                if (grid.dark(r, c))
+                    continue;
+                if (grid.dark(r, c - 1) && grid.dark(r, c + 1))
+                    gaps.push_back({grid.cellRect(r, c), {grid.cellRect(r, c - 1), grid.cellRect(r, c + 1)}});
+                if (grid.dark(r - 1, c) && grid.dark(r + 1, c))
+                    gaps.push_back({grid.cellRect(r, c), {grid.cellRect(r - 1, c), grid.cellRect(r + 1, c)}});
+            }
+        }
+        break;
+    }
+    case Feature::Face: {
+        // The skin between each brow and its eye, over the pupil.
+        const double f = faceFeature();
+        for (const double side : {-1.0, 1.0}) {
+            const double left = FaceX + side * FaceEyeDx - f / 2;
+            gaps.push_back({box(left, FaceEyesY + 0.5 * f, f, f),
+                            {box(left, FaceEyesY + 1.5 * f, f, f), box(left, FaceEyesY - 0.5 * f, f, f)}});
+        }
+        break;
+    }
+    case Feature::Details: {
+        // Between the group's bars, along their middle half.
+        const BarGroup group = BarGroups()[DetailsGroup];
+        const double bottom = group.BottomM + group.HeightM / 4;
+        const double height = group.HeightM / 2;
+        for (int bar = 0; bar < 2; ++bar) {
+            const double x = group.LeftM + 2 * bar * group.BarM;
+            gaps.push_back({box(x + group.BarM, bottom, group.BarM, height),
+                            {box(x, bottom, group.BarM, height), box(x + 2 * group.BarM, bottom, group.BarM, height)}});
+        }
+        break;
+    }
+    }
+    return gaps;
 }
 
 QImage SampleScene::Render(double pixelsPerMetre, int maxAcross)
@@ -314,14 +567,15 @@ QImage SampleScene::Render(double pixelsPerMetre, int maxAcross)
     image.fill(Wall);
     {
         QPainter p(&image);
-        // Smoothing the edges stands for each sensor pixel taking in the
-        // light of all that falls on it.
+        // Smoothing the edges is each sensor pixel taking in the light of
+        // all that falls on it.
         p.setRenderHint(QPainter::Antialiasing);
         p.scale(scale, down / H);
         p.fillRect(box(0, 0, W, Floor), FloorColour);
         paintBoard(p);
         paintPerson(p);
     }
+    deliver(image);
     return kept.Add(density, image);
 }
 

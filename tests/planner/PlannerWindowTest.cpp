@@ -20,6 +20,8 @@
 #include "platform/vcl/ToolBar.h"
 #include "platform/vcl/XiButton.h"
 #include "tests/support/TestSupport.h"
+#include "translation/LanguageDatabase.h"
+#include "translation/LanguageFile.h"
 #include "translation/LanguageSelection.h"
 #include "translation/LumTranslator.h"
 #include "translation/LumTranslatorForm.h"
@@ -34,6 +36,7 @@
 #include <QHeaderView>
 #include <QImage>
 #include <QLineEdit>
+#include <QMap>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
@@ -47,8 +50,10 @@
 #include <QTimer>
 #include <gtest/gtest.h>
 
+#include <array>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <ostream>
 
 // Readable strings in the failures.
@@ -866,7 +871,7 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
     EXPECT_EQ(window->LabelSite->Caption(), QStringLiteral("Standort"));
     EXPECT_EQ(model->headerData(ColMountingHeight, Qt::Horizontal).toString(), QStringLiteral("Montageh\u00F6he (m)"));
     EXPECT_EQ(model->headerData(ColBlind, Qt::Horizontal).toString(), QStringLiteral("Blindzone (m)"));
-    EXPECT_EQ(window->Style().Texts.Dori[lens::doriRecognise], QStringLiteral("Wiedererkennen"));
+    EXPECT_EQ(window->Style().Texts.Dori[lens::doriRecognise], QStringLiteral("Erkennen"));
     EXPECT_EQ(window->ReportWords().Cameras, QStringLiteral("Kameras"));
     EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Kameraplan")));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Unbenannt*")));
@@ -885,6 +890,57 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
         same += germanTexts[i] == englishTexts[i] ? 1 : 0;
     EXPECT_LT(same, 12) << "texts the German file leaves in English";
     EXPECT_EQ(window->LabelTitle->Caption(), QStringLiteral("Camera plan"));
+}
+
+// The DORI levels in the words of IEC 62676-4 (DIN EN 62676-4 in German):
+// "Erkennen" is recognition at 125 px/m, not detection at 25 px/m, so a
+// level's name must not slip to its neighbour in any of the places it is
+// written: the drawings, the table's headers, the report's columns, and
+// the calculator's rating of a single person, which is detection.
+TEST_F(PlannerWindowTest, ShippedFilesNameTheDoriLevelsAsTheStandardDoes)
+{
+    struct Language {
+        const char* file;
+        std::array<const char*, lens::DoriLevelCount> levels;
+        const char* singlePerson;
+        const char* face;
+    };
+    const Language languages[] = {
+        {"german.ldb",
+         {"Detektieren", "Beobachten", "Erkennen", "Identifizieren"},
+         "Einzelne Person detektieren",
+         "Gesicht erkennen"},
+        {"english.ldb", {"Detect", "Observe", "Recognise", "Identify"}, "Detect single person", "Recognize a face"},
+    };
+    const int levelColumns[lens::DoriLevelCount] = {ColDetect, ColObserve, ColRecognise, ColIdentify};
+    const int firstReportLevel = 12; // after "Ratings"
+    for (const Language& language : languages) {
+        SCOPED_TRACE(language.file);
+        const QString file = GetLanguageFolder() + QString::fromLatin1(language.file);
+        window->ApplyLanguageFiles({file});
+        const DrawingStyle style = window->Style();
+        const ReportTexts report = window->ReportWords();
+        for (int l = 0; l < lens::DoriLevelCount; ++l) {
+            const QString level = QString::fromUtf8(language.levels[l]);
+            EXPECT_EQ(style.Texts.Dori[l], level);
+            EXPECT_EQ(model->headerData(levelColumns[l], Qt::Horizontal).toString(), level + QStringLiteral(" (m)"));
+            ASSERT_GT(report.Columns.size(), firstReportLevel + l);
+            EXPECT_EQ(report.Columns[firstReportLevel + l], level);
+        }
+        EXPECT_EQ(model->headerData(ColPerson, Qt::Horizontal).toString(), QString::fromUtf8(language.singlePerson));
+        EXPECT_EQ(model->headerData(ColFace, Qt::Horizontal).toString(), QString::fromUtf8(language.face));
+
+        // The calculator's bars carry the same words.
+        TLdbText text;
+        ASSERT_TRUE(ReadLdbFile(file, text));
+        QMap<QString, QString> captions;
+        for (const QString& line : text.Lines) {
+            if (const std::optional<TLdbEntry> e = ParseLine(line))
+                captions[e->ID] = e->Caption;
+        }
+        EXPECT_EQ(captions.value(QStringLiteral("LabelSinglePerson")), QString::fromUtf8(language.singlePerson));
+        EXPECT_EQ(captions.value(QStringLiteral("LabelFace")), QString::fromUtf8(language.face));
+    }
 }
 
 // Ctrl+T opens the translation editor on the plan window, and a click picks

@@ -4,9 +4,11 @@
 #include <QPainter>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 #include <optional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -65,6 +67,85 @@ TEST(SampleScene, RecordedAtTheDensityTellsFewerBarsApartAtLowerDensities)
         EXPECT_EQ(distinctBars(identify, groups[g]), 3) << groups[g].BarM;
     for (int g = 2; g < SampleScene::BarGroupCount; ++g)
         EXPECT_LE(distinctBars(detect, groups[g]), 1) << groups[g].BarM;
+}
+
+// The grey value of the brightest or darkest pixel whose middle lies in
+// rect (painter units: metres from the scene's top left), or of the pixel
+// under the rect's middle where none does.
+int extremeGrey(const QImage& recorded, const QRectF& rect, bool brightest)
+{
+    const double sx = recorded.width() / SampleScene::WidthM;
+    const double sy = recorded.height() / SampleScene::HeightM;
+    const QRectF pixels(rect.left() * sx, rect.top() * sy, rect.width() * sx, rect.height() * sy);
+    int found = -1;
+    for (int y = int(std::ceil(pixels.top() - 0.5)); y + 0.5 < pixels.bottom(); ++y) {
+        for (int x = int(std::ceil(pixels.left() - 0.5)); x + 0.5 < pixels.right(); ++x) {
+            if (!recorded.rect().contains(x, y))
+                continue;
+            const int grey = qGray(recorded.pixel(x, y));
+            if (found < 0 || (brightest ? grey > found : grey < found))
+                found = grey;
+        }
+    }
+    if (found >= 0)
+        return found;
+    const QPoint middle(int(pixels.center().x()), int(pixels.center().y()));
+    return recorded.rect().contains(middle) ? qGray(recorded.pixel(middle)) : 0;
+}
+
+// How well the feature's least distinct gap stands out from its strokes:
+// the Michelson contrast of its brightest pixel against the darkest of the
+// lighter stroke.
+double leastContrast(const QImage& recorded, SampleScene::Feature feature)
+{
+    double least = 1;
+    for (const SampleScene::Gap& gap : SampleScene::Gaps(feature)) {
+        const int light = extremeGrey(recorded, gap.Light, true);
+        const int dark = std::max(extremeGrey(recorded, gap.Dark[0], false), extremeGrey(recorded, gap.Dark[1], false));
+        least = std::min(least, light + dark > 0 ? double(light - dark) / (light + dark) : 0.0);
+    }
+    return least;
+}
+
+// The plate, the face and the details are read from their rating's Minimum
+// density on (yellow), and not a fifth below it (red): the pictures agree
+// with the calculator's bars.
+TEST(SampleScene, FeaturesAreReadFromTheirRatingsThresholdOn)
+{
+    using Feature = SampleScene::Feature;
+    for (const Feature feature : {Feature::Plate, Feature::Face, Feature::Details}) {
+        const double minimum = ScenarioThresholds[SampleScene::Scenario(feature)].Minimum;
+        SCOPED_TRACE(minimum);
+        ASSERT_GE(SampleScene::Gaps(feature).size(), 2u);
+        for (const double factor : {1.0, 1.1, 1.25, 1.5, 2.0})
+            EXPECT_GE(leastContrast(SampleScene::Render(minimum * factor), feature), SampleScene::ReadableContrast)
+                << "at " << factor << " times the threshold";
+        for (const double factor : {0.8, 0.7, 0.5})
+            EXPECT_LT(leastContrast(SampleScene::Render(minimum * factor), feature), SampleScene::ReadableContrast)
+                << "at " << factor << " times the threshold";
+        // A camera of 96 px/m (red bars for plate, face and details) does
+        // not show them readable either.
+        EXPECT_LT(leastContrast(SampleScene::Render(96), feature), SampleScene::ReadableContrast);
+    }
+}
+
+// The compression's coarse steps: every channel of a delivered picture
+// takes one of QuantisationLevels values, spread over the whole range.
+TEST(SampleScene, PicturesComeInTheCompressionsSteps)
+{
+    const QImage recorded = SampleScene::Render(137);
+    constexpr int Step = 255 / (SampleScene::QuantisationLevels - 1);
+    std::set<int> values;
+    for (int y = 0; y < recorded.height(); ++y) {
+        for (int x = 0; x < recorded.width(); ++x) {
+            const QRgb c = recorded.pixel(x, y);
+            for (const int v : {qRed(c), qGreen(c), qBlue(c)}) {
+                ASSERT_EQ(v % Step, 0) << x << "," << y;
+                values.insert(v);
+            }
+        }
+    }
+    EXPECT_GT(values.size(), 8u);
 }
 
 TEST(SampleScene, PictureSizeFollowsTheDensityWithinLimits)
