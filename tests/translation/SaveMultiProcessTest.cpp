@@ -58,9 +58,16 @@ QStringList entriesOf(const QString& folder)
 }
 
 // The save locks left in the user's object folder.
-QStringList saveLocks()
+// The save lock of file, where one is left. Only its own counts: other
+// programs of the user (tests running beside this one) save elsewhere at the
+// same time, and a killed save's lock of a folder gone since may carry the
+// identity that the folder's successor takes.
+QStringList saveLocks(const QString& file)
 {
-    return QDir(ipc::ObjectFolder()).entryList({QStringLiteral("ldb-save-*")}, QDir::Files | QDir::Hidden);
+    const QString lock = ldb::SaveLock::LockPath(file);
+    if (lock.isEmpty())
+        return {QStringLiteral("no lock path for %1").arg(file)};
+    return QFileInfo::exists(lock) ? QStringList{QFileInfo(lock).fileName()} : QStringList();
 }
 
 } // namespace
@@ -136,7 +143,7 @@ TEST(LdbSaveMultiProcess, ConcurrentSaversLoseNoRows)
                 << who.toStdString() << i;
     }
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"linked", "shared.ldb"})) << "nothing else beside the file";
-    EXPECT_EQ(saveLocks(), QStringList()) << "the last saver removed the lock";
+    EXPECT_EQ(saveLocks(path), QStringList()) << "the last saver removed the lock";
 }
 
 TEST(LdbSaveMultiProcess, ASaveKilledMidwayBlocksNobodyAndItsTemporaryGoes)
@@ -170,7 +177,7 @@ TEST(LdbSaveMultiProcess, ASaveKilledMidwayBlocksNobodyAndItsTemporaryGoes)
                            FormatLine(kIdent, row(QStringLiteral("Waiter"), QStringLiteral("saved")))}));
     EXPECT_EQ(temporariesBeside(path), QStringList()) << "the next save removes the killed one's temporary";
     EXPECT_EQ(entriesOf(dir.path()), QStringList{"lang.ldb"}) << "no helper file beside the language file";
-    EXPECT_EQ(saveLocks(), QStringList()) << "the killed saver's lock went with the next save";
+    EXPECT_EQ(saveLocks(path), QStringList()) << "the killed saver's lock went with the next save";
     EXPECT_FALSE(before.isEmpty());
 }
 
@@ -242,7 +249,7 @@ TEST(LdbSaveTest, ALinkPlantedBesideTheFileIsNotFollowed)
         << error.toStdString();
     EXPECT_FALSE(QFileInfo::exists(aimedAt)) << "the save made a file where the link points";
     EXPECT_EQ(entriesOf(dir.path()), (QStringList{"shared.ldb", "shared.ldb.lock"}));
-    EXPECT_EQ(saveLocks(), QStringList());
+    EXPECT_EQ(saveLocks(path), QStringList());
 }
 
 // When a save fails the message names the file the user chose, never a
