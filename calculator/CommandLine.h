@@ -42,6 +42,6 @@ QString MissingDisplay(const QStringList& arguments);
 // the program's windows: 0) and returns the exit
 // status: 0 done, 1 some rows failed, a file could not be read or written or
 // the camera could not be computed, 2 wrong usage.
-int RunCommandLine(const CommandLine& command, const QString& programPath);
+int RunCommandLine(const CommandLine& command);
 
 } // namespace lens
