@@ -65,7 +65,7 @@ echo "$opened"
 grep -qx "plan 2 cameras" <<< "$opened" || { echo "a plan file given as the file manager does was not opened"; exit 1; }
 # The file type, as the desktop's MIME database builds it from the package.
 cp -r "$root/usr/share/mime" "$work/mime"
-update-mime-database "$work/mime" > /dev/null
+update-mime-database "$work/mime" > /dev/null 2>&1
 grep -q '^[0-9]*:application/x-focimo-plan+json:\*\.focimo-plan\.json' "$work/mime/globs2" \
   || { echo "the plan's file type is not known by its name"; exit 1; }
 grep -qx 'MimeType=application/x-focimo-plan+json;' "$root/usr/share/applications/org.focimo.Focimo.desktop" \
