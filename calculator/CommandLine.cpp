@@ -6,7 +6,7 @@
 #include "planner/PlannerForm.h"
 #include "planner/ProjectFile.h"
 #include "platform/shell/AtomicFile.h"
-#include "platform/shell/VersionNote.h"
+#include "platform/shell/CommandLineTool.h"
 #include "translation/LanguageSelection.h"
 
 #include <QApplication>
@@ -23,7 +23,7 @@ namespace lens {
 namespace {
 
 constexpr const char* Usage = R"(Usage: focimo [--help | --version]
-       focimo --plan [<project.focimo-plan.json>]
+       focimo [--plan] [<project.focimo-plan.json>]
        focimo --batch <cameras.csv> [-o <results.csv>]
        focimo --report <project.focimo-plan.json> -o <report.pdf>
        focimo --resolution <WxH> (--chip <size> | --sensor-width <mm>)
@@ -33,9 +33,12 @@ Without options, opens the lens calculator.
 
   --plan [<file>]  opens the camera plan window: a project of many cameras
                    with their drawings and a PDF report, new or read from a
-                   project file (see docs/project-format.md). A file that
-                   cannot be read is named with the reason, and the window
-                   opens with a new plan.
+                   project file (its format: project-format.md in
+                   /usr/share/doc/focimo, or <prefix>/share/doc/focimo where
+                   installed elsewhere). A file that cannot be read is named
+                   with the reason, and the window opens with a new plan. A
+                   file whose name ends in .focimo-plan.json opens so without
+                   --plan too.
 
   --batch <file>   computes a camera list: a CSV file (separated by commas,
                    semicolons or tabs; UTF-8 or UTF-16) whose header names the
@@ -47,7 +50,8 @@ Without options, opens the lens calculator.
                    density and the ratings group, person, face, details and
                    plate (green, yellow or red) added; a zoom range in focal
                    (2.8-12) gives a row for each end. "-" reads standard
-                   input.
+                   input. The results end their lines as the file's header
+                   line ends: CR LF after CR LF, else LF.
                    Optional columns: height, object_height and tilt (where the
                    camera hangs, as the options below), sensor_width and
                    sensor_height (mm, instead of chip). A list with any of
@@ -134,11 +138,9 @@ bool readInput(const QString& name, QByteArray& data)
 bool writeOutput(const QString& name, const std::string& data)
 {
     if (name == u"-") {
-        if (std::fwrite(data.data(), 1, data.size(), stdout) != data.size() || std::fflush(stdout) != 0) {
-            printError(QStringLiteral("cannot write the results to standard output"));
-            return false;
-        }
-        return true;
+        // Said once, with the reason, here or when the program ends.
+        std::fwrite(data.data(), 1, data.size(), stdout);
+        return shell::FinishStandardOutput("focimo", 0) == 0;
     }
     QString why;
     if (!shell::ReplaceFile(name, QByteArrayView(data.data(), qsizetype(data.size())), &why)) {
@@ -406,6 +408,11 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             // The toolkit's own option, with its value.
             if (takesValue(a))
                 ++i;
+        } else if (c.action == CommandLine::Window && c.input.isEmpty()
+                   && a.endsWith(QLatin1String(".focimo-plan.json"), Qt::CaseInsensitive)) {
+            // A project file alone, as the file manager passes it: the plan.
+            c.action = CommandLine::Plan;
+            c.input = a;
         } else {
             c.problem = QStringLiteral("%1: the calculator opens no file; to compute a camera list, run "
                                        "focimo --batch %1; to open a camera plan, focimo --plan %1")
@@ -453,7 +460,7 @@ QString MissingDisplay(const QStringList& arguments)
     return QStringLiteral("no display: neither DISPLAY nor WAYLAND_DISPLAY is set");
 }
 
-int RunCommandLine(const CommandLine& command, const QString& programPath)
+int RunCommandLine(const CommandLine& command)
 {
     switch (command.action) {
     case CommandLine::Window:
@@ -464,15 +471,11 @@ int RunCommandLine(const CommandLine& command, const QString& programPath)
     case CommandLine::Help:
         std::fputs(Usage, stdout);
         return 0;
-    case CommandLine::Version: {
-        const auto record = shell::ReadVersionNote(programPath);
-        if (!record) {
-            printError(QStringLiteral("%1 carries no version record").arg(programPath));
-            return 1;
-        }
-        std::printf("focimo %u.%u.%u.%u\n", record->major, record->minor, record->release, record->build);
+    case CommandLine::Version:
+        // The package's version, as every tool of the package tells it; the
+        // executable's own record says it in four parts (shell::VersionNote).
+        std::printf("focimo %s\n", shell::PackageVersion());
         return 0;
-    }
     case CommandLine::Wrong:
         printError(command.problem);
         std::fputs("Try 'focimo --help'.\n", stderr);

@@ -45,7 +45,7 @@ QString MissingDisplay(const QStringList& arguments);
 // the program's windows: 0; Report needs RunReport) and returns the exit
 // status: 0 done, 1 some rows failed, a file could not be read or written or
 // the camera could not be computed, 2 wrong usage.
-int RunCommandLine(const CommandLine& command, const QString& programPath);
+int RunCommandLine(const CommandLine& command);
 
 // Writes the report of a project file as the plan window would, in the
 // language the program would show, without showing a window; needs a

@@ -5,6 +5,7 @@
 #include "dialogs/MessageDialogs.h"
 #include "planner/PlannerForm.h"
 #include "planner/ProjectFile.h"
+#include "platform/shell/CommandLineTool.h"
 #include "platform/vcl/Application.h"
 #include "translation/QtTranslations.h"
 
@@ -79,6 +80,7 @@ int main(int argc, char* argv[])
 {
     // --help, --version, --batch and --report answer without a window, so
     // that they work without a display.
+    shell::GuardStandardStreams();
     QStringList arguments;
     for (int i = 1; i < argc; ++i)
         arguments << QString::fromLocal8Bit(argv[i]);
@@ -90,11 +92,11 @@ int main(int argc, char* argv[])
         QApplication app(argc, argv);
         ConfigurationStartup();
         QApplication::setApplicationName(QStringLiteral("Focimo"));
-        return lens::RunReport(command);
+        return shell::FinishStandardOutput("focimo", lens::RunReport(command));
     }
     if (command.action != lens::CommandLine::Window && command.action != lens::CommandLine::Plan) {
         QCoreApplication core(argc, argv);
-        return lens::RunCommandLine(command, QCoreApplication::applicationFilePath());
+        return shell::FinishStandardOutput("focimo", lens::RunCommandLine(command));
     }
 
     const bool plan = command.action == lens::CommandLine::Plan;

@@ -318,7 +318,17 @@ struct ListHeader {
     const std::vector<std::string>* fields;
     const Dialect* dialect;
     bool geometry;
+    const char* lineEnd; // the header line's: "\r\n" (or a lone "\r") gives "\r\n", anything else "\n"
 };
+
+// How the results end their lines: as the list's header line ends, so that
+// a list from a Linux tool comes back with LF and one from Windows with
+// CR LF.
+const char* lineEndOf(std::string_view text)
+{
+    const std::size_t at = text.find_first_of("\r\n");
+    return at != std::string_view::npos && text[at] == '\r' ? "\r\n" : "\n";
+}
 
 // Reads the list; header is told once the header is usable, camera gets
 // each row that reads and evaluates without a problem and may still refuse
@@ -418,7 +428,7 @@ BatchSummary readList(std::string_view input, const std::string& sourceName,
     needs(SensorHeightColumn, SensorWidthColumn);
     if (summary.unusable)
         return summary;
-    onHeader(ListHeader{&header.fields, &dialect, geometry});
+    onHeader(ListHeader{&header.fields, &dialect, geometry, lineEndOf(content)});
 
     csv::Record row;
     while (reader.Next(row)) {
@@ -628,8 +638,10 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                       const std::function<void(const std::string&)>& error)
 {
     bool geometry = false;
+    const char* lineEnd = "\n";
     const auto writeHeader = [&](const ListHeader& header) {
         geometry = header.geometry;
+        lineEnd = header.lineEnd;
         std::vector<std::string> out = *header.fields;
         for (const char* name :
              {"focal", "distance", "width", "angle", "density", "group", "person", "face", "details", "plate"})
@@ -640,7 +652,8 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
             for (const std::string_view name : DoriNames)
                 out.emplace_back(name);
         }
-        csv::AppendRecord(output, out, header.dialect->separator);
+        csv::AppendFields(output, out, header.dialect->separator);
+        output += lineEnd;
     };
     std::int64_t zooms = 0;
     const auto writeRow = [&](const ListedCamera& listed, const Dialect& dialect) -> std::string {
@@ -705,7 +718,7 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                 for (const DoriReach& reach : end.Dori)
                     orWord(reach.DistanceM, "none");
             }
-            output += "\r\n";
+            output += lineEnd;
         }
         return {};
     };

@@ -64,7 +64,8 @@ struct BatchSummary {
     std::int64_t zooms = 0; // computed rows with a zoom lens, written twice (RunBatch)
 };
 
-// Computes every row of input (the text of a CSV file) into output. Each
+// Computes every row of input (the text of a CSV file) into output, whose
+// lines end as the input's header line does (CR LF or LF). Each
 // problem is reported through error as one line, naming the line and, where
 // there is one, the column: "<source>:<line>: column <n> (<name>): ...".
 BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,

@@ -3,10 +3,18 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/shell/Shell.h"
 #include "translation/LanguageDatabase.h"
+#include "translation/ShippedLanguages.h"
 #include "utilities/ConfigConstants.h"
 
+#include <QCryptographicHash>
 #include <QDir>
 #include <QFileInfo>
+#include <QTemporaryDir>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
+#include <vector>
 
 namespace {
 
@@ -42,14 +50,118 @@ QString GetLanguageFolder()
     return GetProgramFolder() + QStringLiteral("Languages/");
 }
 
-QString GetUserFolder()
+QString GetFormerUserFolder()
 {
     return withSlash(shell::FolderPath(shell::Folder::UserAppData)) + QStringLiteral("focimo/");
 }
 
+QString GetUserFolder()
+{
+    return GetFormerUserFolder() + QStringLiteral("user/");
+}
+
 QString GetUserLanguageFolder()
 {
+    // Costs a look at one folder once the user's folder is there, and a few
+    // small files' hashes while it is not.
+    QString why;
+    if (!MigrateFormerUserFiles(&why))
+        shell::OutputDebugString(why);
     return GetUserFolder() + QStringLiteral("Languages/");
+}
+
+namespace {
+
+// A file the package put there: the content of a shipped file of that name.
+bool isShipped(const QString& name, const QByteArray& bytes, const QString& shippedFolder, const QString& path)
+{
+    const QByteArray hash = QCryptographicHash::hash(bytes, QCryptographicHash::Sha256).toHex();
+    for (const ShippedLanguageFile& file : ShippedLanguageFiles()) {
+        if (name.compare(QLatin1String(file.name), Qt::CaseInsensitive) == 0 && hash == file.sha256)
+            return true;
+    }
+    // What another version of the package ships, installed elsewhere.
+    const QFileInfo shipped(shippedFolder + name);
+    if (!shipped.isFile() || shipped.canonicalFilePath() == QFileInfo(path).canonicalFilePath())
+        return false;
+    QFile other(shipped.filePath());
+    return other.size() == bytes.size() && other.open(QIODevice::ReadOnly) && other.readAll() == bytes;
+}
+
+} // namespace
+
+bool MigrateFormerUserFiles(QString* error)
+{
+    const QString user = GetUserFolder();
+    if (QFileInfo::exists(user) || QFileInfo(user).isSymLink())
+        return true;
+    const QString former = GetFormerUserFolder();
+    struct Candidate {
+        QString from;
+        QString to; // below the user's folder
+    };
+    std::vector<Candidate> candidates;
+    const auto consider = [&](const QString& path, const QString& to, const QString& shippedFolder) {
+        const QFileInfo info(path);
+        if (!info.isFile())
+            return true;
+        QFile file(path);
+        if (!file.open(QIODevice::ReadOnly)) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+            return false;
+        }
+        const QByteArray bytes = file.readAll();
+        if (file.error() != QFileDevice::NoError) {
+            if (error)
+                *error = QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString());
+            return false;
+        }
+        if (!isShipped(info.fileName(), bytes, shippedFolder, path))
+            candidates.push_back({path, to});
+        return true;
+    };
+    for (const QString& name : ListLanguageFiles(former + QStringLiteral("Languages/"))) {
+        if (!consider(former + QStringLiteral("Languages/") + name, QStringLiteral("Languages/") + name,
+                      GetLanguageFolder()))
+            return false;
+    }
+    if (!consider(former + QStringLiteral("language.ldb"), QStringLiteral("language.ldb"), GetProgramFolder()))
+        return false;
+    if (candidates.empty())
+        return true;
+
+    // Built beside, then renamed into place: a user's folder is whole.
+    QTemporaryDir building(former + QStringLiteral("user.migrating-XXXXXX"));
+    const auto fail = [&](const QString& why) {
+        if (error)
+            *error = QStringLiteral("The language files saved in %1 cannot be copied into %2: %3")
+                         .arg(former, user, why);
+        return false;
+    };
+    if (!building.isValid())
+        return fail(building.errorString());
+    if (!QDir(building.path()).mkdir(QStringLiteral("Languages")))
+        return fail(QStringLiteral("cannot make a folder in %1").arg(building.path()));
+    for (const Candidate& c : candidates) {
+        const QString to = building.filePath(c.to);
+        if (!QFile::copy(c.from, to))
+            return fail(QStringLiteral("cannot copy %1").arg(c.from));
+        // Its age stays: the file is as old as the user's save.
+        QFile copied(to);
+        if (copied.open(QIODevice::ReadWrite))
+            copied.setFileTime(QFileInfo(c.from).lastModified(), QFileDevice::FileModificationTime);
+    }
+    if (::rename(QFile::encodeName(building.path()).constData(), QFile::encodeName(QDir::cleanPath(user)).constData())
+        != 0) {
+        // Another process made it meanwhile: that one is the user's folder
+        // now, and the copies here go.
+        if (QFileInfo::exists(user))
+            return true;
+        return fail(QString::fromLocal8Bit(std::strerror(errno)));
+    }
+    building.setAutoRemove(false);
+    return true;
 }
 
 QStringList LanguageFolders()

@@ -13,12 +13,25 @@
 QString GetProgramFolder();
 // GetProgramFolder + "Languages/".
 QString GetLanguageFolder();
-// The user's own counterpart of the program folder, $XDG_DATA_HOME/focimo/:
-// an installed program cannot write beside itself.
+// The user's own counterpart of the program folder, $XDG_DATA_HOME/focimo/user/:
+// an installed program cannot write beside itself, and an installation into
+// ~/.local (whose share/focimo is $XDG_DATA_HOME/focimo) writes its
+// Languages folder where a user's folder of that name would be.
 QString GetUserFolder();
 // GetUserFolder + "Languages/": where the translation editor saves,
-// searched before the shipped folder.
+// searched before the shipped folder. Asking for it first copies what
+// earlier versions saved in the former folder (MigrateFormerUserFiles).
 QString GetUserLanguageFolder();
+// Where earlier versions kept the user's files, $XDG_DATA_HOME/focimo/ (its
+// Languages/*.ldb and language.ldb).
+QString GetFormerUserFolder();
+// Once the user's folder is there, nothing. Else the files of the former
+// folder that the package did not ship (by name and content,
+// ShippedLanguageFiles, or the same bytes as the shipped file of that name)
+// are copied into a new user's folder, which appears whole or not at all;
+// the former files stay where they are, and nothing is overwritten. False,
+// with the reason, when that failed: the next call tries again.
+bool MigrateFormerUserFiles(QString* error = nullptr);
 // The language folders, the user's first.
 QStringList LanguageFolders();
 

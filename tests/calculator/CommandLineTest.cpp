@@ -132,7 +132,7 @@ TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
 
     start({"--version"});
     EXPECT_EQ(program.exitCode(), 0);
-    EXPECT_EQ(program.readAllStandardOutput(), "focimo 1.0.0.0\n");
+    EXPECT_EQ(program.readAllStandardOutput(), "focimo 1.0.0\n");
 
     for (const QStringList& wrong :
          {QStringList{"--batch"}, QStringList{"--frobnicate"}, QStringList{"-o", "x.csv"},
@@ -202,8 +202,8 @@ TEST_F(ProgramWithoutDisplay, BatchFromFilesAndStandardStreams)
     ASSERT_TRUE(results.open(QIODevice::ReadOnly));
     EXPECT_EQ(results.readAll(),
               "chip,resolution,distance,width,focal,distance,width,angle,density,group,person,"
-              "face,details,plate\r\n1/3,1920x1080,10,5,9.84,10.00,5.00,28.1,384,green,green,"
-              "green,green,green\r\n");
+              "face,details,plate\n1/3,1920x1080,10,5,9.84,10.00,5.00,28.1,384,green,green,"
+              "green,green,green\n");
 
     start({"--batch", "-"}, "chip,resolution,focal,distance\n1/3,1920x1080,9.8,10\n");
     EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();

@@ -112,6 +112,16 @@ TEST(PlanCommandLine, PlanTakesAnOptionalFileAndGoesWithNoOtherAction)
          lens::CommandLine::Wrong,
          ""},
         {{"--plan", "-o", "x"}, lens::CommandLine::Wrong, ""},
+        // A project file alone, as the file manager hands it over (%f).
+        {{"site.focimo-plan.json"}, lens::CommandLine::Plan, "site.focimo-plan.json"},
+        {{"-platform", "offscreen", "/a b/Site.FOCIMO-PLAN.JSON"},
+         lens::CommandLine::Plan,
+         "/a b/Site.FOCIMO-PLAN.JSON"},
+        {{"site.json"}, lens::CommandLine::Wrong, ""},
+        {{"a.focimo-plan.json", "b.focimo-plan.json"}, lens::CommandLine::Wrong, ""},
+        {{"--plan", "a.focimo-plan.json", "b.focimo-plan.json"}, lens::CommandLine::Wrong, ""},
+        {{"a.focimo-plan.json", "--batch", "x.csv"}, lens::CommandLine::Wrong, ""},
+        {{"a.focimo-plan.json", "--chip", "1/3"}, lens::CommandLine::Wrong, ""},
     };
     for (const auto& c : cases) {
         const lens::CommandLine line = lens::ParseCommandLine(c.arguments);
@@ -146,6 +156,7 @@ TEST(PlanCommandLine, TheProgramOpensThePlanWindowWithAFile)
         const char* error; // in standard error
     } cases[] = {
         {{"--plan", good}, true, 0, "plan 2 cameras\nshown\n", ""},
+        {{good}, true, 0, "plan 2 cameras\nshown\n", ""},
         {{"--plan"}, true, 0, "plan 0 cameras\nshown\n", ""},
         {{"--plan", damaged}, true, 0, "plan 0 cameras\nshown\n", "damaged.focimo-plan.json"},
         {{"--plan", dir.filePath(QStringLiteral("missing.focimo-plan.json"))},

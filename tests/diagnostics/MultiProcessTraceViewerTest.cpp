@@ -76,6 +76,30 @@ TEST_F(MultiProcessTraceViewerTest, ShowsTheLinesOfTheRingAndClearsNoFlag)
     EXPECT_EQ(flags(*peek()), 3);
 }
 
+// A log handed over on standard input ("--file -") reads as the file does.
+TEST_F(MultiProcessTraceViewerTest, ReadsALogFromStandardInput)
+{
+    const QString log = CommonTraceFolder() + "LumError.log";
+    QProcess p;
+    p.setStandardInputFile(log);
+    p.start(program(), {"error", "--file", "-"});
+    ASSERT_TRUE(p.waitForFinished(30000));
+    EXPECT_EQ(p.exitCode(), 0) << p.readAllStandardError().toStdString();
+    const QStringList shown = QString::fromUtf8(p.readAllStandardOutput()).split(u'\n', Qt::SkipEmptyParts);
+    EXPECT_EQ(shown, run({"error", "--file", log}));
+    EXPECT_EQ(shown.size(), 3);
+
+    // What is no log is said so.
+    QProcess q;
+    q.start(program(), {"error", "--file", "-"});
+    ASSERT_TRUE(q.waitForStarted());
+    q.write("no trace log");
+    q.closeWriteChannel();
+    ASSERT_TRUE(q.waitForFinished(30000));
+    EXPECT_EQ(q.exitCode(), 1);
+    EXPECT_FALSE(q.readAllStandardError().isEmpty());
+}
+
 TEST_F(MultiProcessTraceViewerTest, FollowsNewLinesAsTheyArrive)
 {
     QProcess viewer;

@@ -203,11 +203,16 @@ std::vector<std::string> outputLines(const std::string& input, std::vector<std::
         *errors = seen;
     else
         EXPECT_TRUE(seen.empty()) << seen.front();
+    // Lines end as the input's header line does (TheResultsEndTheirLinesAsTheInputDoes).
+    const std::string lineEnd = input.find_first_of("\r\n") != std::string::npos
+            && input[input.find_first_of("\r\n")] == '\r' ?
+        "\r\n" :
+        "\n";
     std::vector<std::string> lines;
     for (std::size_t at = 0; at < out.size();) {
-        const std::size_t end = out.find("\r\n", at);
+        const std::size_t end = out.find(lineEnd, at);
         lines.push_back(out.substr(at, end - at));
-        at = end + 2;
+        at = end == std::string::npos ? out.size() : end + lineEnd.size();
     }
     return lines;
 }
@@ -307,8 +312,8 @@ TEST(Batch, AZoomLensGivesARowForEachEnd)
         const std::string prefix = "1/3,1920x1080,10," + zoom + ",Gate,";
         EXPECT_EQ(out,
                   "chip,resolution,distance,focal,name,focal,distance,width,angle,density,group,person,face,details,"
-                  "plate\r\n"
-                      + prefix + fixedRow("2.8") + "\r\n" + prefix + fixedRow("12") + "\r\n")
+                  "plate\n"
+                      + prefix + fixedRow("2.8") + "\n" + prefix + fixedRow("12") + "\n")
             << zoom;
     }
     // Semicolons: decimal commas in each end.
@@ -522,3 +527,30 @@ TEST(Batch, UnicodeTextFromSpreadsheetsIsRead)
 }
 
 } // namespace
+
+// A list from a Linux tool comes back with LF, one from Windows with CR LF,
+// whatever the file's encoding; the header line decides.
+TEST(Batch, TheResultsEndTheirLinesAsTheInputDoes)
+{
+    const std::string row = "1/3,1920x1080,10,5,9.84,10.00,5.00,28.1,384,green,green,green,green,green";
+    const std::string header = "chip,resolution,distance,width,focal,distance,width,angle,density,group,person,face,"
+                               "details,plate";
+    const struct {
+        const char* what;
+        std::string input;
+        const char* lineEnd;
+    } cases[] = {
+        {"LF", "chip,resolution,distance,width\n1/3,1920x1080,10,5\n", "\n"},
+        {"LF without a last line break", "chip,resolution,distance,width\n1/3,1920x1080,10,5", "\n"},
+        {"CR LF", "chip,resolution,distance,width\r\n1/3,1920x1080,10,5\r\n", "\r\n"},
+        {"CR LF in the header, LF after it", "chip,resolution,distance,width\r\n1/3,1920x1080,10,5\n", "\r\n"},
+        {"CR alone, as old Macs wrote", "chip,resolution,distance,width\r1/3,1920x1080,10,5\r", "\r\n"},
+        {"UTF-16 with CR LF", utf16("chip,resolution,distance,width\r\n1/3,1920x1080,10,5\r\n", false, true), "\r\n"},
+        {"UTF-16 with LF", utf16("chip,resolution,distance,width\n1/3,1920x1080,10,5\n", true, true), "\n"},
+    };
+    for (const auto& c : cases) {
+        std::string out;
+        lens::RunBatch(c.input, out, "cams.csv", [&](const std::string& e) { ADD_FAILURE() << c.what << ": " << e; });
+        EXPECT_EQ(out, header + c.lineEnd + row + c.lineEnd) << c.what;
+    }
+}

@@ -1,9 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package, built from this build tree, unpacked into a scratch
 # root (nothing is installed on the machine): the program found there runs,
-# takes its languages from that root, and tells its version; the tools run
-# there too; the desktop files validate, lintian finds nothing to warn
-# about, and the package's dependencies resolve.
+# takes its languages from that root, tells its version and opens a plan
+# file as the file manager hands it over; the tools run there too; the
+# desktop files validate, the plan's file type is known by its name, lintian
+# finds nothing to warn about and no hardening missing, and the package's
+# dependencies resolve.
 #   check_package.sh <build dir> <scratch dir> <source dir>
 set -euo pipefail
 build=$1
@@ -24,7 +26,8 @@ for f in usr/bin/focimo usr/bin/focimo-reg usr/bin/focimo-trace usr/bin/makecust
          usr/share/focimo/Languages/english.ldb usr/share/focimo/Languages/german.ldb \
          usr/share/applications/org.focimo.Focimo.desktop usr/share/metainfo/org.focimo.Focimo.metainfo.xml \
          usr/share/icons/hicolor/48x48/apps/org.focimo.Focimo.png usr/share/doc/focimo/copyright \
-         usr/share/doc/focimo/changelog.gz; do
+         usr/share/doc/focimo/changelog.gz usr/share/doc/focimo/project-format.md \
+         usr/share/mime/packages/org.focimo.Focimo.xml; do
   [ -e "$root/$f" ] || { echo "missing from the package: $f"; exit 1; }
 done
 
@@ -48,8 +51,28 @@ planned=$(run FOCIMO_EXIT_WHEN_SHOWN=1 "$root/usr/bin/"$action)
 echo "$planned"
 grep -qx "plan 0 cameras" <<< "$planned" && grep -qx "shown" <<< "$planned" \
   || { echo "the new-plan action did not open an empty plan"; exit 1; }
-version=$(run "$root/usr/bin/focimo" --version)
-[ "$version" = "focimo 1.0.0.0" ] || { echo "version: '$version'"; exit 1; }
+# A plan file opened from the file manager: the entry's command with the
+# file for %f.
+cat > "$work/school.focimo-plan.json" <<'PLAN'
+{"format": "focimo-plan", "version": 1, "cameras": [
+ {"name": "Gate", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920, "height": 1080}, "lens": null, "scene_width_m": 5, "distance_m": 10, "mounting": null},
+ {"name": "Yard", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920, "height": 1080}, "lens": null, "scene_width_m": 12, "distance_m": 30, "mounting": null}]}
+PLAN
+open=$(sed -n '/^\[Desktop Entry\]/,/^\[/s/^Exec=//p' "$root/usr/share/applications/org.focimo.Focimo.desktop")
+[ "$open" = "focimo %f" ] || { echo "the entry runs '$open'"; exit 1; }
+opened=$(run FOCIMO_EXIT_WHEN_SHOWN=1 "$root/usr/bin/focimo" "$work/school.focimo-plan.json")
+echo "$opened"
+grep -qx "plan 2 cameras" <<< "$opened" || { echo "a plan file given as the file manager does was not opened"; exit 1; }
+# The file type, as the desktop's MIME database builds it from the package.
+cp -r "$root/usr/share/mime" "$work/mime"
+update-mime-database "$work/mime" > /dev/null 2>&1
+grep -q '^[0-9]*:application/x-focimo-plan+json:\*\.focimo-plan\.json' "$work/mime/globs2" \
+  || { echo "the plan's file type is not known by its name"; exit 1; }
+grep -qx 'MimeType=application/x-focimo-plan+json;' "$root/usr/share/applications/org.focimo.Focimo.desktop" \
+  || { echo "the menu entry does not open plan files"; exit 1; }
+# The manual page names where the project format is installed.
+zcat "$root/usr/share/man/man1/focimo.1.gz" | grep -q '/usr/share/doc/focimo' \
+  || { echo "the manual page does not name the installed project format"; exit 1; }
 
 # The tools of the unpacked package: each tells its usage, and does its work
 # on the scratch settings and logs.
@@ -57,6 +80,8 @@ bin=$root/usr/bin
 for tool in focimo focimo-reg focimo-trace makecustomfile; do
   run "$bin/$tool" --help > help.txt || { echo "$tool --help failed"; exit 1; }
   grep -q "$tool" help.txt || { cat help.txt; echo "$tool --help says nothing of $tool"; exit 1; }
+  version=$(run "$bin/$tool" --version)
+  [ "$version" = "$tool 1.0.0" ] || { echo "$tool --version: '$version'"; exit 1; }
 done
 printf '[HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\Kernel]\nPort=dword:00000050\n' > kernel.txt
 run "$bin/focimo-reg" import kernel.txt
@@ -78,9 +103,14 @@ if command -v appstreamcli > /dev/null; then
 fi
 # lintian must find nothing to warn about (notes, "I:", are allowed).
 command -v lintian > /dev/null || { echo "lintian is missing (scripts/setup.sh installs it)"; exit 1; }
-lintian --fail-on error,warning --allow-root "$deb" > lintian.log 2>&1 || { cat lintian.log; echo "lintian failed"; exit 1; }
+# Its notes are shown too: a missing hardening is one for some kinds.
+lintian --fail-on error,warning --display-info --allow-root "$deb" > lintian.log 2>&1 || { cat lintian.log; echo "lintian failed"; exit 1; }
 if grep -E '^[EW]: ' lintian.log; then
   echo "lintian warns about the package"
+  exit 1
+fi
+if grep -E 'hardening-' lintian.log; then
+  echo "lintian finds hardening missing"
   exit 1
 fi
 if command -v apt-get > /dev/null; then

@@ -277,6 +277,46 @@ TEST_F(RegToolMultiProcessTest, ImportRefusesWhatIsNoTextAndKeepsNothing)
     EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Before"));
 }
 
+// A text that would write nothing, or nothing but keys, most likely is the
+// wrong file: said, status 1, and not even its keys are made. An export of
+// keys without values is imported as it is.
+TEST_F(RegToolMultiProcessTest, ImportOfNothingItCanReadSaysSo)
+{
+    const struct {
+        const char* what;
+        QByteArray text;
+        const char* said; // "" for a text that is imported
+    } cases[] = {
+        {"empty", "", "the text holds nothing to import"},
+        {"only blank lines", "\n  \n\r\n", "the text holds nothing to import"},
+        {"values without a section header", "Name=\"Gate\"\nLevel=dword:00000003\n", "no section header"},
+        {"another program's INI file", "[General]\nname=Gate\nlevel=3\n", "no line below its section headers"},
+        {"values before the first header only", "Name=\"Gate\"\n[HKEY_CURRENT_USER\\Nothing]\nx\n",
+         "no line below its section headers"},
+        {"keys without values, as an export of empty keys", "\n[HKEY_CURRENT_USER\\Nothing]\n", ""},
+        {"a value of a kind the text has no form for", "\n[HKEY_CURRENT_USER\\Nothing]\n\"\"\n", ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const ToolRun r = regTool({"import", "-"}, {}, c.text);
+        if (*c.said == '\0') {
+            EXPECT_EQ(r.status, 0) << r.err.toStdString();
+            EXPECT_EQ(r.err, "");
+            EXPECT_TRUE(Key::Exists(HKEY_CURRENT_USER, "Nothing"));
+            Key::DeleteKey(HKEY_CURRENT_USER, "Nothing");
+            continue;
+        }
+        EXPECT_EQ(r.status, 1);
+        // The handler names each value it had no key for before.
+        const QString said = r.err.split(u'\n', Qt::SkipEmptyParts).last();
+        EXPECT_TRUE(said.startsWith("focimo-reg: (standard input): ")) << said.toStdString();
+        EXPECT_TRUE(said.contains(QLatin1String(c.said))) << said.toStdString();
+        EXPECT_TRUE(r.err.endsWith("; nothing is imported\n")) << r.err.toStdString();
+        EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "General"));
+        EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Nothing"));
+    }
+}
+
 // The import takes "REGSYNC" as the modules' handlers do: while a module
 // holds it, nothing of the import is written; once it is free, all is.
 TEST_F(RegToolMultiProcessTest, ImportWaitsForTheModulesLock)

@@ -961,7 +961,7 @@ TEST_F(EditorTest, TheSaveDialogOpensInTheUsersLanguageFolder)
 {
     TLumFileDialog::SetChoice(TFileDialogChoice::Desktop);
     editor->SaveDialog->SetInitialDir(QString());
-    const QString mine = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/Languages");
+    const QString mine = qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/user/Languages");
     ASSERT_FALSE(QFileInfo::exists(mine));
     click(calc->LabelDistance);
     focusEditor();

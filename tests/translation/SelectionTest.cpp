@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLocale>
+#include <QScopeGuard>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
 
@@ -122,7 +123,8 @@ TEST_F(SelectionTest, StoredChoiceWinsWhileALanguageFolderHasIt)
 TEST_F(SelectionTest, TheUsersLanguageFolderComesFirst)
 {
     EXPECT_EQ(LanguageFolders(), (QStringList{GetUserLanguageFolder(), GetLanguageFolder()}));
-    EXPECT_EQ(GetUserLanguageFolder(), qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/Languages/"));
+    EXPECT_EQ(GetUserLanguageFolder(),
+              qEnvironmentVariable("XDG_DATA_HOME") + QStringLiteral("/focimo/user/Languages/"));
     EXPECT_EQ(GetLanguageFile(), GetLanguageFolder() + QStringLiteral("english.ldb"));
     const QString mine = makeUserFile(QStringLiteral("English.ldb"), QStringLiteral("mine"));
     EXPECT_EQ(GetLanguageFile(), mine);
@@ -130,6 +132,62 @@ TEST_F(SelectionTest, TheUsersLanguageFolderComesFirst)
     EXPECT_EQ(FindLanguageFile(QStringLiteral("german.ldb")), GetLanguageFolder() + QStringLiteral("german.ldb"));
     for (const char* name : {"", " ", "..", "../Languages/german.ldb", "none.ldb"})
         EXPECT_EQ(FindLanguageFile(QString::fromLatin1(name)), QString()) << name;
+}
+
+// What an earlier version saved in $XDG_DATA_HOME/focimo, the folder an
+// installation into ~/.local writes its languages to, is copied into the
+// user's folder on the first look-up: the user's files, not the package's,
+// and none of them removed or overwritten.
+TEST_F(SelectionTest, FilesSavedInTheFormerFolderAreCopiedIntoTheUsersFolder)
+{
+    const QString former = GetFormerUserFolder();
+    const auto cleanUp = qScopeGuard([&] { QDir(former).removeRecursively(); });
+    ASSERT_TRUE(QDir().mkpath(former + QStringLiteral("Languages")));
+    ASSERT_NE(QDir::cleanPath(former), QDir::cleanPath(GetUserFolder()));
+    const auto bytesOf = [](const QString& path) {
+        QFile f(path);
+        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray("(unreadable)");
+    };
+    const auto put = [](const QString& path, const QByteArray& bytes) {
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        ASSERT_EQ(f.write(bytes), bytes.size());
+    };
+    const QByteArray shippedEnglish = bytesOf(GetLanguageFolder() + QStringLiteral("english.ldb"));
+    const QByteArray saved = "<P>|FixtureForm|TLabel|Label1|Meins|||1|\r\n";
+    const struct {
+        const char* name; // below the former folder
+        QByteArray bytes;
+        bool copied;
+    } files[] = {
+        {"Languages/german.ldb", saved, true}, // saved by the translator
+        {"Languages/english.ldb", shippedEnglish, false}, // what the package installed there
+        {"Languages/Klingon.LDB", "<P>|FixtureForm|TLabel|Label1|Qapla'|||1|\r\n", true},
+        {"Languages/notes.txt", "no language file", false},
+        {"language.ldb", saved, true},
+    };
+    for (const auto& f : files)
+        put(former + QLatin1String(f.name), f.bytes);
+    // The user's own German over the shipped one, from the user's folder.
+    EXPECT_EQ(FindLanguageFile(QStringLiteral("german.ldb")), GetUserLanguageFolder() + QStringLiteral("german.ldb"));
+    for (const auto& f : files) {
+        SCOPED_TRACE(f.name);
+        EXPECT_EQ(bytesOf(former + QLatin1String(f.name)), f.bytes) << "the former file stays as it was";
+        EXPECT_EQ(QFileInfo::exists(GetUserFolder() + QLatin1String(f.name)), f.copied);
+        if (f.copied) {
+            EXPECT_EQ(bytesOf(GetUserFolder() + QLatin1String(f.name)), f.bytes);
+        }
+    }
+    EXPECT_EQ(StartLanguageFiles().last(), GetUserFolder() + QStringLiteral("language.ldb"));
+
+    // Once the user's folder is there, it is the user's: what the former
+    // folder holds later, or what the user removed since, is not copied again.
+    ASSERT_TRUE(QFile::remove(GetUserFolder() + QStringLiteral("Languages/Klingon.LDB")));
+    put(former + QStringLiteral("Languages/french.ldb"), saved);
+    put(GetUserFolder() + QStringLiteral("Languages/german.ldb"), "newer");
+    EXPECT_EQ(FindLanguageFile(QStringLiteral("klingon.ldb")), QString());
+    EXPECT_EQ(FindLanguageFile(QStringLiteral("french.ldb")), QString());
+    EXPECT_EQ(bytesOf(GetUserFolder() + QStringLiteral("Languages/german.ldb")), "newer");
 }
 
 // A full path stored by an earlier version, or by another installation that

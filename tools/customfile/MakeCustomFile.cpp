@@ -2,6 +2,7 @@
 // can brand the program without other tools:
 //
 //   makecustomfile <description.txt> <VexCustomFile.dat>
+//   makecustomfile - <VexCustomFile.dat>      the description from standard input
 //
 // The description's format is explained in customisation/CustomFileFormat.h
 // and by --help, which lists every name the description may use; file names
@@ -9,16 +10,19 @@
 
 #include "customisation/CustomFileFormat.h"
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/CommandLineTool.h"
 
 #include <QCoreApplication>
+#include <QDir>
 #include <QFile>
 #include <QFileInfo>
 #include <cstdio>
 
 namespace {
 
+constexpr const char* Program = "makecustomfile";
 constexpr const char* Usage = "Usage: makecustomfile <description.txt> <output file>\n"
-                              "       makecustomfile --help\n";
+                              "       makecustomfile --help | --version\n";
 
 const char* kindName(TCustomEntryKind kind)
 {
@@ -54,7 +58,8 @@ void printHelp()
                "  picture  a JPEG file (a Windows bitmap for CompanyLogo)\n"
                "  file     a file whose bytes the program keeps as they are\n"
                "File names are relative to the description's folder. \"file:\" or \"text:\"\n"
-               "before a value sets its kind.\n"
+               "before a value sets its kind. A description named \"-\" is read from\n"
+               "standard input; its file names are then relative to the current folder.\n"
                "\n"
                "Example:\n"
                "  ProgramName = Vista Hybrid\n"
@@ -78,14 +83,14 @@ void printHelp()
 
 int usageError(const QString& why)
 {
-    std::fprintf(stderr, "makecustomfile: %s\n%sTry 'makecustomfile --help'.\n", qPrintable(why), Usage);
-    return 2;
+    return shell::WrongUsage(Program, why);
 }
 
 } // namespace
 
 int main(int argc, char* argv[])
 {
+    shell::GuardStandardStreams();
     QCoreApplication app(argc, argv);
     QStringList files;
     bool options = true;
@@ -93,8 +98,10 @@ int main(int argc, char* argv[])
     for (const QString& arg : args) {
         if (options && (arg == u"--help" || arg == u"-h")) {
             printHelp();
-            return 0;
+            return shell::FinishStandardOutput(Program, 0);
         }
+        if (options && arg == u"--version")
+            return shell::PrintVersion(Program);
         if (options && arg == u"--") {
             options = false;
             continue;
@@ -107,17 +114,22 @@ int main(int argc, char* argv[])
         return usageError(files.size() < 2 ? QStringLiteral("a description and an output file are needed") :
                                              QStringLiteral("too many arguments"));
 
-    QFile input(files[0]);
-    if (!input.open(QIODevice::ReadOnly | QIODevice::Text)) {
-        std::fprintf(stderr, "makecustomfile: cannot read %s: %s\n", qPrintable(files[0]),
+    const bool fromStdin = files[0] == u"-";
+    const QString shownName = fromStdin ? QStringLiteral("(standard input)") : files[0];
+    QFile input(fromStdin ? QString() : files[0]);
+    const bool opened = fromStdin ? input.open(stdin, QIODevice::ReadOnly | QIODevice::Text) :
+                                    input.open(QIODevice::ReadOnly | QIODevice::Text);
+    const QByteArray text = opened ? input.readAll() : QByteArray();
+    if (!opened || input.error() != QFileDevice::NoError) {
+        std::fprintf(stderr, "makecustomfile: cannot read %s: %s\n", qPrintable(shownName),
                      qPrintable(input.errorString()));
         return 1;
     }
     QString error;
-    const auto bytes = customfile::BuildFromDescription(QString::fromUtf8(input.readAll()),
-                                                        QFileInfo(files[0]).absolutePath(), &error);
+    const auto bytes = customfile::BuildFromDescription(
+        QString::fromUtf8(text), fromStdin ? QDir::currentPath() : QFileInfo(files[0]).absolutePath(), &error);
     if (!bytes) {
-        std::fprintf(stderr, "makecustomfile: %s: %s\n", qPrintable(files[0]), qPrintable(error));
+        std::fprintf(stderr, "makecustomfile: %s: %s\n", qPrintable(shownName), qPrintable(error));
         return 1;
     }
     // Replaced whole or not at all, also when the power goes.

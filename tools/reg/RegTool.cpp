@@ -6,6 +6,7 @@
 #include "platform/registry/RegistryStore.h"
 #include "platform/registry/RootKey.h"
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/CommandLineTool.h"
 #include "registry/ImportReader.h"
 #include "registry/RegistryHandler.h"
 #include "utilities/ConfigConstants.h"
@@ -26,6 +27,7 @@ constexpr int ExitFailed = 1;
 constexpr int ExitDifferent = 1;
 constexpr int ExitUsage = 2;
 constexpr int ExitTrouble = 2;
+constexpr const char* Program = "focimo-reg";
 
 // The export text's placeholder for the global configuration key.
 constexpr auto GlobalToken = "GLOBAL_REG_KEY\\";
@@ -60,6 +62,9 @@ QString usageText()
                           "      deep; a text that is not is refused where it breaks a rule, and none\n"
                           "      of it is kept. The import waits, as the modules do, while a module\n"
                           "      holds the settings' lock \"REGSYNC\", for up to %6 seconds.\n"
+                          "      A text without a section header (\"[HKEY_CURRENT_USER\\...]\"), or one\n"
+                          "      whose lines below its headers are none the import reads, is refused\n"
+                          "      so, with status 1.\n"
                           "  focimo-reg compare KEY1 KEY2\n"
                           "      Compare the values of two branches, key by key in the export's order\n"
                           "      (the names of the keys do not count). Prints nothing when they are\n"
@@ -67,6 +72,8 @@ QString usageText()
                           "      has with \"+\", as SUBKEY\\NAME=VALUE in the forms of the export.\n"
                           "  focimo-reg --help\n"
                           "      This text.\n"
+                          "  focimo-reg --version\n"
+                          "      The program's version.\n"
                           "\n"
                           "KEY is a root key and a path, for example\n"
                           "  HKEY_CURRENT_USER\\GLOBAL_REG_KEY\\WorkConfig\\Camera01\n"
@@ -102,9 +109,36 @@ void say(const QString& text)
 
 int usage(const QString& why)
 {
-    say(why);
-    std::fputs("Try 'focimo-reg --help'.\n", stderr);
-    return ExitUsage;
+    return shell::WrongUsage(Program, why);
+}
+
+// What a line of import text is, as the import reads it.
+enum class ImportLine {
+    Skipped,
+    Header,
+    Value,
+    Unread
+};
+
+ImportLine kindOfImportLine(const QString& line)
+{
+    // An export writes a value of a kind the text has no form for as two
+    // double quotes, which the import skips as meant.
+    if (line.trimmed().isEmpty() || line == QLatin1String("\"\""))
+        return ImportLine::Skipped;
+    if (line.startsWith(QLatin1Char('[')))
+        return ImportLine::Header;
+    const qsizetype equals = line.indexOf(QLatin1Char('='));
+    if (equals < 0)
+        return ImportLine::Unread;
+    const QStringView value = QStringView(line).mid(equals + 1);
+    if (value.isEmpty())
+        return ImportLine::Skipped;
+    for (const char* form : {"\"", "dword:", "float:", "hex:"}) {
+        if (value.startsWith(QLatin1String(form)))
+            return ImportLine::Value;
+    }
+    return ImportLine::Unread;
 }
 
 bool writeOut(const QByteArray& bytes)
@@ -256,10 +290,9 @@ public:
         }
         const QByteArray text = (lines.join(QLatin1Char('\n')) + QLatin1Char('\n')).toUtf8();
         if (file.isEmpty() || file == QLatin1String("-")) {
-            if (!writeOut(text) || std::fflush(stdout) != 0) {
-                say(QStringLiteral("cannot write to standard output"));
+            // A failed write is said when the program ends.
+            if (!writeOut(text) || std::fflush(stdout) != 0)
                 return ExitFailed;
-            }
         } else {
             // Replaced whole or not at all: a failed export, or one the
             // power cut short, leaves the old file.
@@ -290,19 +323,54 @@ public:
             ++m_failures;
         });
         registry::ImportReader reader(&in);
+        // What the text held, for a text that would import nothing.
+        qint64 headers = 0;
+        qint64 values = 0;
+        qint64 unread = 0;
+        bool refusedWhole = false;
         m_handler.SetOnImportRefused([&](qsizetype index, const QString& why) {
             // A text refused whole, before its first line, names no line.
-            const bool whole = index < 0 || (reader.Failed() && reader.LineNumber() == 0);
+            const bool whole = index < 0 || refusedWhole || (reader.Failed() && reader.LineNumber() == 0);
             const QString where = whole ? shownName : QStringLiteral("%1:%2").arg(shownName).arg(index + 1);
             say(QStringLiteral("%1: %2; nothing is imported").arg(where, why));
             ++m_failures;
         });
-        // The text is read as it is imported, one line at a time.
+        // The text is read as it is imported, one line at a time. A text
+        // that would write nothing (no section header: its values have no
+        // key) or whose lines are none the import reads (another program's
+        // INI file) is most likely the wrong file: refused, so that not even
+        // its keys are made.
         const TImportSource source = [&](QString* line, QString* failure) {
-            if (reader.Next(line))
+            if (reader.Next(line)) {
+                switch (kindOfImportLine(*line)) {
+                case ImportLine::Header:
+                    ++headers;
+                    break;
+                case ImportLine::Value:
+                    values += headers > 0;
+                    unread += headers == 0;
+                    break;
+                case ImportLine::Unread:
+                    ++unread;
+                    break;
+                case ImportLine::Skipped:
+                    break;
+                }
                 return true;
-            if (reader.Failed())
+            }
+            if (reader.Failed()) {
                 *failure = reader.Error();
+            } else if (headers == 0) {
+                refusedWhole = true;
+                *failure = unread == 0 ?
+                    QStringLiteral("the text holds nothing to import") :
+                    QStringLiteral("the text has no section header (\"[HKEY_CURRENT_USER\\...]\"), "
+                                   "so its values have no key");
+            } else if (values == 0 && unread > 0) {
+                refusedWhole = true;
+                *failure = QStringLiteral("no line below its section headers is a value the import reads "
+                                          "(name=\"text\", name=dword:, name=hex:, name=float:)");
+            }
             return false;
         };
         // Never between the writes of a module that holds the lock.
@@ -349,10 +417,10 @@ public:
             else if (step == Step::OnlySecond)
                 out += '+' + shown(second[std::size_t(at)]) + '\n';
         }
-        if (!writeOut(out) || std::fflush(stdout) != 0) {
-            say(QStringLiteral("cannot write to standard output"));
+        // A failed write is said when the program ends; 2, as diff has it,
+        // since 1 would read as "they differ".
+        if (!writeOut(out) || std::fflush(stdout) != 0)
             return ExitTrouble;
-        }
         return ExitDifferent;
     }
 
@@ -404,13 +472,24 @@ private:
 
 } // namespace
 
+static int run(QStringList args);
+
 int main(int argc, char** argv)
 {
+    shell::GuardStandardStreams();
     QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const int status = run(app.arguments().mid(1));
+    return shell::FinishStandardOutput(Program, status);
+}
+
+static int run(QStringList args)
+{
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
-        return writeOut(usageText().toUtf8()) && std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+        writeOut(usageText().toUtf8());
+        return ExitOk;
     }
+    if (args == QStringList{"--version"})
+        return shell::PrintVersion(Program);
     if (args.isEmpty())
         return usage(QStringLiteral("a command is missing"));
     const QString command = args.takeFirst();

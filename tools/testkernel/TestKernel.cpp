@@ -53,6 +53,7 @@
 #include "kernelclient/MsgData.h"
 #include "platform/ipc/InboxGuard.h"
 #include "platform/ipc/Mutex.h"
+#include "platform/shell/CommandLineTool.h"
 #include "tools/testkernel/StreamProtocol.h"
 #include "utilities/AnsiCodePage.h"
 #include "utilities/Compression.h"
@@ -390,8 +391,39 @@ bool runCommand(Kernel& kernel, const QUuid& client, const QStringList& words)
 
 } // namespace
 
+namespace {
+
+constexpr const char* Program = "focimo-testkernel";
+
+constexpr const char* HelpText = "Usage: focimo-testkernel [--refuse-version TEXT] [--name TEXT] [--answer-ping CODE]\n"
+                                 "                         [--script FILE] [--stream RECORD] [--dawdle]\n"
+                                 "       focimo-testkernel --help | --version\n"
+                                 "\n"
+                                 "A stand-in for the suite's kernel process, for tests and trials of the\n"
+                                 "kernel client: it holds the kernel's named objects, accepts modules (or\n"
+                                 "refuses those of --refuse-version), answers pings and, once a module is\n"
+                                 "connected, plays the commands of the --script file. Every message it reads\n"
+                                 "is printed on standard output, after a line \"ready\". It runs until it is\n"
+                                 "stopped: Ctrl+C, or a signal such as kill's TERM.\n"
+                                 "\n"
+                                 "  --refuse-version TEXT  refuse the modules, with TEXT as the reason\n"
+                                 "  --name TEXT            the name its messages carry (KERNEL)\n"
+                                 "  --answer-ping CODE     answer each ping with an empty message CODE\n"
+                                 "  --script FILE          commands, one a line: data CODE SIZE [compressed],\n"
+                                 "                         warning TEXT, fatal TEXT, error CODE, message CODE,\n"
+                                 "                         ping, disconnect, sleep MS\n"
+                                 "  --stream RECORD        a numbered two-way stream, made to be killed and\n"
+                                 "                         started again on the same RECORD file\n"
+                                 "  --dawdle               with --stream: slow where a kill does most harm\n"
+                                 "\n"
+                                 "Exit status: 1 when the kernel's objects cannot be had (another kernel\n"
+                                 "runs); 2 wrong usage.\n";
+
+} // namespace
+
 int main(int argc, char** argv)
 {
+    shell::GuardStandardStreams();
     QCoreApplication app(argc, argv);
     QString refusal;
     QString name = QStringLiteral("KERNEL");
@@ -400,6 +432,18 @@ int main(int argc, char** argv)
     QStringList script;
     std::uint32_t pingAnswer = 0;
     const QStringList args = app.arguments().mid(1);
+    if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
+        std::fputs(HelpText, stdout);
+        return shell::FinishStandardOutput(Program, 0);
+    }
+    if (args == QStringList{"--version"})
+        return shell::PrintVersion(Program);
+    // Started by hand: what it is, and how it ends. Standard output stays the
+    // tests' ("ready", then what it reads).
+    if (args.isEmpty())
+        std::fputs("focimo-testkernel: a stand-in kernel for tests; it waits for modules and prints\n"
+                   "focimo-testkernel: what they send. Stop it with Ctrl+C. --help tells more.\n",
+                   stderr);
     for (int i = 0; i < args.size(); ++i) {
         if (args[i] == QLatin1String("--refuse-version") && i + 1 < args.size()) {
             refusal = args[++i];
@@ -408,10 +452,8 @@ int main(int argc, char** argv)
         } else if (args[i] == QLatin1String("--answer-ping") && i + 1 < args.size()) {
             bool ok = false;
             pingAnswer = args[++i].toUInt(&ok);
-            if (!ok || pingAnswer == 0) {
-                std::fprintf(stderr, "--answer-ping wants a message code\n");
-                return 2;
-            }
+            if (!ok || pingAnswer == 0)
+                return shell::WrongUsage(Program, QStringLiteral("--answer-ping wants a message code"));
         } else if (args[i] == QLatin1String("--stream") && i + 1 < args.size()) {
             streamRecord = args[++i];
         } else if (args[i] == QLatin1String("--dawdle")) {
@@ -419,15 +461,17 @@ int main(int argc, char** argv)
         } else if (args[i] == QLatin1String("--script") && i + 1 < args.size()) {
             QFile file(args[++i]);
             if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
-                std::fprintf(stderr, "cannot read %s\n", qPrintable(file.fileName()));
-                return 2;
+                std::fprintf(stderr, "focimo-testkernel: cannot read %s: %s\n", qPrintable(file.fileName()),
+                             qPrintable(file.errorString()));
+                return 1;
             }
             script = QString::fromUtf8(file.readAll()).split(u'\n', Qt::SkipEmptyParts);
         } else {
-            std::fprintf(stderr,
-                         "usage: focimo-testkernel [--refuse-version TEXT] [--name TEXT] [--answer-ping CODE] "
-                         "[--script FILE] [--stream RECORD] [--dawdle]\n");
-            return 2;
+            static const QStringList withValue = {"--refuse-version", "--name", "--answer-ping", "--script",
+                                                  "--stream"};
+            return shell::WrongUsage(Program,
+                                     withValue.contains(args[i]) ? QStringLiteral("%1 needs a value").arg(args[i]) :
+                                                                   QStringLiteral("unknown argument %1").arg(args[i]));
         }
     }
 

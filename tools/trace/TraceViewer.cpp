@@ -4,7 +4,8 @@
 //   focimo-trace <type> [--follow]       the lines of a type's ring, oldest
 //                                        first; with --follow then each new
 //                                        line as it arrives
-//   focimo-trace <type> --file <path>    a log file elsewhere (customlog)
+//   focimo-trace <type> --file <path>    a log file elsewhere (customlog);
+//                                        "-" reads one from standard input
 //
 // The viewer only reads: it maps the log file read-only and copies the ring
 // under its mutex, so it clears no new-entry flag and a module sees the
@@ -14,6 +15,7 @@
 #include "diagnostics/IPCTracer.h"
 #include "diagnostics/TraceText.h"
 #include "diagnostics/TraceTypes.h"
+#include "platform/shell/CommandLineTool.h"
 #include "utilities/Folders.h"
 
 #include <QCoreApplication>
@@ -21,6 +23,7 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QStringList>
+#include <QTemporaryDir>
 
 #include <sys/stat.h>
 
@@ -35,6 +38,7 @@ namespace {
 constexpr int ExitOk = 0;
 constexpr int ExitFailed = 1;
 constexpr int ExitUsage = 2;
+constexpr const char* Program = "focimo-trace";
 
 struct TypeName {
     const char* name;
@@ -88,22 +92,33 @@ QString helpText()
                           "  --follow       After the lines, print each new line as it arrives, until\n"
                           "                 stopped (Ctrl+C). As with \"tail -F\", a log not made yet is\n"
                           "                 waited for, and a log made anew is followed from its start.\n"
-                          "  --file FILE    Read FILE instead of the type's log in the log folder.\n"
+                          "  --file FILE    Read FILE instead of the type's log in the log folder;\n"
+                          "                 \"-\" reads a copy of a log from standard input (not with\n"
+                          "                 --follow).\n"
                           "  --help         This text.\n"
+                          "  --version      The program's version.\n"
                           "\n"
                           "The logs lie in %1\n"
                           "(FOCIMO_IPC_DIR=DIR moves them to DIR/logs/):\n"
                           "%2"
                           "\n"
-                          "Exit status: 0 done; 1 the log could not be read; 2 wrong usage.\n")
+                          "Exit status: 0 done; 1 the log could not be read or the lines not\n"
+                          "written; 2 wrong usage.\n")
         .arg(GetSystemFolder(6, true), files);
 }
 
 int usage(const QString& why)
 {
-    say(why);
-    std::fputs("Try 'focimo-trace --help'.\n", stderr);
-    return ExitUsage;
+    return shell::WrongUsage(Program, why);
+}
+
+// Standard output took every line so far; said when not.
+bool written()
+{
+    if (std::fflush(stdout) == 0 && !std::ferror(stdout))
+        return true;
+    shell::FinishStandardOutput(Program, ExitFailed);
+    return false;
 }
 
 std::unique_ptr<TIPCTracer> openReadOnly(TTracerTyp typ, const QString& file)
@@ -155,11 +170,11 @@ std::optional<FileId> fileIdOf(const QString& path)
     return FileId{st.st_dev, st.st_ino};
 }
 
-void printLines(const TTraceEntrys& ring)
+bool printLines(const TTraceEntrys& ring)
 {
     for (const QString& line : TraceLines(ring))
         print(line);
-    std::fflush(stdout);
+    return written();
 }
 
 // Prints the lines added since `seen` was copied; `copy` then becomes the
@@ -180,8 +195,7 @@ bool printAdded(TIPCTracer& ring, TTraceEntrys& copy)
         added = inOrder.size();
     for (qsizetype i = std::max<qsizetype>(0, inOrder.size() - added); i < inOrder.size(); ++i)
         print(TraceLine(copy.Entry[inOrder[i] - 1]));
-    std::fflush(stdout);
-    return true;
+    return written();
 }
 
 // The ring at the file once it is one, and which file that was; says once
@@ -227,8 +241,7 @@ int show(TTracerTyp typ, const QString& file, bool follow)
             say(QStringLiteral("cannot read %1").arg(file));
             return ExitFailed;
         }
-        printLines(*copy);
-        return ExitOk;
+        return printLines(*copy) ? ExitOk : ExitFailed;
     }
     bool lost = false;
     for (;;) {
@@ -237,12 +250,16 @@ int show(TTracerTyp typ, const QString& file, bool follow)
             say(QStringLiteral("cannot read %1").arg(file));
             return ExitFailed;
         }
-        printLines(*copy);
+        if (!printLines(*copy))
+            return ExitFailed;
         for (;;) {
             std::this_thread::sleep_for(PollInterval);
             // Lines the old file got before it went are still shown.
+            if (std::ferror(stdout))
+                return ExitFailed;
             if (!printAdded(*ring, *copy)) {
-                say(QStringLiteral("cannot read %1").arg(file));
+                if (!std::ferror(stdout))
+                    say(QStringLiteral("cannot read %1").arg(file));
                 return ExitFailed;
             }
             const auto now = fileIdOf(file);
@@ -256,18 +273,50 @@ int show(TTracerTyp typ, const QString& file, bool follow)
     }
 }
 
-} // namespace
-
-int main(int argc, char** argv)
+// A log given on standard input, copied into a file of a folder of our own,
+// which the ring is read from as from any log. More than a log holds is
+// no log, and is not read on.
+std::optional<QString> copyStandardInput(const QTemporaryDir& dir)
 {
-    QCoreApplication app(argc, argv);
-    QStringList args = app.arguments().mid(1);
+    const QString path = dir.filePath(QStringLiteral("stdin.log"));
+    QFile in;
+    QFile out(path);
+    if (!in.open(stdin, QIODevice::ReadOnly) || !out.open(QIODevice::WriteOnly)) {
+        say(QStringLiteral("cannot read standard input: %1").arg(in.isOpen() ? out.errorString() : in.errorString()));
+        return std::nullopt;
+    }
+    const qint64 most = TIPCTracer::FileSize;
+    qint64 total = 0;
+    for (;;) {
+        const QByteArray chunk = in.read(1 << 16);
+        if (chunk.isEmpty())
+            break;
+        total += chunk.size();
+        if (total > most) {
+            say(QStringLiteral("standard input holds more than a trace log (%1 bytes); it is no trace log").arg(most));
+            return std::nullopt;
+        }
+        if (out.write(chunk) != chunk.size()) {
+            say(QStringLiteral("cannot copy standard input: %1").arg(out.errorString()));
+            return std::nullopt;
+        }
+    }
+    if (in.error() != QFileDevice::NoError) {
+        say(QStringLiteral("cannot read standard input: %1").arg(in.errorString()));
+        return std::nullopt;
+    }
+    return path;
+}
+
+int run(QStringList args)
+{
     if (args.contains(QLatin1String("--help")) || args.contains(QLatin1String("-h"))) {
         const QByteArray text = helpText().toUtf8();
-        const bool written = std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout)
-            == std::size_t(text.size());
-        return written && std::fflush(stdout) == 0 ? ExitOk : ExitFailed;
+        std::fwrite(text.constData(), 1, std::size_t(text.size()), stdout);
+        return ExitOk;
     }
+    if (args == QStringList{"--version"})
+        return shell::PrintVersion(Program);
     if (args == QStringList{"--list"})
         return list();
     if (args.contains(QLatin1String("--list")))
@@ -285,6 +334,8 @@ int main(int argc, char** argv)
         return usage(QStringLiteral("a TYPE or --list is missing"));
     if (args.size() != 1)
         return usage(QStringLiteral("one TYPE only, not: %1").arg(args.join(QLatin1Char(' '))));
+    if (file == u"-" && follow)
+        return usage(QStringLiteral("--follow cannot follow standard input: give the log's file"));
     for (const TypeName& t : Types) {
         if (args[0].compare(QLatin1String(t.name), Qt::CaseInsensitive) != 0)
             continue;
@@ -293,7 +344,26 @@ int main(int argc, char** argv)
                 return usage(QStringLiteral("customlog needs --file FILE"));
             file = CommonTraceFolder() + TraceNamesOf(t.typ).LogFile;
         }
+        if (file == u"-") {
+            QTemporaryDir dir;
+            if (!dir.isValid()) {
+                say(QStringLiteral("cannot make a folder for the copy of standard input: %1").arg(dir.errorString()));
+                return ExitFailed;
+            }
+            const auto copy = copyStandardInput(dir);
+            return copy ? show(t.typ, *copy, false) : ExitFailed;
+        }
         return show(t.typ, file, follow);
     }
     return usage(QStringLiteral("no trace type %1").arg(args[0]));
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    shell::GuardStandardStreams();
+    QCoreApplication app(argc, argv);
+    const int status = run(app.arguments().mid(1));
+    return shell::FinishStandardOutput(Program, status);
 }
