@@ -249,7 +249,7 @@ TEST_F(EditorTest, AClickedLabelIsLoadedNotClickedAndTypingPreviewsAndAcceptsOne
     EXPECT_EQ(editor->LabelClassName->text(), QStringLiteral("TLabel"));
     EXPECT_EQ(editor->LabelClassForm->text(), QStringLiteral("VodiDivovavezoForm"));
     EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageSimple);
-    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Distance to object"));
+    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("&Distance to object"));
     EXPECT_FALSE(editor->BtnSaveCapHint->isEnabled());
 
     focusEditor();
@@ -348,7 +348,7 @@ TEST_F(EditorTest, SaveReplacesTheComponentsLineInTheFilesOwnEncodingAndKeepsThe
     EXPECT_FALSE(editor->DoneChanges());
 
     // The next start shows the saved text.
-    calc->LabelDistance->setText(QStringLiteral("Distance to object"));
+    calc->LabelDistance->setText(QStringLiteral("&Distance to object"));
     ASSERT_TRUE(translator->SetLanguage(path));
     EXPECT_EQ(calc->LabelDistance->text(), QStringLiteral("Entfernung"));
 }
@@ -734,7 +734,8 @@ TEST_F(EditorTest, FindUntranslatedListsWhatTheChosenFileLacks)
                   QStringLiteral("<OTHER>|VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|"),
                   QStringLiteral("<FOCIMO>|FixtureForm|TMenuItem|FileItem|Datei|||1|"),
                   QStringLiteral("<FOCIMO>|FixtureForm|TMyVars|MyVars1|||w0;|1|"),
-                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TMyVars|MyVars1|||Ohne Gewähr;|1|")};
+                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TMyVars|MyVars1|||Ohne Gewähr;gut;knapp ausreichend;"
+                                 "zu wenig;E-Mail;Telefon;Webseite;|1|")};
     ASSERT_TRUE(WriteLdbFile(path, text));
     focusEditor();
     chooseInFileWindow(QStringLiteral("partial.ldb"));
@@ -769,7 +770,7 @@ TEST_F(EditorTest, FindUntranslatedListsWhatTheChosenFileLacks)
     QTest::mouseDClick(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("LabelWidth"));
-    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Scene Width"));
+    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Scene &Width"));
 }
 
 TEST_F(EditorTest, CleanAsksForEachEntryWithoutItsComponentAndRemovesTheConfirmedOnes)
