@@ -138,6 +138,9 @@ void TMyDialogComp::layout()
         const int size = w->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, w);
         const QPixmap pm = w->style()->standardIcon(icon, nullptr, w).pixmap(size, size);
         fDImage->SetPicture(pm);
+        // A screen reader says what kind of message it is.
+        static const char* const kinds[] = {"Warning", "Error", "Information", "Question"};
+        fDImage->setAccessibleName(QString::fromLatin1(kinds[std::min<int>(fDaten.DlgType, 3)]));
         fDImage->setGeometry(16, 16, pm.width(), pm.height());
         fContentLeft = 64;
         messageWidth = W - 74;

@@ -9,9 +9,12 @@
 #include "platform/vcl/Image.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/XiButton.h"
+#include "tests/support/AccessibilityWalk.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/MessageHook.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -317,6 +320,24 @@ TEST(MessageDialogButtons, EachButtonClosesWithItsModalResultButHelp)
     auto d = make(QStringLiteral("x"), mtConfirmation, {mbYes, mbNo});
     WhenModalShown([](QWidget* window) { window->close(); });
     EXPECT_EQ(d->Show(), 2);
+}
+
+// A screen reader finds every control of the dialog named, the icon by the
+// kind of message it stands for.
+TEST(MessageDialogAccessibility, EveryControlIsNamedTheIconByItsKind)
+{
+    for (const TMsgDlgType type : {mtWarning, mtError, mtInformation, mtConfirmation, mtCustom}) {
+        auto d = make(QStringLiteral("x"), type, {mbYes, mbNo, mbCancel});
+        d->buildCheckBox(QStringLiteral("Do not ask again"));
+        WhenModalShown([&](QWidget* window) {
+            EXPECT_EQ(testsupport::UnnamedControls(window), QStringList()) << type;
+            window->close();
+        });
+        d->Show();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(make(QStringLiteral("x"), mtError, {mbOK})->IconImage())
+                  ->text(QAccessible::Name),
+              QStringLiteral("Error"));
 }
 
 // Esc answers the cancel button (or, without one, what the close box
