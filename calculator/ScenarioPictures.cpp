@@ -2,6 +2,7 @@
 
 #include <QPainter>
 #include <QPainterPath>
+#include <QtMath>
 
 namespace ScenarioPictures {
 
@@ -25,16 +26,20 @@ void drawPerson(QPainter& p, double cx, double top, double s, const QColor& body
     p.drawEllipse(QPointF(cx, top + 8 * s), 6.5 * s, 6.5 * s);
 }
 
-QImage canvas(int w, int h)
+// A transparent picture of w x h logical pixels at the given scale: the
+// painter draws in logical pixels, and every line and curve is drawn anew
+// at the scale's resolution.
+QImage canvas(int w, int h, qreal scale)
 {
-    QImage image(w, h, QImage::Format_ARGB32_Premultiplied);
+    QImage image(qCeil(w * scale), qCeil(h * scale), QImage::Format_ARGB32_Premultiplied);
+    image.setDevicePixelRatio(scale);
     image.fill(Qt::transparent);
     return image;
 }
 
-QImage group()
+QImage group(qreal scale)
 {
-    QImage pm = canvas(80, 65);
+    QImage pm = canvas(80, 65, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawPerson(p, 18, 12, 0.85, QColor(120, 132, 150));
@@ -43,9 +48,9 @@ QImage group()
     return pm;
 }
 
-QImage person()
+QImage person(qreal scale)
 {
-    QImage pm = canvas(80, 65);
+    QImage pm = canvas(80, 65, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     drawPerson(p, 40, 5, 1.05, kInk);
@@ -56,9 +61,9 @@ QImage person()
     return pm;
 }
 
-QImage face()
+QImage face(qreal scale)
 {
-    QImage pm = canvas(80, 65);
+    QImage pm = canvas(80, 65, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kInk, 2));
@@ -87,9 +92,9 @@ QImage face()
     return pm;
 }
 
-QImage details()
+QImage details(qreal scale)
 {
-    QImage pm = canvas(80, 65);
+    QImage pm = canvas(80, 65, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     // A magnifying glass over a fine pattern.
@@ -107,9 +112,9 @@ QImage details()
     return pm;
 }
 
-QImage plate()
+QImage plate(qreal scale)
 {
-    QImage pm = canvas(80, 65);
+    QImage pm = canvas(80, 65, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     const QRectF r(4, 19, 72, 26);
@@ -135,9 +140,9 @@ QImage plate()
     return pm;
 }
 
-QImage mailIcon()
+QImage mailIcon(qreal scale)
 {
-    QImage pm = canvas(16, 16);
+    QImage pm = canvas(16, 16, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kInk, 1.2));
@@ -147,9 +152,9 @@ QImage mailIcon()
     return pm;
 }
 
-QImage phoneIcon()
+QImage phoneIcon(qreal scale)
 {
-    QImage pm = canvas(16, 16);
+    QImage pm = canvas(16, 16, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(Qt::NoPen);
@@ -161,9 +166,9 @@ QImage phoneIcon()
     return pm;
 }
 
-QImage webIcon()
+QImage webIcon(qreal scale)
 {
-    QImage pm = canvas(16, 16);
+    QImage pm = canvas(16, 16, scale);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.setPen(QPen(kAccent, 1.2));
@@ -178,25 +183,27 @@ QImage webIcon()
 
 } // namespace
 
-QImage Draw(Scenario scenario)
+QImage Draw(Scenario scenario, qreal scale)
 {
+    if (!(scale >= 0.25 && scale <= 16))
+        scale = 1;
     switch (scenario) {
     case Group:
-        return group();
+        return group(scale);
     case Person:
-        return person();
+        return person(scale);
     case Face:
-        return face();
+        return face(scale);
     case Details:
-        return details();
+        return details(scale);
     case Plate:
-        return plate();
+        return plate(scale);
     case MailIcon:
-        return mailIcon();
+        return mailIcon(scale);
     case PhoneIcon:
-        return phoneIcon();
+        return phoneIcon(scale);
     case WebIcon:
-        return webIcon();
+        return webIcon(scale);
     }
     return {};
 }
@@ -204,7 +211,7 @@ QImage Draw(Scenario scenario)
 QImage DrawApplicationIcon(int size)
 {
     // A camera lens: dark barrel, glass, and a highlight.
-    QImage pm = canvas(size, size);
+    QImage pm = canvas(size, size, 1);
     QPainter p(&pm);
     p.setRenderHint(QPainter::Antialiasing);
     p.scale(size / 32.0, size / 32.0);

@@ -25,6 +25,8 @@
 #include <QFileInfo>
 #include <QKeyEvent>
 #include <QLocale>
+#include <QScreen>
+#include <QScrollArea>
 #include <QShowEvent>
 #include <QWindow>
 #include <cmath>
@@ -36,6 +38,29 @@ const QColor TVodiDivovavezoForm::ScenarioRed = QColor(255, 0, 0);
 namespace {
 
 const QString kNoLiability = QStringLiteral("Information is supplied without liability");
+// The free texts of MyVars1 after the notice, in this order.
+const QString kVerdictWords[] = {QStringLiteral("too little"), QStringLiteral("just enough"), QStringLiteral("good")};
+const QString kMailIcon = QStringLiteral("E-mail");
+const QString kPhoneIcon = QStringLiteral("Telephone");
+const QString kWebIcon = QStringLiteral("Website");
+constexpr int VerdictVar = 1; // good, just enough, too little from here
+constexpr int IconVar = 4; // e-mail, telephone, website from here
+
+// A caption as read aloud: without the access key's "&".
+QString spoken(const QString& caption)
+{
+    QString out;
+    for (qsizetype i = 0; i < caption.size(); ++i) {
+        if (caption.at(i) == u'&') {
+            if (i + 1 < caption.size() && caption.at(i + 1) == u'&')
+                ++i;
+            else
+                continue;
+        }
+        out.append(caption.at(i) == u'\n' ? QChar(u' ') : caption.at(i));
+    }
+    return out.simplified();
+}
 
 template<typename T>
 T* make(QWidget* parent, const char* name, int x, int y, int w, int h)
@@ -148,12 +173,16 @@ void TVodiDivovavezoForm::createControls()
     LabelTitle->SetFontColor(Qt::white);
     // A small flat button at the right end of the bar, clear of the title.
     ButtonPlan = make<TSpeedButton>(this, "ButtonPlan", 503 - 8 - 92, 8, 92, 22);
-    ButtonPlan->SetCaption(QStringLiteral("Camera plan"));
+    ButtonPlan->SetCaption(QStringLiteral("Camera &plan"));
     ButtonPlan->setAutoRaise(true);
     ButtonPlan->setCursor(Qt::PointingHandCursor);
+    // Unlike other speed buttons this one is reached with Tab too, and shows
+    // it has the focus.
+    ButtonPlan->setFocusPolicy(Qt::StrongFocus);
     ButtonPlan->setStyleSheet(
         QStringLiteral("QToolButton { color: white; background: black; border: 1px solid #606060; }"
-                       "QToolButton:hover { background: #303030; }"));
+                       "QToolButton:hover { background: #303030; }"
+                       "QToolButton:focus { border: 1px solid white; }"));
 
     PageControl1 = make<TPageControl>(this, "PageControl1", 8, 43, 487, 333);
     PageControl1->SetTabWidth(120);
@@ -161,6 +190,9 @@ void TVodiDivovavezoForm::createControls()
     TabSheet1 = PageControl1->AddPage(QStringLiteral("TabSheet1"), QStringLiteral("Copyright"));
     createObjectivePage();
     createCopyrightPage();
+    // Drawn for the screen's pixel density; a window shown on a screen of
+    // another density takes the pictures for that one (showEvent).
+    applyPictures(devicePixelRatioF());
 
     StatusBar1 = new TStatusBar(this);
     StatusBar1->setObjectName(QStringLiteral("StatusBar1"));
@@ -182,7 +214,8 @@ void TVodiDivovavezoForm::createControls()
     LumTranslator1->SetDefaultForm(this);
     MyVars1 = new TMyVars(this);
     MyVars1->setObjectName(QStringLiteral("MyVars1"));
-    MyVars1->SetStrings({kNoLiability});
+    MyVars1->SetStrings({kNoLiability, kVerdictWords[srGreen], kVerdictWords[srYellow], kVerdictWords[srRed], kMailIcon,
+                         kPhoneIcon, kWebIcon});
     MyVars1->SetLineBreaks(true);
 
     new TTranslatorShortcut(this, LumTranslator1);
@@ -198,6 +231,14 @@ void TVodiDivovavezoForm::createControls()
     connect(ZoomTrackBar, &TMyTrackBar::Change, this, &TVodiDivovavezoForm::ZoomTrackBarChange);
     SpinEditDistance->OnKeyPress = [this](QChar& key) { SpinEditKeyPress(key); };
     SpinEditWidth->OnKeyPress = [this](QChar& key) { SpinEditKeyPress(key); };
+
+    // The inputs in reading order, then the plan button, then the tabs.
+    QWidget::setTabOrder(ComboBoxChipsize, ComboBoxRes);
+    QWidget::setTabOrder(ComboBoxRes, SpinEditDistance);
+    QWidget::setTabOrder(SpinEditDistance, SpinEditWidth);
+    QWidget::setTabOrder(SpinEditWidth, ZoomTrackBar);
+    QWidget::setTabOrder(ZoomTrackBar, ButtonPlan);
+    QWidget::setTabOrder(ButtonPlan, PageControl1);
 }
 
 void TVodiDivovavezoForm::createObjectivePage()
@@ -205,30 +246,36 @@ void TVodiDivovavezoForm::createObjectivePage()
     QWidget* page = Objective;
     const QFont base = font();
 
-    LabelChipsize = makeLabel(page, "LabelChipsize", QStringLiteral("Chipsize"), 8, 18, 96, 14);
+    // The labels carry access keys (Alt and the underlined letter) to
+    // their fields, which also take their names for a screen reader.
+    LabelChipsize = makeLabel(page, "LabelChipsize", QStringLiteral("&Chipsize"), 8, 18, 96, 14);
     ComboBoxChipsize = make<TComboBox>(page, "ComboBoxChipsize", 8, 34, 96, 24);
     ComboBoxChipsize->SetStyle(TComboBox::csDropDownList);
     ComboBoxChipsize->setFont(pixelFont(base, 13));
-    LabelResolution = makeLabel(page, "LabelResolution", QStringLiteral("Resolution"), 112, 18, 104, 14);
+    LabelChipsize->setBuddy(ComboBoxChipsize);
+    LabelResolution = makeLabel(page, "LabelResolution", QStringLiteral("&Resolution"), 112, 18, 104, 14);
     ComboBoxRes = make<TComboBox>(page, "ComboBoxRes", 112, 34, 104, 24);
     ComboBoxRes->SetStyle(TComboBox::csDropDownList);
     ComboBoxRes->setFont(pixelFont(base, 13));
     ComboBoxRes->SetItems({QStringLiteral("320x240"), QStringLiteral("384x288"), QStringLiteral("640x480")});
+    LabelResolution->setBuddy(ComboBoxRes);
 
-    LabelDistance = makeLabel(page, "LabelDistance", QStringLiteral("Distance to object"), 226, 18, 138, 14);
+    LabelDistance = makeLabel(page, "LabelDistance", QStringLiteral("&Distance to object"), 226, 18, 138, 14);
     SpinEditDistance = make<TSpinEdit>(page, "SpinEditDistance", 226, 34, 56, 24);
     SpinEditDistance->SetMinValue(1);
     SpinEditDistance->SetMaxValue(999);
     SpinEditDistance->SetMaxLength(3);
     SpinEditDistance->SetValue(1);
+    LabelDistance->setBuddy(SpinEditDistance);
     LabelMeter = makeLabel(page, "LabelMeter", QStringLiteral("Meter"), 286, 39, 70, 14);
 
-    LabelWidth = makeLabel(page, "LabelWidth", QStringLiteral("Scene Width"), 366, 18, 105, 14);
+    LabelWidth = makeLabel(page, "LabelWidth", QStringLiteral("Scene &Width"), 366, 18, 105, 14);
     SpinEditWidth = make<TSpinEdit>(page, "SpinEditWidth", 366, 34, 56, 24);
     SpinEditWidth->SetMinValue(1);
     SpinEditWidth->SetMaxValue(100);
     SpinEditWidth->SetMaxLength(3);
     SpinEditWidth->SetValue(1);
+    LabelWidth->setBuddy(SpinEditWidth);
     LabelMeter2 = makeLabel(page, "LabelMeter2", QStringLiteral("Meter"), 426, 39, 50, 14);
 
     // Result band: light panel, darker boxes behind each result.
@@ -251,7 +298,7 @@ void TVodiDivovavezoForm::createObjectivePage()
     LabelResultObjective->setFont(pixelFont(base, 21, true));
     LabelResultObjective->setAlignment(Qt::AlignCenter);
 
-    Label1 = makeLabel(range, "Label1", QStringLiteral("Zoom objective"), 6, 1, 150, 16);
+    Label1 = makeLabel(range, "Label1", QStringLiteral("&Zoom objective"), 6, 1, 150, 16);
     LabelFocalMin = makeLabel(range, "LabelFocalMin", QStringLiteral("0"), 2, 19, 36, 18);
     LabelFocalMin->setFont(pixelFont(base, 13));
     LabelFocalMin->setAlignment(Qt::AlignRight | Qt::AlignVCenter);
@@ -260,6 +307,7 @@ void TVodiDivovavezoForm::createObjectivePage()
     ZoomTrackBar->SetMax(100);
     ZoomTrackBar->SetTickStyle(TMyTrackBar::tsManual);
     ZoomTrackBar->setGeometry(41, 18, 78, 21);
+    Label1->setBuddy(ZoomTrackBar);
     LabelFocalMax = makeLabel(range, "LabelFocalMax", QStringLiteral("0"), 122, 19, 40, 18);
     LabelFocalMax->setFont(pixelFont(base, 13));
     LabelResultTrackMM = makeLabel(range, "LabelResultTrackMM", QString(), 0, 40, 163, 18);
@@ -306,13 +354,13 @@ void TVodiDivovavezoForm::createObjectivePage()
     int x = 2;
     for (const Column& c : columns) {
         c.image = make<TImage>(page, c.imageName, x + 4, 170, 80, 65);
-        c.image->SetPicture(ScenarioPictures::Picture(c.picture));
         c.label = makeLabel(page, c.labelName, QString::fromLatin1(c.caption), x - 1, 238, 90, 32);
         c.label->setWordWrap(true);
         c.label->setAlignment(Qt::AlignHCenter | Qt::AlignTop);
         c.shape = make<TShape>(page, c.shapeName, x, 274, 88, 9);
         c.shape->SetBrushColor(Qt::white);
         c.shape->SetPenColor(QColor(192, 192, 192));
+        c.shape->SetAccessibleRole(QAccessible::Graphic);
         x += 95;
     }
 }
@@ -327,16 +375,28 @@ void TVodiDivovavezoForm::createCopyrightPage()
     LabelCity = makeLabel(page, "LabelCity", QString(), 16, 60, 440, 16);
 
     Image6 = make<TImage>(page, "Image6", 16, 96, 16, 16);
-    Image6->SetPicture(ScenarioPictures::Picture(ScenarioPictures::MailIcon));
     LabelEMAil = makeLabel(page, "LabelEMAil", QString(), 40, 96, 400, 16);
     LabelEMAil->setCursor(Qt::PointingHandCursor);
     Image7 = make<TImage>(page, "Image7", 16, 120, 16, 16);
-    Image7->SetPicture(ScenarioPictures::Picture(ScenarioPictures::PhoneIcon));
     LabelPhone = makeLabel(page, "LabelPhone", QString(), 40, 120, 400, 16);
     Image8 = make<TImage>(page, "Image8", 16, 144, 16, 16);
-    Image8->SetPicture(ScenarioPictures::Picture(ScenarioPictures::WebIcon));
     LabelUrl = makeLabel(page, "LabelUrl", QString(), 40, 144, 400, 16);
     LabelUrl->setCursor(Qt::PointingHandCursor);
+}
+
+void TVodiDivovavezoForm::applyPictures(qreal scale)
+{
+    if (scale == m_pictureScale)
+        return;
+    m_pictureScale = scale;
+    const std::pair<TImage*, ScenarioPictures::Scenario> pictures[] = {
+        {Image1, ScenarioPictures::Group},     {Image2, ScenarioPictures::Person},
+        {Image3, ScenarioPictures::Face},      {Image5, ScenarioPictures::Details},
+        {Image4, ScenarioPictures::Plate},     {Image6, ScenarioPictures::MailIcon},
+        {Image7, ScenarioPictures::PhoneIcon}, {Image8, ScenarioPictures::WebIcon},
+    };
+    for (const auto& [image, picture] : pictures)
+        image->SetPicture(ScenarioPictures::Picture(picture, scale));
 }
 
 void TVodiDivovavezoForm::FormCreate()
@@ -378,11 +438,53 @@ void TVodiDivovavezoForm::showEvent(QShowEvent* event)
     // afterwards is the user's business.
     if (!m_bPlaced && !event->spontaneous()) {
         m_bPlaced = true;
+        fitToScreen();
         CenterOnScreen();
     }
     TForm::showEvent(event);
+    applyPictures(devicePixelRatioF());
     if (!event->spontaneous())
         FormShow();
+}
+
+void TVodiDivovavezoForm::fitToScreen()
+{
+    QScreen* screen = this->screen() ? this->screen() : QGuiApplication::primaryScreen();
+    if (!screen || m_scroll)
+        return;
+    // The frame's size is known once the window exists on the desktop.
+    winId();
+    const QSize frame = frameGeometry().size() - geometry().size();
+    const QRect area = screen->availableGeometry();
+    const QSize room(area.width() - frame.width(), area.height() - frame.height());
+    const QSize designed = size();
+    if (designed.width() <= room.width() && designed.height() <= room.height())
+        return;
+    // A screen too small for the designed window (a small one at a large
+    // scale): the window takes what there is and its contents scroll, with
+    // every control where the language files and the translator expect it.
+    auto* content = new QWidget;
+    content->setObjectName(QStringLiteral("ScrolledContents"));
+    content->setPalette(palette());
+    content->setAutoFillBackground(true);
+    content->setFixedSize(designed);
+    for (QWidget* child : findChildren<QWidget*>(Qt::FindDirectChildrenOnly)) {
+        if (child->isWindow())
+            continue;
+        const bool shown = !child->isHidden();
+        child->setParent(content);
+        child->setVisible(shown);
+    }
+    m_scroll = new QScrollArea(this);
+    m_scroll->setObjectName(QStringLiteral("ScrollArea"));
+    m_scroll->setFrameShape(QFrame::NoFrame);
+    m_scroll->setWidget(content);
+    constexpr int MinimumSide = 160;
+    const QSize fitted(std::clamp(room.width(), MinimumSide, designed.width()),
+                       std::clamp(room.height(), MinimumSide, designed.height()));
+    SetFixedClientSize(fitted.width(), fitted.height());
+    m_scroll->setGeometry(rect());
+    m_scroll->show();
 }
 
 void TVodiDivovavezoForm::FormShow()
@@ -410,6 +512,7 @@ void TVodiDivovavezoForm::FormShow()
     SetCaption(LabelTitle->Caption());
 
     StatusBar1->SetPanelText(0, QStringLiteral(" ") + MyVars1->GetVar(0, kNoLiability));
+    updateAccessibleTexts();
 
     ComboBoxChipsize->setEnabled(m_ChipForced == ccsNONE);
     for (int i = 0; i < ComboBoxChipsize->count(); ++i) {
@@ -647,21 +750,49 @@ void TVodiDivovavezoForm::Calculate(std::uint8_t Trigger)
     LabelResultTrackMM->setEnabled(ZoomTrackBar->isEnabled());
 
     const int p = R.PixelPerMeter;
-    SetScenarioBar(ShapeGroup, p, ScenarioThresholds[scGroup].Minimum, ScenarioThresholds[scGroup].Good);
-    SetScenarioBar(ShapePerson, p, ScenarioThresholds[scPerson].Minimum, ScenarioThresholds[scPerson].Good);
-    SetScenarioBar(ShapeFace, p, ScenarioThresholds[scFace].Minimum, ScenarioThresholds[scFace].Good);
-    SetScenarioBar(ShapeDetails, p, ScenarioThresholds[scDetails].Minimum, ScenarioThresholds[scDetails].Good);
-    SetScenarioBar(ShapePlate, p, ScenarioThresholds[scPlate].Minimum, ScenarioThresholds[scPlate].Good);
+    TShape* const bars[ScenarioCount] = {ShapeGroup, ShapePerson, ShapeFace, ShapeDetails, ShapePlate};
+    for (int i = 0; i < ScenarioCount; ++i)
+        m_ratings.at(std::size_t(i)) = SetScenarioBar(bars[i], p, ScenarioThresholds[i].Minimum,
+                                                      ScenarioThresholds[i].Good);
+    updateAccessibleTexts();
 
     LabelResultPPM->SetCaption(FormatNumber(p, 0) + QStringLiteral(" pix/m"));
     LabelResultAngle->SetCaption(FormatNumber(R.Angle, 1) + QStringLiteral(" \u00B0"));
 }
 
-void TVodiDivovavezoForm::SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good)
+TScenarioRating TVodiDivovavezoForm::SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good)
 {
-    const QColor color = PixelPerMeter >= Good ? ScenarioGreen :
-        PixelPerMeter >= Minimum               ? ScenarioYellow :
-                                                 ScenarioRed;
+    const TScenarioRating rating = PixelPerMeter >= Good ? srGreen : PixelPerMeter >= Minimum ? srYellow : srRed;
+    const QColor color = rating == srGreen ? ScenarioGreen : rating == srYellow ? ScenarioYellow : ScenarioRed;
     Shape->SetBrushColor(color);
     Shape->SetPenColor(color);
+    // Colour is not the only cue: "just enough" is striped, "too little"
+    // cross-hatched, "good" plain, which reads the same in greyscale and to
+    // eyes that do not tell red from green.
+    const Qt::BrushStyle hatch = rating == srGreen ? Qt::NoBrush :
+        rating == srYellow                         ? Qt::BDiagPattern :
+                                                     Qt::DiagCrossPattern;
+    Shape->SetHatch(hatch, QColor(0, 0, 0, 150));
+    return rating;
+}
+
+QString TVodiDivovavezoForm::VerdictText(TScenarioRating rating) const
+{
+    const int index = rating == srGreen ? 0 : rating == srYellow ? 1 : 2;
+    return MyVars1->GetVar(VerdictVar + index, kVerdictWords[rating]);
+}
+
+void TVodiDivovavezoForm::updateAccessibleTexts()
+{
+    TImage* const images[ScenarioCount] = {Image1, Image2, Image3, Image5, Image4};
+    TLabel* const captions[ScenarioCount] = {LabelGroupOf, LabelSinglePerson, LabelFace, LabelHighDetails, LabelPlate};
+    TShape* const bars[ScenarioCount] = {ShapeGroup, ShapePerson, ShapeFace, ShapeDetails, ShapePlate};
+    for (int i = 0; i < ScenarioCount; ++i) {
+        const QString task = spoken(captions[i]->Caption());
+        images[i]->setAccessibleName(task);
+        bars[i]->setAccessibleName(task + QStringLiteral(": ") + VerdictText(m_ratings.at(std::size_t(i))));
+    }
+    Image6->setAccessibleName(MyVars1->GetVar(IconVar, kMailIcon));
+    Image7->setAccessibleName(MyVars1->GetVar(IconVar + 1, kPhoneIcon));
+    Image8->setAccessibleName(MyVars1->GetVar(IconVar + 2, kWebIcon));
 }

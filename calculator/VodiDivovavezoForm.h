@@ -1,6 +1,7 @@
 #pragma once
 
 class QKeyEvent;
+class QScrollArea;
 
 #include "lens/VizaDaziulate.h"
 #include "planner/PlanCamera.h"
@@ -9,6 +10,7 @@ class QKeyEvent;
 #include <QFont>
 #include <QPointer>
 
+#include <array>
 #include <memory>
 
 class TBevel;
@@ -128,6 +130,10 @@ public:
     TLumTranslator* LumTranslator1 = nullptr;
     TMyVars* MyVars1 = nullptr;
 
+    // The words a bar's verdict is read as, in the language the window
+    // shows (free texts 1 to 3 of MyVars1).
+    QString VerdictText(TScenarioRating rating) const;
+
     // The bar colours.
     static const QColor ScenarioGreen;
     static const QColor ScenarioYellow;
@@ -147,6 +153,10 @@ private:
     void createObjectivePage();
     void createCopyrightPage();
     void layoutFocalRange();
+    void applyPictures(qreal scale);
+    // Makes the window no larger than its screen's free area; what does not
+    // fit then scrolls.
+    void fitToScreen();
 
     void FormCreate();
     void FormShow();
@@ -164,7 +174,11 @@ private:
 
     void Calculate(std::uint8_t Trigger);
     bool m_bPlaced = false;
-    static void SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
+    static TScenarioRating SetScenarioBar(TShape* Shape, int PixelPerMeter, int Minimum, int Good);
+    // The names a screen reader gives the pictures and the bars, in the
+    // language the window shows: after the language files and every result.
+    void updateAccessibleTexts();
+    std::array<TScenarioRating, ScenarioCount> m_ratings{};
 
     bool m_bChangeAllowed = true;
     // Ctrl+T is down: T was pressed while Ctrl was held, and neither key has
@@ -173,4 +187,6 @@ private:
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
     QPointer<TPlannerForm> m_planForm;
     TVizaDaziMode m_CalcMode = lmObjectiveSize;
+    qreal m_pictureScale = 0;
+    QScrollArea* m_scroll = nullptr;
 };

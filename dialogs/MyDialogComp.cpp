@@ -15,6 +15,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QEvent>
+#include <QKeyEvent>
 #include <QPlainTextEdit>
 #include <QScreen>
 #include <QStyle>
@@ -137,6 +138,9 @@ void TMyDialogComp::layout()
         const int size = w->style()->pixelMetric(QStyle::PM_MessageBoxIconSize, nullptr, w);
         const QPixmap pm = w->style()->standardIcon(icon, nullptr, w).pixmap(size, size);
         fDImage->SetPicture(pm);
+        // A screen reader says what kind of message it is.
+        static const char* const kinds[] = {"Warning", "Error", "Information", "Question"};
+        fDImage->setAccessibleName(QString::fromLatin1(kinds[std::min<int>(fDaten.DlgType, 3)]));
         fDImage->setGeometry(16, 16, pm.width(), pm.height());
         fContentLeft = 64;
         messageWidth = W - 74;
@@ -368,11 +372,69 @@ bool TMyDialogComp::TimerRunning() const
     return fTimer && fTimer->isActive();
 }
 
+TXiButton* TMyDialogComp::DefaultButton() const
+{
+    // OK, else Yes, else Retry; else the first button that closes.
+    for (TMsgDlgBtn b : {mbOK, mbYes, mbRetry}) {
+        if (TXiButton* button = Button(b))
+            return button;
+    }
+    for (int i = 0; i < MsgDlgBtnCount; ++i) {
+        if (TXiButton* button = FMsgBtn.at(std::size_t(i)); button && button->ModalResult() != 0)
+            return button;
+    }
+    return nullptr;
+}
+
+TXiButton* TMyDialogComp::CancelButton() const
+{
+    return Button(mbCancel);
+}
+
+bool TMyDialogComp::keyPressed(int key)
+{
+    if (key == Qt::Key_Escape) {
+        if (TXiButton* cancel = CancelButton()) {
+            // A cancel button blocked by an empty reason stays so for Esc.
+            if (cancel->isEnabled())
+                cancel->click();
+        } else {
+            fMsgDlg->close();
+        }
+        return true;
+    }
+    if (key != Qt::Key_Return && key != Qt::Key_Enter)
+        return false;
+    // The focused button, as Space presses it; else the default one.
+    TXiButton* target = DefaultButton();
+    for (TXiButton* b : FMsgBtn) {
+        if (b && b->hasFocus())
+            target = b;
+    }
+    if (target && target->isEnabled())
+        target->click();
+    return true;
+}
+
 bool TMyDialogComp::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == fMsgDlg.get() && event->type() == QEvent::Show) {
         fMsgDlg->raise();
         fMsgDlg->activateWindow();
+        // The reason wants typing first; otherwise the default button
+        // starts the Tab order's round.
+        if (fMemo)
+            fMemo->setFocus();
+        else if (TXiButton* b = DefaultButton())
+            b->setFocus();
+    }
+    // Keys the focused control leaves (buttons leave Enter and Esc, the
+    // reason entry Esc) travel up to the window.
+    if (watched == fMsgDlg.get() && event->type() == QEvent::KeyPress) {
+        const auto* key = static_cast<QKeyEvent*>(event);
+        const auto mods = key->modifiers() & ~Qt::KeypadModifier;
+        if (mods == Qt::NoModifier && keyPressed(key->key()))
+            return true;
     }
     return QObject::eventFilter(watched, event);
 }

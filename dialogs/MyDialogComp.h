@@ -48,6 +48,11 @@ public:
     QCheckBox* CheckBox() const { return fCheckBox; }
     int ContentLeft() const { return fContentLeft; }
     bool TimerRunning() const;
+    // The button Enter presses when no button has the focus, and the one
+    // Esc presses; nullptr where there is none (Esc then answers as the
+    // close box does).
+    TXiButton* DefaultButton() const;
+    TXiButton* CancelButton() const;
 
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
@@ -57,6 +62,7 @@ private:
     void layoutFooter();
     void reasonCheck();
     void placeWindow();
+    bool keyPressed(int key);
 
     std::unique_ptr<TForm> fMsgDlg;
     TImage* fDImage = nullptr;

@@ -3,6 +3,7 @@
 #include "filedialog/LumFileDialog.h"
 #include "platform/shell/Shell.h"
 #include "platform/vcl/Application.h"
+#include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Menu.h"
 #include "platform/vcl/MenuItem.h"
@@ -32,6 +33,7 @@
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
 #include <QStackedWidget>
 #include <QTabWidget>
 #include <QToolBar>
@@ -84,7 +86,8 @@ QString ownerName(const QObject* c)
 
 QComboBox* charsetList(QWidget* parent, const char* name)
 {
-    auto* combo = new QComboBox(parent);
+    // The suite's list, which a screen reader reads by its name.
+    auto* combo = new TComboBox(parent);
     combo->setObjectName(QString::fromLatin1(name));
     combo->addItems(CharsetNames());
     combo->setCurrentIndex(DefaultCharsetIndex);
@@ -370,14 +373,64 @@ void TLumTranslatorForm::buildWindow()
     connect(Liste2, &QListWidget::itemChanged, this, [this](QListWidgetItem* item) { listEdited(Liste2, item); });
     for (QTreeWidget* t : {MenuTree, SuchMenu, VarTree, SuchVars})
         connect(t, &QTreeWidget::itemChanged, this, [this](QTreeWidgetItem* item) { nodeEdited(item); });
+    for (QPushButton* b : {BtnSaveCapHint, BtnSaveLists, BtnSaveRadiogroup})
+        b->setEnabled(false);
+    buildKeyboard();
+}
+
+void TLumTranslatorForm::buildKeyboard()
+{
+    // Labels lead to their fields (Alt and the underlined letter), which
+    // also take their names from them.
+    const std::pair<QLabel*, QWidget*> buddies[] = {
+        {LabelCaption, NewCaption}, {LabelHint, NewHint},     {LabelHelp1, NewHelpID},  {LabelCaption2, NewCaption2},
+        {LabelHint2, NewHint2},     {LabelHelp3, NewHelpID3}, {LabelHelp2, NewHelpID2},
+    };
+    for (const auto& [label, buddy] : buddies)
+        label->setBuddy(buddy);
+
+    // The actions: open, save, search, accept, the check menu, the editor's
+    // language. They work wherever the focus is in the editor.
+    const auto shortcut = [this](const QKeySequence& keys, const char* name, auto act) {
+        auto* s = new QShortcut(keys, this);
+        s->setObjectName(QString::fromLatin1(name));
+        s->setContext(Qt::WindowShortcut);
+        connect(s, &QShortcut::activated, this, act);
+        return s;
+    };
+    shortcut(QKeySequence::Open, "ShortcutOpen", [this] { ToolOpen->click(); });
+    shortcut(QKeySequence::Save, "ShortcutSave", [this] { ToolSave->click(); });
+    shortcut(QKeySequence::Find, "ShortcutFind", [this] {
+        PageControl->setCurrentWidget(TabSheet1);
+        Notebook1->setCurrentIndex(catalogue::PageSearch);
+        EditSearch->setFocus();
+        EditSearch->selectAll();
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_Return), "ShortcutAccept", [this] {
+        for (QPushButton* b : {BtnSaveCapHint, BtnSaveLists, BtnSaveRadiogroup}) {
+            if (b->isVisible() && b->isEnabled())
+                b->click();
+        }
+    });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_L), "ShortcutLanguage", [this] { SetEditorLanguage(!IsGerman); });
+    shortcut(QKeySequence(Qt::CTRL | Qt::Key_K), "ShortcutCheck", [this] {
+        ToolClean->setFocus();
+        ToolClean->showMenu();
+    });
+
+    // Lists: Enter loads the chosen component as a double click does;
+    // Delete removes the chosen row of the database as its menu does.
     for (QTreeWidget* t : {Objekte, SuchTree}) {
-        connect(t, &QTreeWidget::itemDoubleClicked, this, [this](QTreeWidgetItem* item) {
+        connect(t, &QTreeWidget::itemActivated, this, [this](QTreeWidgetItem* item) {
             if (QObject* c = targetOf(item))
                 EditComponent(c);
         });
     }
-    for (QPushButton* b : {BtnSaveCapHint, BtnSaveLists, BtnSaveRadiogroup})
-        b->setEnabled(false);
+    popDelete->setShortcut(QKeySequence::Delete);
+    popDelete->setShortcutContext(Qt::WidgetShortcut);
+    LangList->addAction(popDelete);
+    connect(LangList, &QTreeWidget::currentItemChanged, this,
+            [this](QTreeWidgetItem* current) { popDelete->setEnabled(current != nullptr); });
 }
 
 void TLumTranslatorForm::SetTitle(const QString& title)
@@ -407,15 +460,42 @@ void TLumTranslatorForm::SetEditorLanguage(bool german)
     LabelRO->setText(t("Schreibgeschützte Komponente", "Read-Only Component"));
     for (QPushButton* b : {BtnSaveCapHint, BtnSaveLists, BtnSaveRadiogroup})
         b->setText(t("Übernehmen", "Accept Changes"));
-    LabelCaption->setText(t("Titel", "Caption"));
+    LabelCaption->setText(t("&Titel", "&Caption"));
     LabelCaption2->setText(LabelCaption->text());
-    LabelHint->setText(t("Hinweis", "Hint"));
+    LabelHint->setText(t("&Hinweis", "&Hint"));
     LabelHint2->setText(LabelHint->text());
     RemoveStrCompo = t("Eintrag aus Datenbank entfernen ?", "Remove entry from database");
     RemoveStrTitel = t("Komponente nicht in Anwendung gefunden", "Unable to find component in form");
     LabelPlaceholder->setText(t("Platzhalter", "Placeholder"));
     for (QLabel* l : {LabelHelp1, LabelHelp2, LabelHelp3})
-        l->setText(t("Kontexthilfe", "Context Help"));
+        l->setText(t("&Kontexthilfe", "Conte&xt Help"));
+    // What a screen reader calls the controls without a label of their own,
+    // and the keys of the tool bar's buttons.
+    for (QComboBox* c : {ComboCharset1, ComboCharSet2, ComboCharset3})
+        c->setAccessibleName(t("Zeichensatz", "Character set"));
+    const std::pair<QWidget*, QString> names[] = {
+        {Objekte, t("Komponenten des Fensters", "Components of the window")},
+        {Liste, t("Einträge", "Items")},
+        {Liste2, t("Einträge", "Items")},
+        {EditSearch, t("Suchen nach", "Search for")},
+        {SuchTree, t("Gefundene Komponenten", "Components found")},
+        {SuchMenu, t("Gefundene Menüs", "Menus found")},
+        {SuchVars, t("Gefundene Variablen", "Variables found")},
+        {MenuTree, t("Menüs", "Menus")},
+        {VarTree, t("Variablen", "Variables")},
+        {LangList, t("Datenbank", "Database")},
+        {ToolBar1, t("Werkzeuge", "Tools")},
+        {OpenFormBtn, t("Anderes Fenster öffnen", "Open another window")},
+        {OpenObjForm, t("Alle Komponenten des Fensters", "All components of the window")},
+        {SpbDoSearch, t("Suchen", "Search")},
+    };
+    for (const auto& [w, name] : names)
+        w->setAccessibleName(name);
+    ToolOpen->setToolTip(ToolOpen->text() + t(" (Strg+O)", " (Ctrl+O)"));
+    ToolSave->setToolTip(ToolSave->text() + t(" (Strg+S)", " (Ctrl+S)"));
+    ToolClean->setToolTip(ToolClean->text() + t(" (Strg+K)", " (Ctrl+K)"));
+    SpbDoSearch->setToolTip(t("Suchen (Strg+F)", "Search (Ctrl+F)"));
+    LabelSelLang->setToolTip(t("Sprache des Editors (Strg+L)", "Language of the editor (Ctrl+L)"));
 }
 
 void TLumTranslatorForm::error(const QString& text)
@@ -507,7 +587,10 @@ bool TLumTranslatorForm::eventFilter(QObject* watched, QEvent* event)
             }
         }
     }
-    if (!m_editModus || !watched->isWidgetType() || isActiveWindow())
+    // Whichever window is active: the first click on another window comes
+    // while the editor still is, and must be picked as every later one.
+    // The editor's own events pass on below (isApplicationWindow).
+    if (!m_editModus || !watched->isWidgetType())
         return TForm::eventFilter(watched, event);
     const auto* widget = static_cast<QWidget*>(watched);
     switch (event->type()) {

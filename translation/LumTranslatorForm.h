@@ -157,6 +157,7 @@ protected:
 
 private:
     void buildWindow();
+    void buildKeyboard();
     void error(const QString& text);
     void remindUnsaved();
     bool isApplicationWindow(const QWidget* top) const;

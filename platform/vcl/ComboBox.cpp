@@ -1,11 +1,108 @@
 #include "platform/vcl/ComboBox.h"
 
+#include <QAbstractItemView>
+#include <QAccessibleWidget>
 #include <QEvent>
+#include <QLabel>
+#include <QLineEdit>
 #include <algorithm>
 #include <vector>
 
+namespace {
+
+// A label's text as read aloud: "&&" is an ampersand, a single "&" only
+// marks the access key.
+QString withoutMnemonic(const QString& text)
+{
+    QString out;
+    out.reserve(text.size());
+    for (qsizetype i = 0; i < text.size(); ++i) {
+        if (text.at(i) == u'&') {
+            if (i + 1 < text.size() && text.at(i + 1) == u'&')
+                ++i;
+            else
+                continue;
+        }
+        out.append(text.at(i));
+    }
+    return out;
+}
+
+// Qt's own combo box names itself by its current entry on Linux and leaves
+// the label to a relation, which not every screen reader follows: this one
+// is named by its accessible name or, without one, by the label whose buddy
+// it is, and gives its entry as the value.
+class ComboBoxAccessible : public QAccessibleWidget {
+public:
+    explicit ComboBoxAccessible(QComboBox* combo) : QAccessibleWidget(combo, QAccessible::ComboBox)
+    {
+        addControllingSignal(QStringLiteral("activated(int)"));
+    }
+
+    QString text(QAccessible::Text t) const override
+    {
+        const auto* combo = static_cast<const QComboBox*>(widget());
+        switch (t) {
+        case QAccessible::Name:
+            if (!combo->accessibleName().isEmpty())
+                return combo->accessibleName();
+            if (QWidget* parent = combo->parentWidget()) {
+                for (const QLabel* label : parent->findChildren<QLabel*>(Qt::FindDirectChildrenOnly)) {
+                    if (label->buddy() == combo)
+                        return withoutMnemonic(label->text());
+                }
+            }
+            return QAccessibleWidget::text(t);
+        case QAccessible::Value:
+            return combo->isEditable() && combo->lineEdit() ? combo->lineEdit()->text() : combo->currentText();
+        default:
+            return QAccessibleWidget::text(t);
+        }
+    }
+
+    QAccessible::State state() const override
+    {
+        QAccessible::State s = QAccessibleWidget::state();
+        const auto* combo = static_cast<const QComboBox*>(widget());
+        s.expandable = true;
+        const bool open = combo->view() && combo->view()->isVisible();
+        s.expanded = open;
+        s.collapsed = !open;
+        s.editable = combo->isEditable();
+        return s;
+    }
+
+    QStringList actionNames() const override
+    {
+        return QStringList{showMenuAction(), pressAction()} + QAccessibleWidget::actionNames();
+    }
+
+    void doAction(const QString& actionName) override
+    {
+        auto* combo = static_cast<QComboBox*>(widget());
+        if (actionName == showMenuAction() || actionName == pressAction())
+            combo->showPopup();
+        else
+            QAccessibleWidget::doAction(actionName);
+    }
+};
+
+QAccessibleInterface* comboBoxAccessible(const QString& key, QObject* object)
+{
+    if (key == u"TComboBox" && object && object->isWidgetType())
+        return new ComboBoxAccessible(static_cast<QComboBox*>(object));
+    return nullptr;
+}
+
+} // namespace
+
 TComboBox::TComboBox(QWidget* parent) : QComboBox(parent)
 {
+    static const bool accessibleInstalled = [] {
+        QAccessible::installFactory(comboBoxAccessible);
+        return true;
+    }();
+    Q_UNUSED(accessibleInstalled);
     connect(this, &QComboBox::activated, this, [this] { emit Click(); });
 }
 

@@ -84,8 +84,8 @@ TEST_F(WindowIntegration, CopyrightTabShowsTheBuiltInCompanyButNoFax)
 TEST_F(WindowIntegration, EnglishSystemShowsEnglishTexts)
 {
     auto form = shownWindow();
-    EXPECT_EQ(form->LabelChipsize->text(), "Chipsize");
-    EXPECT_EQ(form->LabelDistance->text(), "Distance to object");
+    EXPECT_EQ(form->LabelChipsize->text(), "&Chipsize");
+    EXPECT_EQ(form->LabelDistance->text(), "&Distance to object");
     EXPECT_EQ(form->LabelPlate->text(), "Read a licence plate");
     EXPECT_EQ(form->PageControl1->tabText(0), "Objective");
     EXPECT_EQ(form->StatusBar1->PanelText(0), " Information is supplied without liability");
@@ -97,10 +97,10 @@ TEST_F(WindowIntegration, GermanSystemShowsGermanTextsAndNumbers)
     LocaleScope german(QLocale::German, QLocale::Germany);
     ASSERT_EQ(DefaultLanguageFileName(), "german.ldb");
     auto form = shownWindow();
-    EXPECT_EQ(form->LabelChipsize->text(), QString::fromUtf8("Chipgröße"));
-    EXPECT_EQ(form->LabelResolution->text(), QString::fromUtf8("Auflösung"));
-    EXPECT_EQ(form->LabelDistance->text(), "Entfernung zum Objekt");
-    EXPECT_EQ(form->LabelWidth->text(), "Szenenbreite");
+    EXPECT_EQ(form->LabelChipsize->text(), QString::fromUtf8("&Chipgröße"));
+    EXPECT_EQ(form->LabelResolution->text(), QString::fromUtf8("&Auflösung"));
+    EXPECT_EQ(form->LabelDistance->text(), "&Entfernung zum Objekt");
+    EXPECT_EQ(form->LabelWidth->text(), "Szenen&breite");
     EXPECT_EQ(form->LabelFace->text(), "Gesicht erkennen");
     EXPECT_EQ(form->PageControl1->tabText(0), "Objektiv");
     EXPECT_EQ(form->StatusBar1->PanelText(0), QString::fromUtf8(" Angaben ohne Gewähr"));
@@ -129,7 +129,7 @@ TEST_F(WindowIntegration, LanguageFileBesideTheProgramWinsOverTheUsersChoice)
     }
     auto form = shownWindow();
     EXPECT_EQ(form->LabelChipsize->text(), "Sensor");
-    EXPECT_EQ(form->LabelWidth->text(), "Szenenbreite") << "what language.ldb lacks comes from the chosen language";
+    EXPECT_EQ(form->LabelWidth->text(), "Szenen&breite") << "what language.ldb lacks comes from the chosen language";
     EXPECT_EQ(form->LabelResultPPM->text(), "320 pix/m");
     EXPECT_EQ(form->StatusBar1->PanelText(0), " Local notice");
 }

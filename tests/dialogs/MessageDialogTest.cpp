@@ -9,9 +9,12 @@
 #include "platform/vcl/Image.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/XiButton.h"
+#include "tests/support/AccessibilityWalk.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/MessageHook.h"
 
+#include <QAccessible>
+#include <QAccessibleInterface>
 #include <QApplication>
 #include <QCheckBox>
 #include <QPlainTextEdit>
@@ -317,6 +320,92 @@ TEST(MessageDialogButtons, EachButtonClosesWithItsModalResultButHelp)
     auto d = make(QStringLiteral("x"), mtConfirmation, {mbYes, mbNo});
     WhenModalShown([](QWidget* window) { window->close(); });
     EXPECT_EQ(d->Show(), 2);
+}
+
+// A screen reader finds every control of the dialog named, the icon by the
+// kind of message it stands for.
+TEST(MessageDialogAccessibility, EveryControlIsNamedTheIconByItsKind)
+{
+    for (const TMsgDlgType type : {mtWarning, mtError, mtInformation, mtConfirmation, mtCustom}) {
+        auto d = make(QStringLiteral("x"), type, {mbYes, mbNo, mbCancel});
+        d->buildCheckBox(QStringLiteral("Do not ask again"));
+        WhenModalShown([&](QWidget* window) {
+            EXPECT_EQ(testsupport::UnnamedControls(window), QStringList()) << type;
+            window->close();
+        });
+        d->Show();
+    }
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(make(QStringLiteral("x"), mtError, {mbOK})->IconImage())
+                  ->text(QAccessible::Name),
+              QStringLiteral("Error"));
+}
+
+// Esc answers the cancel button (or, without one, what the close box
+// answers); Enter the default button, or the button that has the focus.
+// Keys go to whatever has the focus, as a user's do.
+TEST(MessageDialogKeys, EscCancelsAndEnterPressesTheDefaultButton)
+{
+    const auto keyToFocus = [](QWidget* window, Qt::Key key) {
+        QWidget* target = QApplication::focusWidget() ? QApplication::focusWidget() : window;
+        QTest::keyClick(target, key);
+    };
+    // A key that should close the dialog and did not fails the case; the
+    // close box then ends it (answering 2, which no Enter case expects).
+    const auto closingKey = [&](QWidget* window, Qt::Key key) {
+        keyToFocus(window, key);
+        if (window->isVisible()) {
+            ADD_FAILURE() << "the key left the dialog open";
+            window->close();
+        }
+    };
+    const struct {
+        TMsgDlgButtons buttons;
+        Qt::Key key;
+        int result;
+    } cases[] = {
+        {{mbOK, mbCancel}, Qt::Key_Escape, 2}, {{mbYes, mbNo, mbCancel}, Qt::Key_Escape, 2},
+        {{mbYes, mbNo}, Qt::Key_Escape, 2},    {{mbOK}, Qt::Key_Escape, 2},
+        {{mbOK, mbCancel}, Qt::Key_Return, 1}, {{mbOK, mbCancel}, Qt::Key_Enter, 1},
+        {{mbYes, mbNo}, Qt::Key_Return, 6},    {{mbAbort, mbRetry, mbIgnore}, Qt::Key_Return, 4},
+        {{mbNo, mbClose}, Qt::Key_Return, 7},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(testing::Message() << "buttons " << c.buttons.Bits << " key " << c.key);
+        auto d = make(QStringLiteral("x"), mtConfirmation, c.buttons);
+        WhenModalShown([&](QWidget* window) { closingKey(window, c.key); });
+        EXPECT_EQ(d->Show(), c.result);
+    }
+
+    // Tab moves the focus along the row; Enter presses the focused button.
+    auto d = make(QStringLiteral("x"), mtConfirmation, {mbYes, mbNo, mbCancel});
+    WhenModalShown([&](QWidget* window) {
+        keyToFocus(window, Qt::Key_Tab);
+        EXPECT_EQ(QApplication::focusWidget(), d->Button(mbNo));
+        closingKey(window, Qt::Key_Return);
+    });
+    EXPECT_EQ(d->Show(), 7);
+
+    // A reason entry takes Enter as a new line; Esc still cancels. A
+    // default button blocked by an empty reason is not pressed by Enter.
+    TMsgDialogBuilder b;
+    auto r = b.dialog(QStringLiteral("Why?"), mtConfirmation, {mbOK, mbCancel}, 0, 0, nullptr)
+                 .withReason(QStringLiteral("Reason"), QString(), {mbOK})
+                 .build();
+    WhenModalShown([&](QWidget* window) {
+        r->ReasonEdit()->setFocus();
+        QTest::keyClick(r->ReasonEdit(), Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isVisible());
+        QTest::keyClick(window, Qt::Key_Return);
+        QApplication::processEvents();
+        EXPECT_TRUE(window->isVisible()) << "a blocked button was pressed";
+        QTest::keyClick(r->ReasonEdit(), Qt::Key_Escape);
+        if (window->isVisible()) {
+            ADD_FAILURE() << "Esc left the dialog open";
+            window->close();
+        }
+    });
+    EXPECT_EQ(r->Show(), 2);
 }
 
 TEST(MessageDialogCheckBox, BuildingItTwiceRecaptionsTheSameBoxAndMovesTheRowDownAgain)

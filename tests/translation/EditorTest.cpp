@@ -9,12 +9,14 @@
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Notebook.h"
 #include "platform/vcl/SpinEdit.h"
+#include "tests/support/AccessibilityWalk.h"
 #include "tests/support/TestSupport.h"
 #include "translation/ClassCatalogue.h"
 #include "translation/LanguageFile.h"
 #include "translation/LumTranslator.h"
 #include "translation/LumTranslatorForm.h"
 
+#include <QAbstractItemView>
 #include <QApplication>
 #include <QComboBox>
 #include <QContextMenuEvent>
@@ -233,6 +235,47 @@ protected:
         return rows;
     }
 
+    void pickTheResolutionWhileTheEditorIsActive()
+    {
+        focusEditor();
+        click(calc->LabelDistance);
+        ASSERT_EQ(editor->LabelClassID->text(), QStringLiteral("LabelDistance"));
+        retype(editor->NewCaption, QStringLiteral("Abstand"));
+        ASSERT_TRUE(editor->isActiveWindow());
+
+        click(calc->ComboBoxRes);
+        if (calc->ComboBoxRes->view()->isVisible()) {
+            calc->ComboBoxRes->hidePopup();
+            FAIL() << "the click opened the list";
+        }
+        EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("ComboBoxRes"));
+        ASSERT_EQ(editor->Notebook1->currentIndex(), catalogue::PageLists);
+        ASSERT_GT(editor->Liste->count(), 0);
+        editor->Liste->setFocus();
+        editor->Liste->setCurrentRow(0);
+        QTest::keyClick(editor->Liste, Qt::Key_F2);
+        auto* edit = qobject_cast<QLineEdit*>(QApplication::focusWidget());
+        ASSERT_NE(edit, nullptr) << "F2 opened no editor on the list";
+        edit->selectAll();
+        QTest::keyClick(edit, Qt::Key_Backspace);
+        TypeText(edit, QStringLiteral("klein"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_TRUE(QTest::qWaitFor([this] { return editor->Liste->item(0)->text() == u"klein"; }, 2000));
+        EXPECT_EQ(calc->ComboBoxRes->itemText(0), QStringLiteral("klein"));
+
+        chooseInFileWindow(QStringLiteral("picked"));
+        EXPECT_EQ(boxesDuring([this] { click(editor->ToolSave); }), QStringList());
+        TLdbText saved;
+        ASSERT_TRUE(ReadLdbFile(dir.filePath(QStringLiteral("picked.ldb")), saved));
+        ASSERT_EQ(saved.Lines.size(), 2) << saved.Lines.join(u'\n').toStdString();
+        EXPECT_EQ(saved.Lines.value(0), QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TLabel|LabelDistance|Abstand|||1|"))
+            << "the typing went to the label's row";
+        EXPECT_TRUE(
+            saved.Lines.value(1).startsWith(QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TComboBox|ComboBoxRes|")))
+            << saved.Lines.value(1).toStdString();
+        EXPECT_TRUE(saved.Lines.value(1).contains(QStringLiteral("|klein;"))) << saved.Lines.value(1).toStdString();
+    }
+
     QTemporaryDir dir;
     std::unique_ptr<TVodiDivovavezoForm> calc;
     TLumTranslator* translator = nullptr;
@@ -249,7 +292,7 @@ TEST_F(EditorTest, AClickedLabelIsLoadedNotClickedAndTypingPreviewsAndAcceptsOne
     EXPECT_EQ(editor->LabelClassName->text(), QStringLiteral("TLabel"));
     EXPECT_EQ(editor->LabelClassForm->text(), QStringLiteral("VodiDivovavezoForm"));
     EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageSimple);
-    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Distance to object"));
+    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("&Distance to object"));
     EXPECT_FALSE(editor->BtnSaveCapHint->isEnabled());
 
     focusEditor();
@@ -269,8 +312,100 @@ TEST_F(EditorTest, AClickedLabelIsLoadedNotClickedAndTypingPreviewsAndAcceptsOne
     EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Abstand|Tip||1|"});
 
     click(editor->BtnCapHintUndo);
-    EXPECT_EQ(calc->LabelDistance->text(), QStringLiteral("Distance to object"));
+    EXPECT_EQ(calc->LabelDistance->text(), QStringLiteral("&Distance to object"));
     EXPECT_TRUE(editor->DoneChanges());
+}
+
+// A translator opens the editor with Ctrl+T and works in it; the editor is
+// then the active window, and the first click on the calculator must pick
+// the control as any later one does: load its row, not open its list, so
+// that the typing that follows goes to that control's row. (Ctrl+T runs the
+// editor in a loop of its own: the translator's work is done from inside.)
+TEST_F(EditorTest, WhileTheEditorIsActiveTheFirstClickOnTheCalculatorPicks)
+{
+    editor->close();
+    focusCalculator();
+    bool worked = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        if (!editor->isVisible() || !editor->EditModus())
+            return;
+        poll.stop();
+        pickTheResolutionWhileTheEditorIsActive();
+        worked = true;
+        editor->close();
+    });
+    poll.start(20);
+    QTest::keyClick(calc.get(), Qt::Key_T, Qt::ControlModifier);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return worked; }, 20000));
+}
+
+// A translator without a mouse: Ctrl+F searches, arrows and Enter load a
+// component found, Alt and a label's letter reach its field, Ctrl+Return
+// accepts, Delete removes a database row, Ctrl+S saves. A screen reader
+// finds every control named.
+TEST_F(EditorTest, TheEditorIsWorkedFromTheKeyboard)
+{
+    focusEditor();
+    EXPECT_EQ(testsupport::UnnamedControls(editor), QStringList());
+    click(editor->AutoAccept);
+    ASSERT_FALSE(editor->AutoAccept->isChecked());
+    const auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = {}) {
+        QTest::keyClick(QApplication::focusWidget(), k, mods);
+    };
+    key(Qt::Key_F, Qt::ControlModifier);
+    EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageSearch);
+    ASSERT_EQ(QApplication::focusWidget(), editor->EditSearch);
+    TypeText(editor->EditSearch, QStringLiteral("distance"));
+    key(Qt::Key_Return);
+    ASSERT_GT(editor->SuchTree->topLevelItemCount(), 0);
+
+    // Through the results with the arrows: Right opens a class, Down goes on.
+    editor->SuchTree->setFocus();
+    key(Qt::Key_Home);
+    for (int i = 0; i < 60; ++i) {
+        QTreeWidgetItem* item = editor->SuchTree->currentItem();
+        ASSERT_NE(item, nullptr);
+        if (item->text(0).trimmed() == u"LabelDistance")
+            break;
+        key(item->childCount() > 0 && !item->isExpanded() ? Qt::Key_Right : Qt::Key_Down);
+    }
+    ASSERT_EQ(editor->SuchTree->currentItem()->text(0).trimmed(), QStringLiteral("LabelDistance"));
+    key(Qt::Key_Return);
+    EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("LabelDistance"));
+    EXPECT_EQ(editor->Notebook1->currentIndex(), catalogue::PageSimple);
+
+    // Alt+C leads to the caption, Tab to the hint; Ctrl+Return accepts.
+    key(Qt::Key_C, Qt::AltModifier);
+    ASSERT_EQ(QApplication::focusWidget(), editor->NewCaption);
+    editor->NewCaption->selectAll();
+    TypeText(editor->NewCaption, QStringLiteral("Abstand"));
+    key(Qt::Key_Tab);
+    EXPECT_EQ(QApplication::focusWidget(), editor->NewHint);
+    EXPECT_TRUE(editor->PendingRows().isEmpty()) << "auto accept is off";
+    key(Qt::Key_Return, Qt::ControlModifier);
+    EXPECT_EQ(rowTexts(), QStringList{"VodiDivovavezoForm|TLabel|LabelDistance|Abstand|||1|"});
+
+    // Delete in the database list removes the chosen row.
+    editor->PageControl->setCurrentWidget(editor->TabSheet4);
+    editor->LangList->setFocus();
+    editor->LangList->setCurrentItem(editor->LangList->topLevelItem(0));
+    ASSERT_EQ(editor->LangList->topLevelItemCount(), 1);
+    key(Qt::Key_Delete);
+    EXPECT_EQ(editor->LangList->topLevelItemCount(), 0);
+
+    // Ctrl+S saves what is pending.
+    editor->PageControl->setCurrentWidget(editor->TabSheet1);
+    editor->EditComponent(calc->LabelWidth);
+    editor->NewCaption->setFocus();
+    editor->NewCaption->selectAll();
+    TypeText(editor->NewCaption, QStringLiteral("Breite"));
+    key(Qt::Key_Return, Qt::ControlModifier);
+    chooseInFileWindow(QStringLiteral("keys"));
+    EXPECT_EQ(boxesDuring([&] { key(Qt::Key_S, Qt::ControlModifier); }), QStringList());
+    TLdbText saved;
+    ASSERT_TRUE(ReadLdbFile(dir.filePath(QStringLiteral("keys.ldb")), saved));
+    EXPECT_EQ(saved.Lines, QStringList{"<FOCIMO>|VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|"});
 }
 
 TEST_F(EditorTest, KeysAndClicksDoNotReachTheCalculatorWhileTheEditorIsOpen)
@@ -348,7 +483,7 @@ TEST_F(EditorTest, SaveReplacesTheComponentsLineInTheFilesOwnEncodingAndKeepsThe
     EXPECT_FALSE(editor->DoneChanges());
 
     // The next start shows the saved text.
-    calc->LabelDistance->setText(QStringLiteral("Distance to object"));
+    calc->LabelDistance->setText(QStringLiteral("&Distance to object"));
     ASSERT_TRUE(translator->SetLanguage(path));
     EXPECT_EQ(calc->LabelDistance->text(), QStringLiteral("Entfernung"));
 }
@@ -734,7 +869,8 @@ TEST_F(EditorTest, FindUntranslatedListsWhatTheChosenFileLacks)
                   QStringLiteral("<OTHER>|VodiDivovavezoForm|TLabel|LabelWidth|Breite|||1|"),
                   QStringLiteral("<FOCIMO>|FixtureForm|TMenuItem|FileItem|Datei|||1|"),
                   QStringLiteral("<FOCIMO>|FixtureForm|TMyVars|MyVars1|||w0;|1|"),
-                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TMyVars|MyVars1|||Ohne Gewähr;|1|")};
+                  QStringLiteral("<FOCIMO>|VodiDivovavezoForm|TMyVars|MyVars1|||Ohne Gewähr;gut;knapp ausreichend;"
+                                 "zu wenig;E-Mail;Telefon;Webseite;|1|")};
     ASSERT_TRUE(WriteLdbFile(path, text));
     focusEditor();
     chooseInFileWindow(QStringLiteral("partial.ldb"));
@@ -754,7 +890,7 @@ TEST_F(EditorTest, FindUntranslatedListsWhatTheChosenFileLacks)
     EXPECT_TRUE(listed("TSpeedButton", "SpeedButton1"));
     EXPECT_EQ(treeTexts(editor->SuchMenu), (QStringList{"MainMenu1", " Open", "PopupMenu1", " Copy"}));
     // The fixture's two texts against one in the file: not translated; the
-    // calculator's one text is.
+    // calculator's seven texts are.
     EXPECT_EQ(treeTexts(editor->SuchVars), (QStringList{"MyVars1", " v0", " v1"}));
 
     // A listed component loads with a double click.
@@ -769,7 +905,7 @@ TEST_F(EditorTest, FindUntranslatedListsWhatTheChosenFileLacks)
     QTest::mouseDClick(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
     QTest::mouseRelease(editor->SuchTree->viewport(), Qt::LeftButton, {}, at);
     EXPECT_EQ(editor->LabelClassID->text(), QStringLiteral("LabelWidth"));
-    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Scene Width"));
+    EXPECT_EQ(editor->NewCaption->text(), QStringLiteral("Scene &Width"));
 }
 
 TEST_F(EditorTest, CleanAsksForEachEntryWithoutItsComponentAndRemovesTheConfirmedOnes)

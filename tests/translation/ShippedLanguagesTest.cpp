@@ -83,7 +83,7 @@ TEST(ShippedLanguagesTest, BothFilesNameTheSameComponentsOfTheWindow)
     QFile raw(GetLanguageFolder() + QStringLiteral("german.ldb"));
     ASSERT_TRUE(raw.open(QIODevice::ReadOnly));
     const QByteArray bytes = raw.readAll();
-    EXPECT_TRUE(bytes.contains("|Chipgr\xF6\xDF"
+    EXPECT_TRUE(bytes.contains("|&Chipgr\xF6\xDF"
                                "e|"))
         << "Windows-1252 bytes";
     EXPECT_TRUE(bytes.endsWith("\r\n"));
@@ -131,7 +131,7 @@ TEST_F(WindowLanguage, AUsersPartialFileKeepsTheRestOfTheLanguage)
         write(partial, rows);
         auto form = shown();
         EXPECT_EQ(form->LabelChipsize->text(), QStringLiteral("Sensor")) << qPrintable(partial);
-        EXPECT_EQ(form->LabelWidth->text(), QStringLiteral("Szenenbreite")) << qPrintable(partial);
+        EXPECT_EQ(form->LabelWidth->text(), QStringLiteral("Szenen&breite")) << qPrintable(partial);
         EXPECT_EQ(form->PageControl1->tabText(0), QStringLiteral("Objektiv")) << qPrintable(partial);
         EXPECT_EQ(form->StatusBar1->PanelText(0), QString::fromUtf8(" Angaben ohne Gewähr")) << qPrintable(partial);
         QFile::remove(partial);

@@ -203,8 +203,7 @@ QPixmap translator()
     if (!QTest::qWaitForWindowExposed(form.get()) || !lumTranslator->OpenEditor())
         return QPixmap();
     TLumTranslatorForm* editor = lumTranslator->Transform();
-    // The click reaches the editor only while the editor is not the active
-    // window, as when the translator moves over to the calculator.
+    // The translator moves over to the calculator and clicks the label.
     form->activateWindow();
     if (!QTest::qWaitForWindowActive(form.get()))
         return QPixmap();
