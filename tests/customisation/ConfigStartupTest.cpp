@@ -309,7 +309,11 @@ TEST_F(ConfigConstants, ToolHelpNamesEveryValueAndWrongUsageExitsTwo)
         const auto [code, stdOut, err] = run(args);
         EXPECT_EQ(code, 2) << args.join(u' ').toStdString();
         EXPECT_TRUE(stdOut.isEmpty()) << stdOut.toStdString();
-        EXPECT_TRUE(err.contains(QStringLiteral("Usage: makecustomfile"))) << err.toStdString();
+        // One line naming the problem, one pointing to --help.
+        const QStringList lines = err.trimmed().split(u'\n');
+        ASSERT_EQ(lines.size(), 2) << err.toStdString();
+        EXPECT_TRUE(lines[0].startsWith(QStringLiteral("makecustomfile: "))) << err.toStdString();
+        EXPECT_EQ(lines[1], QStringLiteral("Try 'makecustomfile --help'.")) << err.toStdString();
     }
     EXPECT_TRUE(QDir(out.path()).isEmpty()) << "wrong usage writes nothing";
 }
