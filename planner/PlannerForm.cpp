@@ -115,6 +115,8 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &edit.NeedsSensor,    &edit.NeedsResolution});
     targets.insert(targets.end(),
                    {&drawing.DoriInView, &drawing.DoriNotInView, &drawing.DoriHeadOnly, &drawing.BandRows});
+    // What a screen reader says of the rating bars and the table.
+    targets.insert(targets.end(), {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable});
     return targets;
 }
 
@@ -199,6 +201,7 @@ TPlannerForm::TPlannerForm(QWidget* parent)
     updateActions();
     updateUnit();
     updateViews();
+    updateAccessibleNames();
     placeWindow();
 }
 
@@ -542,6 +545,21 @@ void TPlannerForm::applyTexts()
     fitColumns();
     updateTitle();
     updateViews();
+    updateAccessibleNames();
+}
+
+void TPlannerForm::updateAccessibleNames()
+{
+    const auto plain = [](QString caption) { return caption.remove(u'&'); };
+    for (TLabel* label : {LabelProjectTitle, LabelClient, LabelSite, LabelAuthor}) {
+        if (QWidget* field = label->buddy())
+            field->setAccessibleName(plain(label->Caption()));
+    }
+    TableCameras->setAccessibleName(m_texts.CameraTable);
+    // A drawing is named as its tab; its description is its legend.
+    SideView->setAccessibleName(plain(TabSide->Caption()));
+    TopView->setAccessibleName(plain(TabTop->Caption()));
+    Sample->setAccessibleName(plain(TabSample->Caption()));
 }
 
 // ---- settings ----
