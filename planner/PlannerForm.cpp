@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -305,7 +306,19 @@ void TPlannerForm::createControls()
     LumCustom1 = new TLumCustom(this);
     LumCustom1->setObjectName(QStringLiteral("LumCustom1"));
     LumCustom1->fProgramName = LumCustom1->fProgramNameShort = QStringLiteral("Focimo");
-    LumCustom1->LoadCustomFile(QString(), false);
+    // The branding's title colours on the bar, as the suite's own windows
+    // show them; without a customisation file the calculator's black bar.
+    if (LumCustom1->LoadCustomFile(QString(), false) && LumCustom1->Colors()) {
+        const TVexColorSettings& colours = *LumCustom1->Colors();
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setColorAt(0, ColorFromBGR(colours.fColorTitleBegin));
+        gradient.setColorAt(1, ColorFromBGR(colours.fColorTitleEnd));
+        QPalette branded = PanelTop->palette();
+        branded.setBrush(QPalette::Window, QBrush(gradient));
+        PanelTop->setPalette(branded);
+        LabelTitle->SetFontColor(ColorFromBGR(colours.fColorTitleText));
+    }
     LumTranslator1 = new TLumTranslator(this);
     LumTranslator1->setObjectName(QStringLiteral("LumTranslator1"));
     LumTranslator1->SetLumCustom(LumCustom1);
@@ -750,8 +763,11 @@ void TPlannerForm::updateTitle()
 {
     const QString path = m_document->FilePath();
     const QString name = path.isEmpty() ? m_texts.Untitled : QFileInfo(path).fileName();
+    // The product's name last, as the desktop shows a program's windows:
+    // the branding's where a customisation file names one.
+    const QString product = LumCustom1->fProgramName.isEmpty() ? QStringLiteral("Focimo") : LumCustom1->fProgramName;
     SetCaption(name + (m_document->IsModified() ? QStringLiteral("*") : QString()) + QStringLiteral(" - ")
-               + LabelTitle->Caption());
+               + LabelTitle->Caption() + QStringLiteral(" - ") + product);
     StatusBar1->SetPanelText(0,
                              QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
 }
