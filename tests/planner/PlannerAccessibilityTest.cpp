@@ -10,6 +10,8 @@
 #include "platform/vcl/MainMenu.h"
 #include "platform/vcl/MenuItem.h"
 #include "platform/vcl/PageControl.h"
+#include "platform/vcl/Panel.h"
+#include "platform/vcl/StatusBar.h"
 #include "platform/vcl/ToolBar.h"
 #include "translation/LanguageSelection.h"
 
@@ -21,6 +23,7 @@
 #include <QPainter>
 #include <QTableView>
 #include <QTest>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <memory>
@@ -274,4 +277,38 @@ TEST_F(PlannerAccessibilityTest, TabWalksTheFieldsInTheOrderTheyStand)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(order[i], expected[i]) << "step " << i << ": "
                                          << (order[i] ? order[i]->objectName().toStdString() : "none");
+}
+
+// At its smallest, and on a 1920x1200 screen at scale 2 (960x600), the
+// window shows every part whole: no field, table or status bar is pressed
+// below what it needs.
+TEST(PlannerWindowSize, AtItsSmallestNothingIsCut)
+{
+    const QSize smallest = TPlannerForm::DefaultGeometry({0, 0, 960, 600}).size();
+    for (const QSize& size : {QSize(0, 0), smallest}) {
+        TPlannerForm window;
+        window.resize(size.expandedTo(window.minimumSize()));
+        window.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&window));
+        SCOPED_TRACE(std::to_string(window.width()) + "x" + std::to_string(window.height()));
+        EXPECT_LE(window.minimumSize().width(), 944);
+        EXPECT_LE(window.minimumSize().height(), 560);
+        const std::vector<QWidget*> parts = {window.PanelProject,    window.EditProjectTitle, window.EditAuthor,
+                                             window.ToolBar1,        window.StatusBar1,       window.TableCameras,
+                                             window.PageControlViews};
+        for (QWidget* part : parts) {
+            SCOPED_TRACE(part->objectName().toStdString());
+            EXPECT_GE(part->height(), part->minimumSizeHint().height());
+            EXPECT_GE(part->width(), part->minimumSizeHint().width());
+            EXPECT_LE(part->mapTo(&window, QPoint(0, part->height())).y(), window.height());
+        }
+        // Every tool button lies inside the window (or in the bar's overflow).
+        for (QToolButton* b : window.ToolBar1->findChildren<QToolButton*>()) {
+            if (b->isVisible() && b->objectName() != QStringLiteral("qt_toolbar_ext_button")) {
+                EXPECT_LE(b->mapTo(&window, QPoint(b->width(), 0)).x(), window.width())
+                    << b->objectName().toStdString();
+            }
+        }
+        window.close();
+    }
 }
