@@ -117,7 +117,9 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
     targets.insert(targets.end(),
                    {&drawing.DoriInView, &drawing.DoriNotInView, &drawing.DoriHeadOnly, &drawing.BandRows});
     // What a screen reader says of the rating bars and the table.
-    targets.insert(targets.end(), {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable});
+    targets.insert(
+        targets.end(),
+        {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable, &window.NewCamera});
     return targets;
 }
 
@@ -555,6 +557,7 @@ void TPlannerForm::applyTexts()
     m_texts = window;
     m_model->SetTexts(m_tableTexts);
     m_model->SetEditTexts(edit);
+    m_document->SetNewCameraName(m_texts.NewCamera);
     fitColumns();
     updateTitle();
     updateViews();

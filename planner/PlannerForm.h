@@ -81,6 +81,8 @@ struct TPlannerTexts {
     QString Remove = QStringLiteral("&Remove");
     // The table's name for a screen reader.
     QString CameraTable = QStringLiteral("Cameras");
+    // A new camera's name, before its number.
+    QString NewCamera = QStringLiteral("Camera");
 };
 
 class TPlannerForm : public TForm {

@@ -87,3 +87,19 @@ TEST(PlannerGerman, TheGroundInViewReachesToTheHorizonInGoodGerman)
     EXPECT_TRUE(legend.contains(QStringLiteral("bis zum Horizont"))) << legend.toStdString();
     EXPECT_FALSE(legend.contains(QStringLiteral("bis der Horizont"))) << legend.toStdString();
 }
+
+// A camera added in a German window is a "Kamera", numbered on from the
+// plan's own.
+TEST(PlannerGerman, NewCamerasAreNamedInTheWindowsLanguage)
+{
+    TPlannerForm window;
+    window.show();
+    window.ApplyLanguageFiles({GetLanguageFolder() + QStringLiteral("german.ldb")});
+    QTest::mouseClick(window.ToolAdd, Qt::LeftButton);
+    QTest::mouseClick(window.ToolAdd, Qt::LeftButton);
+    EXPECT_EQ(window.Document()->Names(), (QStringList{"Kamera 1", "Kamera 2"}));
+    window.ApplyLanguageFiles({GetLanguageFolder() + QStringLiteral("english.ldb")});
+    QTest::mouseClick(window.ToolAdd, Qt::LeftButton);
+    EXPECT_EQ(window.Document()->Names().last(), QStringLiteral("Camera 1"));
+    window.Document()->UndoStack()->setClean();
+}
