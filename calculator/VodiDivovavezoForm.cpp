@@ -404,6 +404,8 @@ void TVodiDivovavezoForm::FormShow()
     // end up with computed texts whatever the files hold for them. The
     // title bar says what the title says, branded or translated.
     const QStringList languageFiles = StartLanguageFiles();
+    // Numbers as the language shown writes them, not as the desktop's.
+    ApplyNumberLocale(languageFiles);
     for (const QString& file : languageFiles)
         LumTranslator1->SetLanguage(file);
     m_appliedLanguageFile = languageFiles.join(QStringLiteral(", "));
@@ -553,7 +555,7 @@ void TVodiDivovavezoForm::ButtonPlanClick()
     // One plan window: a second click adds the inputs to it as a camera.
     if (m_planForm) {
         planner::PlanCamera camera = CurrentCamera();
-        camera.Name = planner::NextName(QStringLiteral("Camera 0"), m_planForm->Document()->Names());
+        camera.Name = m_planForm->Document()->NextCameraName();
         m_planForm->AddCameras({camera});
         m_planForm->showNormal();
         m_planForm->raise();
@@ -562,8 +564,11 @@ void TVodiDivovavezoForm::ButtonPlanClick()
     }
     m_planForm = new TPlannerForm();
     m_planForm->setAttribute(Qt::WA_DeleteOnClose, true);
-    m_planForm->StartWith({CurrentCamera()});
+    // Shown first: its language names the first camera.
     m_planForm->show();
+    planner::PlanCamera camera = CurrentCamera();
+    camera.Name = m_planForm->Document()->NextCameraName();
+    m_planForm->StartWith({camera});
     m_planForm->activateWindow();
 }
 

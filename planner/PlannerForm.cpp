@@ -511,6 +511,8 @@ void TPlannerForm::FormShow()
 {
     // The calculator's language, from the same files in the same order.
     const QStringList files = StartLanguageFiles();
+    // Numbers as the language shown writes them, not as the desktop's.
+    ApplyNumberLocale(files);
     ApplyLanguageFiles(files);
     m_appliedLanguageFile = files.join(QStringLiteral(", "));
     restoreWindowState();

@@ -4,6 +4,7 @@
 #include "customisation/CustomFileFormat.h"
 #include "customisation/CustomVarName.h"
 #include "customisation/LumCustom.h"
+#include "planner/PlanCamera.h"
 #include "planner/PlannerForm.h"
 #include "planner/SideView.h"
 #include "platform/vcl/Label.h"
@@ -16,7 +17,10 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLocale>
+#include <QProcess>
 #include <QTableView>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -102,4 +106,71 @@ TEST(PlannerGerman, NewCamerasAreNamedInTheWindowsLanguage)
     QTest::mouseClick(window.ToolAdd, Qt::LeftButton);
     EXPECT_EQ(window.Document()->Names().last(), QStringLiteral("Camera 1"));
     window.Document()->UndoStack()->setClean();
+}
+
+// Numbers follow the language shown: a German desktop whose user chose
+// English writes "2.8", a desktop of no language ("C") writes English as
+// English does, and a file of no language keeps the desktop's.
+TEST(PlannerNumbers, TheNumberLocaleFollowsTheLanguageShown)
+{
+    const QLocale germany(QLocale::German, QLocale::Germany);
+    const QLocale austria(QLocale::German, QLocale::Austria);
+    const QLocale us(QLocale::English, QLocale::UnitedStates);
+    const struct {
+        QStringList files;
+        QLocale desktop;
+        QLocale::Language language;
+        QLocale::Territory territory;
+    } cases[] = {
+        {{"/x/english.ldb", "/x/language.ldb"}, germany, QLocale::English, QLocale::AnyTerritory},
+        {{"/x/German.LDB"}, austria, QLocale::German, QLocale::Austria},
+        {{"/x/german.ldb"}, us, QLocale::German, QLocale::AnyTerritory},
+        {{"/x/english.ldb"}, QLocale::c(), QLocale::English, QLocale::UnitedStates},
+        {{"/x/language.ldb"}, germany, QLocale::German, QLocale::Germany},
+        {{}, germany, QLocale::German, QLocale::Germany},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.files.join(u',').toStdString() + " on " + c.desktop.name().toStdString());
+        const QLocale chosen = NumberLocale(c.files, c.desktop);
+        EXPECT_EQ(chosen.language(), c.language);
+        if (c.territory != QLocale::AnyTerritory) {
+            EXPECT_EQ(chosen.territory(), c.territory);
+        }
+    }
+    EXPECT_EQ(NumberLocale({"/x/english.ldb"}, germany).toString(2.5, 'f', 1), QStringLiteral("2.5"));
+}
+
+// The program as a user meets it: the report of a German desktop that once
+// ran in English has English words and English numbers.
+TEST(PlannerNumbers, AGermanDesktopChoosingEnglishWritesEnglishNumbers)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString plan = dir.filePath(QStringLiteral("zoom.focimo-plan.json"));
+    {
+        TPlannerForm window;
+        PlanCamera camera = NewCamera(QStringLiteral("Gate"));
+        camera.Spec.Lens = lens::LensSpec{2.8, 12};
+        window.StartWith({camera});
+        ASSERT_TRUE(window.SaveFile(plan));
+    }
+    ASSERT_TRUE(SetLanguageFile(QStringLiteral("english.ldb")));
+    QProcess focimo;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    for (const char* name : {"LANG", "LC_ALL", "LC_NUMERIC", "LANGUAGE"})
+        env.insert(QString::fromLatin1(name), QStringLiteral("de_DE.UTF-8"));
+    env.insert(QStringLiteral("QT_QPA_PLATFORM"), QStringLiteral("offscreen"));
+    focimo.setProcessEnvironment(env);
+    const QString pdf = dir.filePath(QStringLiteral("zoom.pdf"));
+    focimo.start(QStringLiteral(FOCIMO_PROGRAM), {QStringLiteral("--report"), plan, QStringLiteral("-o"), pdf});
+    ASSERT_TRUE(focimo.waitForFinished(60000));
+    SetLanguageFile(QString());
+    ASSERT_EQ(focimo.exitCode(), 0) << focimo.readAllStandardError().toStdString();
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"), {pdf, QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(60000)) << "pdftotext is missing: install poppler-utils (scripts/setup.sh)";
+    const QString words = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(words.contains(QStringLiteral("Page 1 of"))) << words.left(400).toStdString();
+    EXPECT_TRUE(words.contains(QStringLiteral("2.8\u201312.0 mm"))) << words.left(800).toStdString();
+    EXPECT_FALSE(words.contains(QStringLiteral("2,8"))) << words.left(800).toStdString();
 }
