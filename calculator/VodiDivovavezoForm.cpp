@@ -528,10 +528,8 @@ planner::PlanCamera TVodiDivovavezoForm::CurrentCamera() const
     lens::CameraSpec& spec = camera.Spec;
     const int chipIndex = ComboBoxChipsize->ItemIndex();
     spec.Sensor.Chip = TCameraChipSize(chipIndex >= 0 ? ComboBoxChipsize->ItemData(chipIndex) : qint64(ccsNONE));
-    // Before a chip is chosen the plan starts from its usual one: a row
-    // without a sensor would compute nothing.
-    if (spec.Sensor.Chip == ccsNONE)
-        spec.Sensor = planner::NewCamera(camera.Name).Spec.Sensor;
+    // Before a chip is chosen ("---") the plan's row has none and asks for
+    // one: a chip the calculator did not show would be an invented one.
     const auto resolution = TLensResolution(std::max(0, ComboBoxRes->ItemIndex()));
     const QStringList pixels = QString::fromStdString(ResolutionName(resolution)).split(u'x');
     spec.Pixels = {pixels.value(0).toInt(), pixels.value(1).toInt()};

@@ -222,6 +222,8 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
     };
     switch (role) {
     case Qt::DisplayRole:
+        if (column == ColSensor && !HasSensor(m_document->Camera(row).Spec.Sensor))
+            return m_texts.ChooseSensor;
         if (isInput(column))
             return inputText(row, column);
         return isRating(column) ? QString() : resultText(row, column);

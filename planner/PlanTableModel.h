@@ -105,6 +105,8 @@ struct PlanTableTexts {
     // TScenarioRating: red, yellow, green.
     std::array<QString, 3> Verdicts = {QStringLiteral("too little"), QStringLiteral("just enough"),
                                        QStringLiteral("good")};
+    // The sensor cell of a camera whose sensor is still to be chosen.
+    QString ChooseSensor = QStringLiteral("choose a sensor");
 };
 
 // Why a typed text is refused, in the words a translation gives: %1 and

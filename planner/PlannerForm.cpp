@@ -116,10 +116,11 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &edit.NeedsSensor,    &edit.NeedsResolution});
     targets.insert(targets.end(),
                    {&drawing.DoriInView, &drawing.DoriNotInView, &drawing.DoriHeadOnly, &drawing.BandRows});
-    // What a screen reader says of the rating bars and the table.
-    targets.insert(
-        targets.end(),
-        {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable, &window.NewCamera});
+    // What a screen reader says of the rating bars and the table, a new
+    // camera's name, the sensor cell of a camera without one.
+    targets.insert(targets.end(),
+                   {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable, &window.NewCamera,
+                    &table.ChooseSensor});
     return targets;
 }
 

@@ -5,6 +5,7 @@
 #include "customisation/CustomVarName.h"
 #include "customisation/LumCustom.h"
 #include "planner/PlanCamera.h"
+#include "planner/PlanCsv.h"
 #include "planner/PlannerForm.h"
 #include "planner/SideView.h"
 #include "platform/vcl/Label.h"
@@ -173,4 +174,52 @@ TEST(PlannerNumbers, AGermanDesktopChoosingEnglishWritesEnglishNumbers)
     EXPECT_TRUE(words.contains(QStringLiteral("Page 1 of"))) << words.left(400).toStdString();
     EXPECT_TRUE(words.contains(QStringLiteral("2.8\u201312.0 mm"))) << words.left(800).toStdString();
     EXPECT_FALSE(words.contains(QStringLiteral("2,8"))) << words.left(800).toStdString();
+}
+
+// A camera whose sensor is still to be chosen (from a calculator that
+// showed "---") keeps none: its row asks for one, computes nothing, and is
+// saved and read back without one, until a sensor is typed.
+TEST(PlannerNoChip, ARowWithoutASensorAsksForOneAndKeepsAskingThroughAFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    PlanCamera camera = NewCamera(QStringLiteral("Gate"));
+    camera.Spec.Sensor = lens::SensorSpec{};
+    TPlannerForm window;
+    window.StartWith({camera});
+    PlanTableModel* model = window.Model();
+    ASSERT_EQ(model->rowCount(), 1);
+    const auto asks = [&](const char* when) {
+        SCOPED_TRACE(when);
+        EXPECT_EQ(model->index(0, ColSensor).data().toString(), QStringLiteral("choose a sensor"));
+        EXPECT_EQ(model->index(0, ColSensor).data(Qt::EditRole).toString(), QString());
+        EXPECT_FALSE(HasSensor(window.Document()->Camera(0).Spec.Sensor));
+        EXPECT_EQ(window.Document()->View(0).Problem, lens::ViewProblem::NoSensor);
+        EXPECT_EQ(model->index(0, ColDensity).data().toString(), QString());
+    };
+    asks("started");
+
+    const QString path = dir.filePath(QStringLiteral("gate.focimo-plan.json"));
+    ASSERT_TRUE(window.SaveFile(path));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(file.readAll().contains("\"sensor\": null"));
+    file.close();
+    window.StartWith({});
+    ASSERT_TRUE(window.OpenFile(path));
+    asks("read back");
+
+    // The list written for --batch leaves the chip empty, not "---".
+    const QString csv = dir.filePath(QStringLiteral("gate.csv"));
+    QString error;
+    ASSERT_TRUE(WriteCsvFile(csv, ExportCameraList(window.Document()->Project().Cameras), &error))
+        << error.toStdString();
+    QFile list(csv);
+    ASSERT_TRUE(list.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(list.readAll().contains("---"));
+
+    ASSERT_TRUE(model->setData(model->index(0, ColSensor), QStringLiteral("1/3\"")));
+    EXPECT_TRUE(window.Document()->View(0).Ok());
+    EXPECT_NE(model->index(0, ColDensity).data().toString(), QString());
+    window.Document()->UndoStack()->setClean();
 }
