@@ -21,6 +21,7 @@
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
+#include <QPixmap>
 #include <QTableView>
 #include <QTest>
 #include <QToolButton>
@@ -310,5 +311,29 @@ TEST(PlannerWindowSize, AtItsSmallestNothingIsCut)
             }
         }
         window.close();
+    }
+}
+
+// The tool bar carries words, drawn by the font at any scale, and no
+// picture that a scale of 1.5 or 2 would blow up; a picture added later
+// must bring its pixels for scale 2 (an SVG or an @2x file).
+TEST(PlannerWindowSize, TheToolBarHasNoPictureThatBlursAtScaleTwo)
+{
+    TPlannerForm window;
+    const auto buttons = window.ToolBar1->findChildren<QToolButton*>();
+    ASSERT_FALSE(buttons.isEmpty());
+    for (QToolButton* b : buttons) {
+        if (b->objectName() == QStringLiteral("qt_toolbar_ext_button"))
+            continue;
+        SCOPED_TRACE(b->objectName().toStdString());
+        if (b->icon().isNull()) {
+            EXPECT_FALSE(b->text().isEmpty());
+            continue;
+        }
+        const QSize size = b->iconSize();
+        for (const qreal scale : {1.5, 2.0}) {
+            const QPixmap pixmap = b->icon().pixmap(size, scale);
+            EXPECT_GE(pixmap.width(), qRound(size.width() * scale));
+        }
     }
 }
