@@ -517,7 +517,9 @@ int RunReport(const CommandLine& command)
     // The window, never shown, builds the report: the same texts, style,
     // branding and language as when the planner writes it.
     TPlannerForm form;
-    form.ApplyLanguageFiles(StartLanguageFiles());
+    const QStringList languageFiles = StartLanguageFiles();
+    ApplyNumberLocale(languageFiles);
+    form.ApplyLanguageFiles(languageFiles);
     form.Document()->Reset(std::move(project), command.input);
     const QByteArray pdf = form.Report().Pdf();
     if (pdf.isEmpty()) {

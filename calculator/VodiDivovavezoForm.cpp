@@ -506,6 +506,8 @@ void TVodiDivovavezoForm::FormShow()
     // end up with computed texts whatever the files hold for them. The
     // title bar says what the title says, branded or translated.
     const QStringList languageFiles = StartLanguageFiles();
+    // Numbers as the language shown writes them, not as the desktop's.
+    ApplyNumberLocale(languageFiles);
     for (const QString& file : languageFiles)
         LumTranslator1->SetLanguage(file);
     m_appliedLanguageFile = languageFiles.join(QStringLiteral(", "));
@@ -629,10 +631,8 @@ planner::PlanCamera TVodiDivovavezoForm::CurrentCamera() const
     lens::CameraSpec& spec = camera.Spec;
     const int chipIndex = ComboBoxChipsize->ItemIndex();
     spec.Sensor.Chip = TCameraChipSize(chipIndex >= 0 ? ComboBoxChipsize->ItemData(chipIndex) : qint64(ccsNONE));
-    // Before a chip is chosen the plan starts from its usual one: a row
-    // without a sensor would compute nothing.
-    if (spec.Sensor.Chip == ccsNONE)
-        spec.Sensor = planner::NewCamera(camera.Name).Spec.Sensor;
+    // Before a chip is chosen ("---") the plan's row has none and asks for
+    // one: a chip the calculator did not show would be an invented one.
     const auto resolution = TLensResolution(std::max(0, ComboBoxRes->ItemIndex()));
     const QStringList pixels = QString::fromStdString(ResolutionName(resolution)).split(u'x');
     spec.Pixels = {pixels.value(0).toInt(), pixels.value(1).toInt()};
@@ -656,7 +656,7 @@ void TVodiDivovavezoForm::ButtonPlanClick()
     // One plan window: a second click adds the inputs to it as a camera.
     if (m_planForm) {
         planner::PlanCamera camera = CurrentCamera();
-        camera.Name = planner::NextName(QStringLiteral("Camera 0"), m_planForm->Document()->Names());
+        camera.Name = m_planForm->Document()->NextCameraName();
         m_planForm->AddCameras({camera});
         m_planForm->showNormal();
         m_planForm->raise();
@@ -665,8 +665,11 @@ void TVodiDivovavezoForm::ButtonPlanClick()
     }
     m_planForm = new TPlannerForm();
     m_planForm->setAttribute(Qt::WA_DeleteOnClose, true);
-    m_planForm->StartWith({CurrentCamera()});
+    // Shown first: its language names the first camera.
     m_planForm->show();
+    planner::PlanCamera camera = CurrentCamera();
+    camera.Name = m_planForm->Document()->NextCameraName();
+    m_planForm->StartWith({camera});
     m_planForm->activateWindow();
 }
 

@@ -13,6 +13,7 @@ void CameraDrawing::SetCamera(const lens::CameraSpec& spec, const lens::CameraVi
 {
     m_spec = spec;
     m_view = view;
+    updateDescription();
     update();
 }
 
@@ -20,13 +21,20 @@ void CameraDrawing::ClearCamera()
 {
     m_spec.reset();
     m_view = lens::CameraView();
+    updateDescription();
     update();
 }
 
 void CameraDrawing::SetStyle(const DrawingStyle& style)
 {
     m_style = style;
+    updateDescription();
     update();
+}
+
+void CameraDrawing::updateDescription()
+{
+    setAccessibleDescription(m_spec && m_view.Ok() ? describe(*m_spec, m_view).join(QStringLiteral("; ")) : QString());
 }
 
 void CameraDrawing::paintEvent(QPaintEvent*)

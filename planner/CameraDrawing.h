@@ -29,8 +29,12 @@ protected:
     void paintEvent(QPaintEvent* event) override;
     virtual void paintCamera(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec,
                              const lens::CameraView& view) const = 0;
+    // What the drawing shows in words (its legend), for a screen reader.
+    virtual QStringList describe(const lens::CameraSpec& spec, const lens::CameraView& view) const = 0;
 
 private:
+    void updateDescription();
+
     std::optional<lens::CameraSpec> m_spec;
     lens::CameraView m_view;
     DrawingStyle m_style;

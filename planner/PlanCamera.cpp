@@ -78,7 +78,9 @@ QString CheckCamera(const PlanCamera& camera)
     } else {
         if (spec.Sensor.HeightMm)
             return QStringLiteral("a sensor height goes with a sensor width, not with a chip size");
-        if (ChipFactor(spec.Sensor.Chip) == 0)
+        // No chip at all is a camera whose sensor is still to be chosen (a
+        // calculator that showed none): the row asks for it.
+        if (spec.Sensor.Chip != ccsNONE && ChipFactor(spec.Sensor.Chip) == 0)
             return QStringLiteral("the camera has neither a chip size nor a sensor width");
     }
     for (const std::int32_t p : {spec.Pixels.Width, spec.Pixels.Height}) {
@@ -113,8 +115,15 @@ QString CheckCamera(const PlanCamera& camera)
     return {};
 }
 
+bool HasSensor(const lens::SensorSpec& sensor)
+{
+    return sensor.WidthMm.has_value() || sensor.Chip != ccsNONE;
+}
+
 QString SensorText(const lens::SensorSpec& sensor, const QLocale& locale)
 {
+    if (!HasSensor(sensor))
+        return {};
     if (!sensor.WidthMm)
         return QString::fromStdString(ChipSizeName(sensor.Chip));
     QString text = FormatShort(*sensor.WidthMm, 3, locale);

@@ -43,7 +43,10 @@ QString CheckCamera(const PlanCamera& camera);
 // The sensor as the table shows it: the chip size with its inch sign
 // ("1/2.7\""), or a datasheet's sensor ("5.6x3.1 mm", "5.6 mm" without a
 // height).
+// Empty for a camera whose sensor is still to be chosen.
 QString SensorText(const lens::SensorSpec& sensor, const QLocale& locale = QLocale());
+// Whether a chip size or a sensor width is given.
+bool HasSensor(const lens::SensorSpec& sensor);
 // Reads either form (the inch sign and "mm" optional; a bare number is a
 // sensor width in mm).
 std::optional<lens::SensorSpec> ParseSensor(const QString& text, QString* why = nullptr,

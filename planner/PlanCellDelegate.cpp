@@ -184,15 +184,40 @@ void PlanCellDelegate::paint(QPainter* painter, const QStyleOptionViewItem& opti
                                                                                QPalette::Base;
     painter->fillRect(option.rect, option.palette.brush(group, role));
     const QColor tele = index.data(PlanTableModel::RatingTeleColorRole).value<QColor>();
-    const QRect bar = BarRect(option.rect);
+    PaintBar(painter, BarRect(option.rect), wide.value<QColor>(), tele.isValid() ? tele : wide.value<QColor>());
+}
+
+void PlanCellDelegate::PaintBar(QPainter* painter, const QRect& bar, const QColor& wide, const QColor& tele)
+{
+    // The pattern of a verdict, in dark lines 4 pixels apart: none for good,
+    // "/" for just enough, crossed for too little.
+    const auto mark = [painter](const QRect& part, const QColor& colour) {
+        painter->fillRect(part, colour);
+        const QRgb rgb = colour.rgb();
+        const bool forward = rgb == RatingYellow || rgb == RatingRed;
+        const bool backward = rgb == RatingRed;
+        if (!forward)
+            return;
+        painter->save();
+        painter->setClipRect(part);
+        painter->setRenderHint(QPainter::Antialiasing, false);
+        painter->setPen(QPen(QColor(40, 40, 40), 1));
+        const int h = part.height();
+        for (int x = part.left() - h; x <= part.right() + h; x += 4) {
+            painter->drawLine(QPoint(x, part.bottom()), QPoint(x + h - 1, part.bottom() - h + 1));
+            if (backward)
+                painter->drawLine(QPoint(x, part.top()), QPoint(x + h - 1, part.top() + h - 1));
+        }
+        painter->restore();
+    };
     painter->save();
     painter->setPen(Qt::NoPen);
-    if (tele.isValid() && tele != wide.value<QColor>()) {
+    if (tele != wide) {
         const int half = bar.width() / 2;
-        painter->fillRect(QRect(bar.left(), bar.top(), half, bar.height()), wide.value<QColor>());
-        painter->fillRect(QRect(bar.left() + half, bar.top(), bar.width() - half, bar.height()), tele);
+        mark(QRect(bar.left(), bar.top(), half, bar.height()), wide);
+        mark(QRect(bar.left() + half, bar.top(), bar.width() - half, bar.height()), tele);
     } else {
-        painter->fillRect(bar, wide.value<QColor>());
+        mark(bar, wide);
     }
     painter->restore();
 }

@@ -8,9 +8,12 @@
 // as text: a refusal leaves the cell as it was and is reported through
 // refused() with the model's reason; refused on Enter or Tab, the editor
 // stays open with the typed text, so that it can be corrected. The rating cells are drawn as the
-// calculator window's bars, a zoom lens's two ends as two halves.
+// calculator window's bars, a zoom lens's two ends as two halves, each
+// marked by its verdict's pattern.
 
 #include <QStyledItemDelegate>
+
+class QPainter;
 
 namespace planner {
 
@@ -22,6 +25,10 @@ public:
 
     // The bar inside a rating cell's rectangle.
     static QRect BarRect(const QRect& cell);
+    // Paints a bar, a zoom's ends as two halves. Colour is not the only cue:
+    // "just enough" is hatched one way, "too little" crossed, "good" plain,
+    // so that the verdicts differ in greyscale and to colour-blind eyes.
+    static void PaintBar(QPainter* painter, const QRect& bar, const QColor& wide, const QColor& tele);
 
     QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     void setEditorData(QWidget* editor, const QModelIndex& index) const override;

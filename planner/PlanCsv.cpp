@@ -142,7 +142,7 @@ std::string exportList(const std::vector<PlanCamera>& cameras, char separator, s
         const lens::CameraSpec& spec = camera.Spec;
         fields[0] = camera.Name.toStdString();
         fields[1] = camera.Purpose.toStdString();
-        fields[2] = spec.Sensor.WidthMm ? std::string() : ChipSizeName(spec.Sensor.Chip);
+        fields[2] = spec.Sensor.WidthMm || !HasSensor(spec.Sensor) ? std::string() : ChipSizeName(spec.Sensor.Chip);
         fields[3] = number(spec.Sensor.WidthMm, separator);
         fields[4] = spec.Sensor.WidthMm ? number(spec.Sensor.HeightMm, separator) : std::string();
         fields[5] = lens::ResolutionText(spec.Pixels);

@@ -127,7 +127,13 @@ bool PlanDocument::AddCamera(int at)
 {
     if (at < 0)
         at = Count();
-    return InsertCameras(at, {NewCamera(NextName(QStringLiteral("Camera 0"), Names()))});
+    return InsertCameras(at, {NewCamera(NextCameraName())});
+}
+
+QString PlanDocument::NextCameraName() const
+{
+    const QString stem = m_newCameraName.trimmed().isEmpty() ? QStringLiteral("Camera") : m_newCameraName.trimmed();
+    return NextName(stem + QStringLiteral(" 0"), Names());
 }
 
 bool PlanDocument::DuplicateCameras(QList<int> rows)

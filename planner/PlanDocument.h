@@ -50,9 +50,12 @@ public:
     // Each of these is one undo step; false when refused.
     bool SetCamera(int row, const PlanCamera& camera);
     bool InsertCameras(int at, const std::vector<PlanCamera>& cameras, const QString& undoText = {});
-    // A new camera (NewCamera) named "Camera <n>", the next of that series,
-    // at the end or at a row.
+    // A new camera (NewCamera) named "Camera <n>" (in the words of
+    // SetNewCameraName), the next of that series, at the end or at a row.
     bool AddCamera(int at = -1);
+    void SetNewCameraName(const QString& stem) { m_newCameraName = stem; }
+    // The name AddCamera would give.
+    QString NextCameraName() const;
     // Copies of the rows, after the last of them, each named as the next of
     // its series.
     bool DuplicateCameras(QList<int> rows);
@@ -110,6 +113,7 @@ private:
     QUndoStack m_undo;
     QString m_filePath;
     QString m_lastError;
+    QString m_newCameraName = QStringLiteral("Camera");
     std::int64_t m_evaluations = 0;
 };
 

@@ -633,8 +633,22 @@ private:
         const double y = box.center().y() - size / 2;
         m_painter.setPen(QPen(QColor(90, 90, 90), 0.5));
         for (const TScenarioRating rating : ratings) {
+            const QRectF square(x, y, size, size);
             m_painter.setBrush(m_style.Colours.Ratings[std::min<int>(rating, 2)]);
-            m_painter.drawRect(QRectF(x, y, size, size));
+            m_painter.drawRect(square);
+            // Not by colour alone, for a page printed in grey: just enough
+            // is hatched one way, too little crossed, as in the window.
+            if (rating != srGreen) {
+                m_painter.save();
+                m_painter.setClipRect(square);
+                m_painter.setPen(QPen(QColor(40, 40, 40), 0.7));
+                for (double d = -size; d <= size; d += 2.7) {
+                    m_painter.drawLine(QPointF(x + d, y + size), QPointF(x + d + size, y));
+                    if (rating == srRed)
+                        m_painter.drawLine(QPointF(x + d, y), QPointF(x + d + size, y + size));
+                }
+                m_painter.restore();
+            }
             x += size + gap;
         }
         m_painter.setBrush(Qt::NoBrush);

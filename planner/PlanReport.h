@@ -81,7 +81,7 @@ struct ReportTexts {
     QString RequiredLens = QStringLiteral("as required");
     QString RatingsKey = QStringLiteral(
         "Ratings, from the left: group of people, single person, face, high details, licence plate "
-        "(green: good, yellow: just enough, red: too little).");
+        "(green and plain: good, yellow and hatched: just enough, red and crossed: too little).");
     QString Problem = QStringLiteral("Not computed: %1");
     QStringList Columns = {
         QStringLiteral("#"),           QStringLiteral("Camera"),  QStringLiteral("Sensor"),

@@ -222,6 +222,8 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
     };
     switch (role) {
     case Qt::DisplayRole:
+        if (column == ColSensor && !HasSensor(m_document->Camera(row).Spec.Sensor))
+            return m_texts.ChooseSensor;
         if (isInput(column))
             return inputText(row, column);
         return isRating(column) ? QString() : resultText(row, column);
@@ -261,6 +263,17 @@ QVariant PlanTableModel::data(const QModelIndex& index, int role) const
         return ratingColor(ratingOf(role == RatingColorRole ? 0 : 1));
     case RatingTextRole:
         return isRating(column) ? QVariant(resultText(row, column)) : QVariant();
+    case Qt::AccessibleTextRole:
+        // A bar says its task and verdict ("Recognize a face: too little"),
+        // not its colour; other cells say their text.
+        if (!isRating(column))
+            return {};
+        if (!view.Ok())
+            return m_texts.Headers[column] + QStringLiteral(": ")
+                + QString::fromStdString(std::string(lens::ProblemText(view.Problem)));
+        return m_texts.Headers[column] + QStringLiteral(": ") + perEnd(view, [&](const lens::LensEnd& e) {
+                   return m_texts.Verdicts[e.Ratings[column - FirstRatingColumn]];
+               });
     case ProblemRole:
         return QString::fromStdString(std::string(lens::ProblemText(view.Problem)));
     default:

@@ -101,6 +101,12 @@ struct PlanTableTexts {
     QString NotReached = QStringLiteral("\u2014");
     // The density column's header when lengths are in feet.
     QString DensityFeetHeader = QStringLiteral("Density (px/ft)");
+    // A rating bar's verdict in words, for a screen reader, by
+    // TScenarioRating: red, yellow, green.
+    std::array<QString, 3> Verdicts = {QStringLiteral("too little"), QStringLiteral("just enough"),
+                                       QStringLiteral("good")};
+    // The sensor cell of a camera whose sensor is still to be chosen.
+    QString ChooseSensor = QStringLiteral("choose a sensor");
 };
 
 // Why a typed text is refused, in the words a translation gives: %1 and

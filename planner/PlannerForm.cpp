@@ -37,6 +37,7 @@
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
+#include <QLinearGradient>
 #include <QMenuBar>
 #include <QPrintDialog>
 #include <QPrinter>
@@ -115,6 +116,11 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &edit.NeedsSensor,    &edit.NeedsResolution});
     targets.insert(targets.end(),
                    {&drawing.DoriInView, &drawing.DoriNotInView, &drawing.DoriHeadOnly, &drawing.BandRows});
+    // What a screen reader says of the rating bars and the table, a new
+    // camera's name, the sensor cell of a camera without one.
+    targets.insert(targets.end(),
+                   {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable, &window.NewCamera,
+                    &table.ChooseSensor});
     return targets;
 }
 
@@ -199,6 +205,7 @@ TPlannerForm::TPlannerForm(QWidget* parent)
     updateActions();
     updateUnit();
     updateViews();
+    updateAccessibleNames();
     placeWindow();
 }
 
@@ -302,7 +309,19 @@ void TPlannerForm::createControls()
     LumCustom1 = new TLumCustom(this);
     LumCustom1->setObjectName(QStringLiteral("LumCustom1"));
     LumCustom1->fProgramName = LumCustom1->fProgramNameShort = QStringLiteral("Focimo");
-    LumCustom1->LoadCustomFile(QString(), false);
+    // The branding's title colours on the bar, as the suite's own windows
+    // show them; without a customisation file the calculator's black bar.
+    if (LumCustom1->LoadCustomFile(QString(), false) && LumCustom1->Colors()) {
+        const TVexColorSettings& colours = *LumCustom1->Colors();
+        QLinearGradient gradient(0, 0, 1, 0);
+        gradient.setCoordinateMode(QGradient::ObjectBoundingMode);
+        gradient.setColorAt(0, ColorFromBGR(colours.fColorTitleBegin));
+        gradient.setColorAt(1, ColorFromBGR(colours.fColorTitleEnd));
+        QPalette branded = PanelTop->palette();
+        branded.setBrush(QPalette::Window, QBrush(gradient));
+        PanelTop->setPalette(branded);
+        LabelTitle->SetFontColor(ColorFromBGR(colours.fColorTitleText));
+    }
     LumTranslator1 = new TLumTranslator(this);
     LumTranslator1->setObjectName(QStringLiteral("LumTranslator1"));
     LumTranslator1->SetLumCustom(LumCustom1);
@@ -493,6 +512,8 @@ void TPlannerForm::FormShow()
 {
     // The calculator's language, from the same files in the same order.
     const QStringList files = StartLanguageFiles();
+    // Numbers as the language shown writes them, not as the desktop's.
+    ApplyNumberLocale(files);
     ApplyLanguageFiles(files);
     m_appliedLanguageFile = files.join(QStringLiteral(", "));
     restoreWindowState();
@@ -539,9 +560,25 @@ void TPlannerForm::applyTexts()
     m_texts = window;
     m_model->SetTexts(m_tableTexts);
     m_model->SetEditTexts(edit);
+    m_document->SetNewCameraName(m_texts.NewCamera);
     fitColumns();
     updateTitle();
     updateViews();
+    updateAccessibleNames();
+}
+
+void TPlannerForm::updateAccessibleNames()
+{
+    const auto plain = [](QString caption) { return caption.remove(u'&'); };
+    for (TLabel* label : {LabelProjectTitle, LabelClient, LabelSite, LabelAuthor}) {
+        if (QWidget* field = label->buddy())
+            field->setAccessibleName(plain(label->Caption()));
+    }
+    TableCameras->setAccessibleName(m_texts.CameraTable);
+    // A drawing is named as its tab; its description is its legend.
+    SideView->setAccessibleName(plain(TabSide->Caption()));
+    TopView->setAccessibleName(plain(TabTop->Caption()));
+    Sample->setAccessibleName(plain(TabSample->Caption()));
 }
 
 // ---- settings ----
@@ -732,8 +769,11 @@ void TPlannerForm::updateTitle()
 {
     const QString path = m_document->FilePath();
     const QString name = path.isEmpty() ? m_texts.Untitled : QFileInfo(path).fileName();
+    // The product's name last, as the desktop shows a program's windows:
+    // the branding's where a customisation file names one.
+    const QString product = LumCustom1->fProgramName.isEmpty() ? QStringLiteral("Focimo") : LumCustom1->fProgramName;
     SetCaption(name + (m_document->IsModified() ? QStringLiteral("*") : QString()) + QStringLiteral(" - ")
-               + LabelTitle->Caption());
+               + LabelTitle->Caption() + QStringLiteral(" - ") + product);
     StatusBar1->SetPanelText(0,
                              QStringLiteral(" ") + Counted(m_document->Count(), m_texts.CamerasOne, m_texts.Cameras));
 }

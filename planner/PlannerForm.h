@@ -79,6 +79,10 @@ struct TPlannerTexts {
     QString Opened = QStringLiteral("Opened: %1");
     QString RemoveQuestion = QStringLiteral("Remove the %1 selected cameras?");
     QString Remove = QStringLiteral("&Remove");
+    // The table's name for a screen reader.
+    QString CameraTable = QStringLiteral("Cameras");
+    // A new camera's name, before its number.
+    QString NewCamera = QStringLiteral("Camera");
 };
 
 class TPlannerForm : public TForm {
@@ -236,6 +240,9 @@ private:
     void FormShow();
     void applyLanguage();
     void applyTexts();
+    // The names a screen reader says for the controls whose name is no
+    // caption of their own, in the window's language.
+    void updateAccessibleNames();
 
     // Asks about unsaved changes; true when the plan may go.
     bool mayDiscard();

@@ -92,7 +92,9 @@ void appendCamera(QByteArray& out, const PlanCamera& camera)
     appendKey(out, "purpose");
     appendString(out, camera.Purpose);
     appendKey(out, "sensor");
-    if (spec.Sensor.WidthMm) {
+    if (!HasSensor(spec.Sensor)) {
+        out += "null"; // none chosen yet
+    } else if (spec.Sensor.WidthMm) {
         out += "{\"width_mm\": ";
         appendNumber(out, *spec.Sensor.WidthMm);
         out += ", \"height_mm\": ";
@@ -233,9 +235,13 @@ public:
         camera.Purpose = text("purpose");
         lens::CameraSpec& spec = camera.Spec;
 
-        const QJsonObject sensor = object(member(m_object, "sensor", "sensor"), "sensor");
+        // null: no sensor chosen yet; the camera computes nothing until one is.
+        const QJsonValue sensorValue = member(m_object, "sensor", "sensor");
+        const QJsonObject sensor = sensorValue.isNull() ? QJsonObject() : object(sensorValue, "sensor");
         const QJsonValue chip = sensor.value(QLatin1String("chip"));
-        if (!chip.isUndefined() && !chip.isNull()) {
+        if (sensorValue.isNull()) {
+            spec.Sensor = lens::SensorSpec{};
+        } else if (!chip.isUndefined() && !chip.isNull()) {
             if (!chip.isString())
                 fail(QStringLiteral("\"sensor.chip\" must be text"));
             const auto size = lens::ParseChipSize(chip.toString().toStdString());

@@ -708,12 +708,14 @@ void SampleScene::PaintStrip(QPainter& painter, const QRectF& area, const std::v
 SampleScene::SampleScene(QWidget* parent) : QWidget(parent)
 {
     setAttribute(Qt::WA_OpaquePaintEvent);
+    updateDescription();
 }
 
 void SampleScene::SetDensity(std::optional<double> pixelsPerMetre)
 {
     m_density = pixelsPerMetre;
     m_own.clear();
+    updateDescription();
     update();
 }
 
@@ -721,13 +723,32 @@ void SampleScene::SetPictures(const std::vector<OwnPicture>& own)
 {
     m_density.reset();
     m_own = own;
+    updateDescription();
     update();
 }
 
 void SampleScene::SetStyle(const DrawingStyle& style)
 {
     m_style = style;
+    updateDescription();
     update();
+}
+
+void SampleScene::updateDescription()
+{
+    // The strip's captions in words, for a screen reader: each picture's
+    // name and density, the camera's first.
+    std::vector<OwnPicture> own = m_own;
+    if (m_density)
+        own.push_back({m_style.Texts.ThisCamera, *m_density});
+    QStringList texts;
+    for (const OwnPicture& picture : own) {
+        if (picture.PixelsPerMetre > 0 && std::isfinite(picture.PixelsPerMetre))
+            texts << picture.Caption + QStringLiteral(" ") + densityText(picture.PixelsPerMetre, m_style);
+    }
+    for (int l = 0; l < lens::DoriLevelCount; ++l)
+        texts << m_style.Texts.Dori[l] + QStringLiteral(" ") + densityText(lens::DoriPixelsPerMeter[l], m_style);
+    setAccessibleDescription(texts.join(QStringLiteral("; ")));
 }
 
 QSize SampleScene::sizeHint() const

@@ -147,6 +147,8 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    void updateDescription();
+
     std::optional<double> m_density;
     std::vector<OwnPicture> m_own;
     DrawingStyle m_style;

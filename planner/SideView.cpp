@@ -471,4 +471,13 @@ void SideView::paintCamera(QPainter& painter, const QRectF& area, const lens::Ca
     Paint(painter, area, spec, view, m_options, Style());
 }
 
+QStringList SideView::describe(const lens::CameraSpec& spec, const lens::CameraView& view) const
+{
+    // The full legend of the wide end, whatever room the drawing has.
+    QStringList texts;
+    for (const LegendItem& item : legendItems(spec, view, 0, Style(), SideViewLayout::FullLegend))
+        texts << item.Text;
+    return texts;
+}
+
 } // namespace planner

@@ -105,6 +105,7 @@ public:
 protected:
     void paintCamera(QPainter& painter, const QRectF& area, const lens::CameraSpec& spec,
                      const lens::CameraView& view) const override;
+    QStringList describe(const lens::CameraSpec& spec, const lens::CameraView& view) const override;
 
 private:
     SideViewOptions m_options;

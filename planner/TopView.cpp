@@ -280,4 +280,13 @@ void TopView::paintCamera(QPainter& painter, const QRectF& area, const lens::Cam
     Paint(painter, area, spec, view, m_options, Style());
 }
 
+QStringList TopView::describe(const lens::CameraSpec& spec, const lens::CameraView& view) const
+{
+    // The full legend of the wide end, whatever room the drawing has.
+    QStringList texts;
+    for (const LegendItem& item : legendItems(spec, view, 0, Style(), true))
+        texts << item.Text;
+    return texts;
+}
+
 } // namespace planner

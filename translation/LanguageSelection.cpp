@@ -315,3 +315,22 @@ QStringList ListLanguageFiles(const QString& folder)
     dir.setSorting(QDir::Unsorted);
     return dir.entryList();
 }
+
+QLocale NumberLocale(const QStringList& files, const QLocale& desktop)
+{
+    for (const QString& file : files) {
+        const QString name = QFileInfo(file).completeBaseName().toLower();
+        for (int l = QLocale::C + 1; l <= QLocale::LastLanguage; ++l) {
+            const auto language = QLocale::Language(l);
+            if (QLocale::languageToString(language).toLower() != name)
+                continue;
+            return desktop.language() == language ? desktop : QLocale(language);
+        }
+    }
+    return desktop;
+}
+
+void ApplyNumberLocale(const QStringList& files)
+{
+    QLocale::setDefault(NumberLocale(files, QLocale::system()));
+}

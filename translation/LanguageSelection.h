@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QLocale>
 #include <QString>
 #include <QStringList>
 
@@ -76,6 +77,17 @@ QString GetLanguageFile(QString* error = nullptr);
 // language's shipped file, then the user's file of that name, then
 // language.ldb beside the program, then the user's language.ldb.
 QStringList StartLanguageFiles(QString* error = nullptr);
+
+// The locale numbers are written in while a window shows the texts of these
+// files (StartLanguageFiles): the desktop's where the first file whose name
+// is a language's ("german.ldb") is of the desktop's language, else that
+// language's (English as in the United States), so that English texts come
+// with English numbers on a German desktop; the desktop's when no file
+// names a language (language.ldb, a translator's own name).
+QLocale NumberLocale(const QStringList& files, const QLocale& desktop);
+// Makes NumberLocale of the files, with the system's locale as the
+// desktop's, the default locale of the program.
+void ApplyNumberLocale(const QStringList& files);
 
 // The "*.ldb" entries of a folder (name only, letter case ignored), in
 // directory order.

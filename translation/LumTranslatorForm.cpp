@@ -1147,7 +1147,7 @@ void TLumTranslatorForm::ToolOpenClick()
 {
     if (m_doneChanges)
         remindUnsaved();
-    OpenDialog->SetFilter(QStringLiteral("Language File (*.ldb)|*.ldb"));
+    OpenDialog->SetFilter(languageFilter());
     const QString file = chooseFile(OpenDialog);
     if (!file.isEmpty() && Applier) {
         QString why;
@@ -1172,9 +1172,25 @@ bool TLumTranslatorForm::confirmMerge(const QString& fileName)
     return box.exec() == QMessageBox::Yes;
 }
 
+QString TLumTranslatorForm::languageFilter() const
+{
+    return IsGerman ? QStringLiteral("Sprachdateien (*.ldb)|*.ldb") : QStringLiteral("Language files (*.ldb)|*.ldb");
+}
+
 void TLumTranslatorForm::ToolSaveClick()
 {
-    SaveDialog->SetFilter(QStringLiteral("Language Files (*.ldb)|*.ldb"));
+    // Nothing translated: a save would write a language file without a
+    // row, which then overrides nothing and hides that nothing was kept.
+    if (PendingRows().isEmpty()) {
+        const QString text = IsGerman ?
+            QString::fromUtf8("Es gibt keine übersetzte Zeile. Trotzdem eine leere Sprachdatei speichern?") :
+            QStringLiteral("No row is translated. Save an empty language file all the same?");
+        QMessageBox box(QMessageBox::Question, windowTitle(), text, QMessageBox::Yes | QMessageBox::No, this);
+        box.setDefaultButton(QMessageBox::No);
+        if (box.exec() != QMessageBox::Yes)
+            return;
+    }
+    SaveDialog->SetFilter(languageFilter());
     SaveDialog->SetDefaultExt(QStringLiteral("ldb"));
     // Unless told otherwise the dialog opens in the user's own language
     // folder: the shipped one is not the user's to write.
@@ -1206,7 +1222,7 @@ void TLumTranslatorForm::ToolSaveClick()
 
 void TLumTranslatorForm::CleanDBClick()
 {
-    OpenDialog->SetFilter(QStringLiteral("Language File (*.ldb)|*.ldb"));
+    OpenDialog->SetFilter(languageFilter());
     const QString file = chooseFile(OpenDialog);
     if (file.isEmpty() || !QFileInfo(file).isFile())
         return;
@@ -1217,7 +1233,7 @@ void TLumTranslatorForm::CleanDBClick()
 
 void TLumTranslatorForm::NoneTransClick()
 {
-    OpenDialog->SetFilter(QStringLiteral("Language File (*.ldb)|*.ldb"));
+    OpenDialog->SetFilter(languageFilter());
     const QString file = chooseFile(OpenDialog);
     if (!file.isEmpty() && QFileInfo(file).isFile())
         FindUntranslated(file);

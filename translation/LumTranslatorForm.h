@@ -179,6 +179,8 @@ private:
     void autoAccept(QPushButton* button);
     void rebuildFormSelect();
     QString chooseFile(TLumFileDialog* dialog);
+    // The file dialogs' filter, in the editor's language.
+    QString languageFilter() const;
     // Asks, in the editor's language, whether to merge into a file that
     // exists.
     bool confirmMerge(const QString& fileName);

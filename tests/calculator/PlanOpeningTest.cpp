@@ -212,3 +212,24 @@ TEST(PlanButton, TheCalculatorsTranslationEditorFindsThePlanWindow)
     EXPECT_TRUE(found.contains(QStringLiteral("LabelAuthor"))) << found.join(u',').toStdString();
     editor->close();
 }
+
+// A calculator that shows no chip ("---") opens a plan whose row has none
+// and asks for one: the plan does not invent 1/2.8".
+TEST(PlanButton, ACalculatorWithoutAChipGivesARowThatAsksForOne)
+{
+    TVodiDivovavezoForm calc;
+    calc.show();
+    calc.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&calc));
+    ASSERT_EQ(calc.ComboBoxChipsize->currentText(), QStringLiteral("---"));
+    click(calc.ButtonPlan);
+    TPlannerForm* plan = calc.PlanForm();
+    ASSERT_NE(plan, nullptr);
+    ASSERT_EQ(plan->Document()->Count(), 1);
+    const lens::SensorSpec& sensor = plan->Document()->Camera(0).Spec.Sensor;
+    EXPECT_EQ(sensor.Chip, ccsNONE);
+    EXPECT_FALSE(sensor.WidthMm.has_value());
+    EXPECT_EQ(plan->Model()->index(0, planner::ColSensor).data().toString(), QStringLiteral("choose a sensor"));
+    plan->Document()->UndoStack()->setClean();
+    plan->close();
+}

@@ -348,8 +348,12 @@ TEST(PlanModel, RowsAreAddedDuplicatedRemovedAndMovedAsUndoSteps)
     EXPECT_FALSE(plan.document.MoveCameras({7}, 1));
     EXPECT_FALSE(plan.document.RemoveCameras({8}));
     EXPECT_FALSE(plan.document.DuplicateCameras({}));
-    EXPECT_FALSE(plan.document.SetCamera(0, PlanCamera{}));
+    // (No chip at all is a sensor still to be chosen; a chip of no size is no camera.)
+    PlanCamera noChip = NewCamera(QStringLiteral("x"));
+    noChip.Spec.Sensor.Chip = TCameraChipSize(ChipSizeCount);
+    EXPECT_FALSE(plan.document.SetCamera(0, noChip));
     EXPECT_EQ(plan.document.LastError(), "the camera has neither a chip size nor a sensor width");
+    EXPECT_FALSE(plan.document.SetCamera(0, PlanCamera{}));
     EXPECT_EQ(plan.document.UndoStack()->count(), steps);
 
     const std::vector<PlanCamera> end = plan.cameras();

@@ -617,14 +617,14 @@ TEST_F(PlannerWindowTest, SavesOpensAndRefusesADamagedFileWithAMessageChangingNo
     QTest::keyClick(table, Qt::Key_S, Qt::ControlModifier);
     const QString saved = path("school.focimo-plan.json");
     ASSERT_TRUE(QFile::exists(saved));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("school.focimo-plan.json - Camera plan"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("school.focimo-plan.json - Camera plan - Focimo"));
     PlanProject read;
     ASSERT_TRUE(ReadProjectFile(saved, read));
     EXPECT_EQ(read.Info.Title, QStringLiteral("Riverside School"));
     ASSERT_EQ(read.Cameras.size(), 1u);
 
     typeInto(0, ColName, QStringLiteral("Gate"));
-    EXPECT_EQ(window->windowTitle(), QStringLiteral("school.focimo-plan.json* - Camera plan"));
+    EXPECT_EQ(window->windowTitle(), QStringLiteral("school.focimo-plan.json* - Camera plan - Focimo"));
     click(window->ToolSave); // to the same file, without asking
     ASSERT_TRUE(ReadProjectFile(saved, read));
     EXPECT_EQ(read.Cameras[0].Name, QStringLiteral("Gate"));
@@ -873,7 +873,7 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
     EXPECT_EQ(model->headerData(ColBlind, Qt::Horizontal).toString(), QStringLiteral("Blindzone (m)"));
     EXPECT_EQ(window->Style().Texts.Dori[lens::doriRecognise], QStringLiteral("Erkennen"));
     EXPECT_EQ(window->ReportWords().Cameras, QStringLiteral("Kameras"));
-    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Kameraplan")));
+    EXPECT_TRUE(window->windowTitle().endsWith(QStringLiteral(" - Kameraplan - Focimo")));
     EXPECT_TRUE(window->windowTitle().startsWith(QStringLiteral("Unbenannt*")));
 
     // Every free text of the window has its German row, and the English

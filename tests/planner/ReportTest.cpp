@@ -217,6 +217,55 @@ TEST(Report, FirstPageRendersWithTheTitleBand)
     EXPECT_TRUE(near(page.pixelColor(420, 20), Qt::white)) << "above the band, the margin";
 }
 
+// Printed in grey, the table's ratings still differ: a yellow square is
+// hatched and a red one crossed with dark lines, a green one plain.
+TEST(Report, RatingsAreMarkedBesidesTheirColour)
+{
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("plan.pdf"));
+    ASSERT_TRUE(threeCameras().WritePdf(path));
+    run(QStringLiteral("pdftoppm"),
+        {QStringLiteral("-png"), QStringLiteral("-r"), QStringLiteral("200"), QStringLiteral("-f"), QStringLiteral("1"),
+         QStringLiteral("-l"), QStringLiteral("1"), QStringLiteral("-singlefile"), path,
+         dir.filePath(QStringLiteral("page"))});
+    const QImage page = QImage(dir.filePath(QStringLiteral("page.png"))).convertToFormat(QImage::Format_RGB32);
+    ASSERT_FALSE(page.isNull());
+    const auto yellow = [](QRgb c) { return qRed(c) > 200 && qGreen(c) > 200 && qBlue(c) < 90; };
+    const auto red = [](QRgb c) { return qRed(c) > 200 && qGreen(c) < 70 && qBlue(c) < 70; };
+    const auto green = [](QRgb c) { return qRed(c) < 70 && qGreen(c) > 180 && qBlue(c) < 70; };
+    // Dark pixels beside a pixel of the colour, and the colour's pixels.
+    const auto marks = [&page](const auto& colour, int* area) {
+        int dark = 0;
+        *area = 0;
+        for (int y = 1; y + 1 < page.height(); ++y) {
+            for (int x = 1; x + 1 < page.width(); ++x) {
+                const QRgb c = page.pixel(x, y);
+                *area += colour(c) ? 1 : 0;
+                if (qGray(c) >= 70)
+                    continue;
+                bool beside = false;
+                for (int dy = -1; dy <= 1 && !beside; ++dy)
+                    for (int dx = -1; dx <= 1 && !beside; ++dx)
+                        beside = colour(page.pixel(x + dx, y + dy));
+                dark += beside ? 1 : 0;
+            }
+        }
+        return dark;
+    };
+    int yellowArea = 0, redArea = 0, greenArea = 0;
+    const int yellowMarks = marks(yellow, &yellowArea);
+    const int redMarks = marks(red, &redArea);
+    const int greenMarks = marks(green, &greenArea);
+    ASSERT_GT(yellowArea + redArea, 0) << "the sample plan has no rating below good";
+    if (yellowArea > 0) {
+        EXPECT_GT(yellowMarks, yellowArea / 10);
+    }
+    if (redArea > 0) {
+        EXPECT_GT(redMarks, redArea / 10);
+    }
+    EXPECT_LT(greenMarks, std::max(1, greenArea / 50));
+}
+
 // A plan of many cameras: the table runs over several pages, each with the
 // header, every camera on exactly one of them; a page per camera after.
 TEST(Report, LongTableSpansPagesWithRepeatedHeaders)

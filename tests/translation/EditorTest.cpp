@@ -1112,3 +1112,48 @@ TEST_F(EditorTest, TheSaveDialogOpensInTheUsersLanguageFolder)
 }
 
 } // namespace
+
+// Save with no row translated asks first, No writes nothing and opens no
+// file dialog; the dialogs' filter is named in the editor's language.
+TEST_F(EditorTest, SavingNoRowAsksFirstAndTheFilterSpeaksTheEditorsLanguage)
+{
+    ASSERT_TRUE(editor->PendingRows().isEmpty());
+    const QString path = dir.filePath(QStringLiteral("empty.ldb"));
+    QStringList asked;
+    bool fileDialog = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (auto* box = qobject_cast<QMessageBox*>(modal); box && box->isVisible()) {
+            asked << box->text();
+            box->button(QMessageBox::No)->click();
+        } else if (auto* form = qobject_cast<TLumFileDialogForm*>(modal); form && form->isVisible()) {
+            // Without the question the empty file would be chosen here.
+            fileDialog = true;
+            form->editFileName->setText(path);
+            QTest::mouseClick(form->btnOk, Qt::LeftButton, {}, form->btnOk->rect().center());
+        }
+    });
+    poll.start(10);
+    focusEditor();
+    click(editor->ToolSave);
+    QTest::qWait(50);
+    poll.stop();
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_TRUE(asked[0].contains(QStringLiteral("No row is translated"))) << asked[0].toStdString();
+    EXPECT_FALSE(fileDialog);
+    EXPECT_FALSE(QFileInfo::exists(path));
+
+    // In German the filter says "Sprachdateien".
+    editor->SetEditorLanguage(true);
+    click(calc->LabelDistance);
+    focusEditor();
+    retype(editor->NewCaption, QStringLiteral("Entfernung"));
+    ASSERT_EQ(editor->PendingRows().size(), 1);
+    chooseInFileWindow(QStringLiteral("de"));
+    click(editor->ToolSave);
+    EXPECT_TRUE(editor->SaveDialog->Filter().startsWith(QStringLiteral("Sprachdateien (*.ldb)")))
+        << editor->SaveDialog->Filter().toStdString();
+    EXPECT_TRUE(QFileInfo::exists(dir.filePath(QStringLiteral("de.ldb"))));
+    editor->SetEditorLanguage(false);
+}
