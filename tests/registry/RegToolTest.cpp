@@ -1,10 +1,13 @@
 // focimo-reg as an administrator runs it: a real process on the same stores.
 #include "platform/registry/RegistryStore.h"
+#include "platform/shell/AtomicFile.h"
 #include "registry/RegistryLock.h"
 #include "tests/support/ChildProcess.h"
 #include "utilities/ConfigConstants.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/xattr.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -369,6 +372,8 @@ TEST_F(RegToolMultiProcessTest, ExportReplacesTheFileAsEveryReplacementDoes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    // As the replacement that was killed marked it.
+    ASSERT_EQ(::setxattr(QFile::encodeName(leftover).constData(), shell::TemporaryMark, "1", 1, 0), 0);
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(QFile::link(file, link));
 
