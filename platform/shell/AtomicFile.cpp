@@ -284,14 +284,13 @@ bool resolveTarget(const QString& path, QString& target, QString* error)
 
 } // namespace
 
-bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
+bool PrepareReplacement(const QString& path, QString& target, QString* error)
 {
     const auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    QString target;
     if (!resolveTarget(path, target, error))
         return false;
     const QByteArray name = QFile::encodeName(target);
@@ -308,9 +307,20 @@ bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
         return fail(systemError(errno));
     }
     AtomicFile::RemoveAbandoned(target);
+    return true;
+}
+
+bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
+{
+    QString target;
+    if (!PrepareReplacement(path, target, error))
+        return false;
     AtomicFile file(target);
-    if (!file.Open() || !file.Write(bytes) || !file.Commit())
-        return fail(file.ErrorString());
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
+        if (error)
+            *error = file.ErrorString();
+        return false;
+    }
     return true;
 }
 

@@ -98,4 +98,9 @@ private:
 // *error; the caller names the file.
 bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
 
+// ReplaceFile's first half, for a caller that writes the new contents in
+// pieces through an AtomicFile of *target: the file a link stands for, the
+// refusals and the removal of leftovers.
+bool PrepareReplacement(const QString& path, QString& target, QString* error = nullptr);
+
 } // namespace shell

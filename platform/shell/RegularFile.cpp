@@ -1,6 +1,7 @@
 #include "platform/shell/RegularFile.h"
 
 #include <QFile>
+#include <QRegularExpression>
 
 #include <fcntl.h>
 #include <sys/stat.h>
@@ -32,7 +33,38 @@ QString FileKind(unsigned mode)
     }
 }
 
+QString NamedReason(const QString& path, const QString& reason)
+{
+    if (reason.startsWith(QLatin1String("it ")))
+        return path + reason.mid(2);
+    return QStringLiteral("%1 cannot be read: %2").arg(path, reason);
+}
+
+namespace {
+
+bool namesADescriptor(const QString& path)
+{
+    static const QRegularExpression descriptor(QStringLiteral("^(/dev/fd/[0-9]+|/proc/self/fd/[0-9]+|/dev/stdin)$"));
+    return descriptor.match(path).hasMatch();
+}
+
+int openRegular(const QString& path, bool streams, QString* error);
+
+} // namespace
+
 int OpenRegularFile(const QString& path, QString* error)
+{
+    return openRegular(path, false, error);
+}
+
+int OpenRegularFileOrStream(const QString& path, QString* error)
+{
+    return openRegular(path, namesADescriptor(path), error);
+}
+
+namespace {
+
+int openRegular(const QString& path, bool streams, QString* error)
 {
     const auto fail = [&](const QString& why) {
         if (error)
@@ -76,7 +108,8 @@ int OpenRegularFile(const QString& path, QString* error)
         ::close(fd);
         return fail(QString::fromLocal8Bit(std::strerror(code)));
     }
-    if (!S_ISREG(st.st_mode)) {
+    const bool stream = streams && (S_ISFIFO(st.st_mode) || S_ISSOCK(st.st_mode));
+    if (!S_ISREG(st.st_mode) && !stream) {
         ::close(fd);
         return fail(QStringLiteral("it is %1, not a file").arg(FileKind(st.st_mode)));
     }
@@ -85,6 +118,8 @@ int OpenRegularFile(const QString& path, QString* error)
         ::fcntl(fd, F_SETFL, flags & ~O_NONBLOCK);
     return fd;
 }
+
+} // namespace
 
 bool OpenRegularFile(QFile& file, const QString& path, QString* error)
 {
