@@ -89,7 +89,9 @@ void appendUtf8(std::string& out, char32_t c)
 }
 
 // UTF-16 text (without its byte-order mark) as UTF-8.
-std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std::size_t offset, std::string& why)
+// On damage, *sound says how many bytes before it are whole characters.
+std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std::size_t offset, std::string& why,
+                                     std::size_t* sound = nullptr)
 {
     const auto unit = [&](std::size_t at) -> char32_t {
         const auto a = static_cast<unsigned char>(bytes[at]);
@@ -98,6 +100,8 @@ std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std
     };
     const auto damaged = [&](std::size_t at, const char* what) {
         why = "the file is UTF-16 text, damaged at byte " + std::to_string(offset + at + 1) + ": " + what;
+        if (sound)
+            *sound = at & ~std::size_t(1);
         return std::nullopt;
     };
     if (bytes.size() % 2 != 0)
@@ -538,10 +542,14 @@ private:
             }
         }
         std::string why;
+        std::size_t sound = 0;
         const std::optional<std::string> utf8 = fromUtf16(std::string_view(m_raw).substr(0, take), m_bigEndian,
-                                                          m_rawOffset, why);
+                                                          m_rawOffset, why, &sound);
         if (!utf8) {
             // The rows before the damage are read; the reading stops there.
+            std::string ignored;
+            if (const auto before = fromUtf16(std::string_view(m_raw).substr(0, sound), m_bigEndian, 0, ignored))
+                m_text += *before;
             m_endWhy = why;
             m_end = true;
             m_raw.clear();
