@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
 #include <sys/xattr.h>
 
 #include <QCoreApplication>
@@ -278,6 +279,43 @@ TEST_F(RegToolMultiProcessTest, ImportRefusesWhatIsNoTextAndKeepsNothing)
     EXPECT_EQ(r.status, 1);
     EXPECT_TRUE(r.err.contains("64 MiB") && r.err.contains("nothing is imported")) << r.err.toStdString();
     EXPECT_FALSE(Key::Exists(HKEY_CURRENT_USER, "Before"));
+}
+
+// What is no file is refused at once with what it is (the watchdog of
+// regTool is generous and times nothing); a pipe the shell names as
+// /dev/fd/N is read as standard input is; and a message that quotes the
+// text shows its control characters instead of sending them to the
+// terminal.
+TEST_F(RegToolMultiProcessTest, ImportRefusesWhatIsNoFileReadsPipesAndEscapesWhatItQuotes)
+{
+    const QString fifo = dir.filePath("settings.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const auto& [input, what] : {std::pair{fifo, "it is a FIFO (named pipe), not a file"},
+                                      std::pair{QStringLiteral("/dev/zero"), "it is a device, not a file"},
+                                      std::pair{dir.path(), "it is a folder, not a file"}}) {
+        const ToolRun r = regTool({"import", input});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, QStringLiteral("focimo-reg: cannot read %1: %2\n").arg(input, QLatin1String(what)));
+    }
+
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("REG", QCoreApplication::applicationDirPath() + "/focimo-reg");
+    shell.setProcessEnvironment(env);
+    // printf makes the ESC and BEL of the value's name.
+    shell.start("bash",
+                {"-c",
+                 "\"$REG\" import <(printf '\\n[HKEY_CURRENT_USER\\\\Piped]\\nGood=dword:00000002\\n"
+                 "\"A\\033]0;owned\\aB\"=dword:1O\\n')"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    const QByteArray error = shell.readAllStandardError();
+    EXPECT_TRUE(error.contains(":4: unreadable number: value \"\"A\\x1b]0;owned\\x07B\"\"")) << error.toStdString();
+    EXPECT_FALSE(error.contains('\x1b'));
+    EXPECT_FALSE(error.contains('\x07'));
+    auto key = Key::Find(HKEY_CURRENT_USER, "Piped").key;
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ReadInteger("Good"), 2);
 }
 
 // The import takes "REGSYNC" as the modules' handlers do: while a module
