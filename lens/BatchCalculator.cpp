@@ -348,9 +348,10 @@ public:
         return true;
     }
 
-    // The text read so far from the list's start: at least its first row,
-    // unless that row is over the limit.
-    std::string_view Head() const { return std::string_view(m_text).substr(m_pos); }
+    // The text read so far from the list's start, its byte-order mark
+    // included (csv::Reader skips it): at least its first row, unless that
+    // row is over the limit. Only right after Start.
+    std::string_view Head() const { return m_text; }
 
     void SetSeparator(char separator) { m_separator = separator; }
 
