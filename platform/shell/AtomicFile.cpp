@@ -267,7 +267,7 @@ bool resolveTarget(const QString& path, QString& target, QString* error)
             return true;
         if (depth == MaxLinks) {
             if (error)
-                *error = systemError(ELOOP);
+                *error = QStringLiteral("it is a symbolic-link loop");
             return false;
         }
         struct stat folder { };
@@ -303,6 +303,8 @@ bool PrepareReplacement(const QString& path, QString& target, QString* error)
         // As an editor would: a file made read-only stays as it is.
         if (::access(name.constData(), W_OK) != 0)
             return fail(systemError(errno));
+    } else if (errno == ELOOP) {
+        return fail(QStringLiteral("it is a symbolic-link loop"));
     } else if (errno != ENOENT) {
         return fail(systemError(errno));
     }

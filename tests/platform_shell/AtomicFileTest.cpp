@@ -160,10 +160,13 @@ TEST(AtomicFileTest, WhatCannotBeReplacedStaysAsItIs)
         QString reason;
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(dir.filePath("loop"), dir.filePath("loop")));
     const Case cases[] = {
         {dir.filePath("folder"), "Is a directory"},
         {dir.filePath("missing/file.txt"), "No such file or directory"},
         {dir.filePath("folder") + "/", "Is a directory"},
+        {dir.filePath("loop"), "it is a symbolic-link loop"},
+        {dir.filePath("loop") + "/file.txt", "it is a symbolic-link loop"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -173,6 +176,7 @@ TEST(AtomicFileTest, WhatCannotBeReplacedStaysAsItIs)
     EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
     EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_TRUE(QFileInfo(dir.filePath("loop")).isSymLink());
 
     // A link another user planted in a shared folder such as /tmp is not
     // followed: it could point at a file of this user's.
