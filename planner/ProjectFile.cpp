@@ -179,13 +179,14 @@ public:
                 expectKey = !frames.empty() && frames.back().object;
             } else if (c == '"') {
                 const qsizetype start = m_pos;
-                std::string value;
-                if (!readString(value))
+                // Only keys are kept: values are checked as they pass.
+                std::string key;
+                if (!readString(expectKey ? &key : nullptr))
                     return m_problem.arg(start + 1);
                 if (expectKey) {
-                    if (isDuplicate(frames.back(), value))
+                    if (isDuplicate(frames.back(), key))
                         return QStringLiteral("the member \"%1\" is given twice in one object (byte %2)")
-                            .arg(textescape::EscapeControls(QString::fromUtf8(value)))
+                            .arg(textescape::EscapeControls(QString::fromUtf8(key)))
                             .arg(start + 1);
                     expectKey = false;
                 }
@@ -234,9 +235,9 @@ private:
         return v;
     }
 
-    // Reads the string at m_pos (its opening quote) into value, as UTF-8,
-    // and leaves m_pos on its closing quote.
-    bool readString(std::string& value)
+    // Reads the string at m_pos (its opening quote) into *value (when
+    // given), as UTF-8, and leaves m_pos on its closing quote.
+    bool readString(std::string* value)
     {
         for (++m_pos; m_pos < m_text.size(); ++m_pos) {
             const auto c = static_cast<unsigned char>(m_text[m_pos]);
@@ -248,12 +249,19 @@ private:
                 && (static_cast<unsigned char>(m_text[m_pos + 1]) & 0xe0) == 0xa0)
                 return fail(QStringLiteral("the string at byte %1 holds a lone surrogate"));
             if (c != '\\') {
-                value += char(c);
+                if (value)
+                    *value += char(c);
                 continue;
             }
             const char e = m_pos + 1 < m_text.size() ? m_text[++m_pos] : '\0';
             if (e != 'u') {
-                value += e == 'n' ? '\n' : e == 't' ? '\t' : e == 'r' ? '\r' : e == 'b' ? '\b' : e == 'f' ? '\f' : e;
+                if (value)
+                    *value += e == 'n' ? '\n' :
+                        e == 't'       ? '\t' :
+                        e == 'r'       ? '\r' :
+                        e == 'b'       ? '\b' :
+                        e == 'f'       ? '\f' :
+                                         e;
                 continue;
             }
             char32_t code = hex4(m_pos + 1);
@@ -270,7 +278,8 @@ private:
                 code = 0x10000 + ((code - 0xd800) << 10) + (hex4(m_pos + 3) - 0xdc00);
                 m_pos += 6;
             }
-            appendUtf8(value, code);
+            if (value)
+                appendUtf8(*value, code);
         }
         return fail(QStringLiteral("the string at byte %1 is not closed"));
     }
