@@ -240,6 +240,15 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
         << error.toStdString();
     ASSERT_EQ(paired.Cameras.size(), 1u);
     EXPECT_EQ(paired.Cameras[0].Name, QStringLiteral("Gate \U0001F600"));
+
+    // What saving writes opens again: a NUL in a name is dropped.
+    PlanProject withNul = sampleProject();
+    ASSERT_FALSE(withNul.Cameras.empty());
+    withNul.Cameras[0].Name = QStringLiteral("Ga") + QChar(u'\0') + QStringLiteral("te");
+    PlanProject back;
+    ASSERT_TRUE(ProjectFromJson(ProjectToJson(withNul), QStringLiteral("nul.json"), back, &error))
+        << error.toStdString();
+    EXPECT_EQ(back.Cameras[0].Name, QStringLiteral("Gate"));
 }
 
 // What is no file at all is refused at once with what it is: opening a
