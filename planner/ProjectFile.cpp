@@ -255,6 +255,10 @@ private:
             }
             const char e = m_pos + 1 < m_text.size() ? m_text[++m_pos] : '\0';
             if (e != 'u') {
+                // A parser may take any character after a backslash, a NUL
+                // or half a UTF-8 sequence among them; JSON has these only.
+                if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos || e == '\0')
+                    return fail(QStringLiteral("the string at byte %1 holds an escape that JSON does not have"));
                 if (value)
                     *value += e == 'n' ? '\n' :
                         e == 't'       ? '\t' :

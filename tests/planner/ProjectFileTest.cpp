@@ -138,7 +138,7 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
     const auto plan = [&](const QByteArray& cameraText, const QByteArray& top = "\"version\": 1") {
         return "{\"format\": \"focimo-plan\", " + top + ", \"cameras\": [" + cameraText + "]}";
     };
-    const auto withCamera = [&](const char* from, const char* to) {
+    const auto withCamera = [&](const char* from, const QByteArray& to) {
         QByteArray c = camera;
         const qsizetype at = c.indexOf(from);
         EXPECT_GE(at, 0) << from;
@@ -209,6 +209,8 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
          "is damaged or no camera plan: the string at byte 62 holds a NUL character"},
         {"a lone high surrogate", withCamera("\"Gate\"", "\"Ga\\ud800te\""),
          "is damaged or no camera plan: the string at byte 62 holds a lone surrogate"},
+        {"an escaped NUL byte", withCamera("\"Gate\"", QByteArray("\"Ga\\\0te\"", 8)),
+         "is damaged or no camera plan: the string at byte 62 holds an escape that JSON does not have"},
         {"a lone low surrogate", withCamera("\"Gate\"", "\"Ga\\udc00\\ud800\""),
          "is damaged or no camera plan: the string at byte 62 holds a lone surrogate"},
     };
