@@ -124,9 +124,11 @@ bool takesValue(const QString& option)
     return withValue.contains(option);
 }
 
+// Messages quote names and contents of files (a plan's texts, say): their
+// control characters are shown, never sent to the terminal.
 void printError(const QString& text)
 {
-    std::fprintf(stderr, "focimo: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "focimo: %s\n", textescape::EscapeControls(text).toLocal8Bit().constData());
 }
 
 // The results replace the output file whole, or not at all.
@@ -157,7 +159,7 @@ int runBatchStreams(const CommandLine& command)
     QString why;
     const int in = fromStdin ? STDIN_FILENO : shell::OpenRegularFileOrStream(command.input, &why);
     if (in < 0) {
-        printError(QStringLiteral("cannot read %1: %2").arg(textescape::EscapeControls(command.input), why));
+        printError(QStringLiteral("cannot read %1: %2").arg(command.input, why));
         return 1;
     }
     const ByteSource source = [in](char* buffer, std::size_t size, std::string& error) -> std::int64_t {
@@ -176,8 +178,7 @@ int runBatchStreams(const CommandLine& command)
     if (!toStdout) {
         QString target;
         if (!shell::PrepareReplacement(command.output, target, &why) || !file.emplace(target).Open()) {
-            printError(QStringLiteral("cannot write %1: %2")
-                           .arg(textescape::EscapeControls(command.output), file ? file->ErrorString() : why));
+            printError(QStringLiteral("cannot write %1: %2").arg(command.output, file ? file->ErrorString() : why));
             if (!fromStdin)
                 ::close(in);
             return 1;
@@ -202,8 +203,7 @@ int runBatchStreams(const CommandLine& command)
     } else if (summary.unusable || summary.stopped) {
         return 1; // the old file stays
     } else if (!written || !file->Commit()) {
-        printError(
-            QStringLiteral("cannot write %1: %2").arg(textescape::EscapeControls(command.output), file->ErrorString()));
+        printError(QStringLiteral("cannot write %1: %2").arg(command.output, file->ErrorString()));
         return 1;
     }
     return summary.unusable || summary.stopped || summary.failed > 0 ? 1 : 0;
