@@ -7,7 +7,10 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <string>
+#include <string_view>
 
 namespace {
 
@@ -99,6 +102,37 @@ void BM_Batch100kRowsWithGeometry(benchmark::State& state)
 BENCHMARK(BM_Batch100kRowsWithGeometry)->Unit(benchmark::kMillisecond);
 
 BENCHMARK(BM_Batch100kRows)
+    ->ArgName("commas_semicolons_utf16")
+    ->Arg(Commas)
+    ->Arg(Semicolons)
+    ->Arg(Utf16Tabs)
+    ->Unit(benchmark::kMillisecond);
+
+// The same lists as the program reads them: a row at a time from a stream
+// (here memory, in the pieces a pipe gives), within the limits, the output
+// handed on in pieces. Beside BM_Batch100kRows, what streaming costs.
+void BM_Batch100kRowsStreamed(benchmark::State& state)
+{
+    const std::string input = cameraList(100000, Kind(state.range(0)));
+    for (auto _ : state) {
+        std::size_t at = 0;
+        const lens::ByteSource source = [&](char* buffer, std::size_t size, std::string&) {
+            const std::size_t n = std::min(size, input.size() - at);
+            std::copy_n(input.data() + at, n, buffer);
+            at += n;
+            return std::int64_t(n);
+        };
+        std::size_t written = 0;
+        const auto summary = lens::RunBatch(
+            source, [&](std::string_view piece) { written += piece.size(); }, "bench.csv", [](const std::string&) {});
+        if (summary.failed != 0 || summary.rows != 100000 || summary.stopped)
+            state.SkipWithError("rows failed");
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(100000.0 * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Batch100kRowsStreamed)
     ->ArgName("commas_semicolons_utf16")
     ->Arg(Commas)
     ->Arg(Semicolons)

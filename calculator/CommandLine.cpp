@@ -7,16 +7,22 @@
 #include "planner/ProjectFile.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/CommandLineTool.h"
+#include "platform/shell/RegularFile.h"
 #include "translation/LanguageSelection.h"
+#include "utilities/EscapeText.h"
 
 #include <QApplication>
 #include <QFile>
 #include <QFileInfo>
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <map>
 #include <optional>
 #include <string>
+
+#include <unistd.h>
 
 namespace lens {
 
@@ -58,7 +64,16 @@ Without options, opens the lens calculator.
                    them also gets vangle, scene_height, slant, tilt, blind,
                    far, detect, observe, recognise and identify; slant, tilt,
                    blind and far are empty in rows without a height.
-  -o <file>        where the results go ("-", the default: standard output).
+                   The list is read a row at a time: a row (a line, or the
+                   lines of a quoted field) may hold 64 KiB, a field 4 KiB
+                   (longer fails its row), the whole list 1 GiB; a longer row
+                   or list stops the reading there, named with its line. A
+                   pipe named as /dev/fd/N (the shell's <(...) gives one) is
+                   read as standard input is; other FIFOs and devices are
+                   refused.
+  -o <file>        where the results go ("-", the default: standard output);
+                   the file is replaced only when the list was read to its
+                   end.
 
   --report <file>  writes the PDF report of a camera plan's project file to
                    the file of -o ("-": standard output), without a window
@@ -113,25 +128,11 @@ bool takesValue(const QString& option)
     return withValue.contains(option);
 }
 
+// Messages quote names and contents of files (a plan's texts, say): their
+// control characters are shown, never sent to the terminal.
 void printError(const QString& text)
 {
-    std::fprintf(stderr, "focimo: %s\n", text.toLocal8Bit().constData());
-}
-
-bool readInput(const QString& name, QByteArray& data)
-{
-    QFile file(name == u"-" ? QString() : name);
-    const bool opened = name == u"-" ? file.open(stdin, QIODevice::ReadOnly) : file.open(QIODevice::ReadOnly);
-    if (!opened) {
-        printError(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-        return false;
-    }
-    data = file.readAll();
-    if (file.error() != QFileDevice::NoError) {
-        printError(QStringLiteral("cannot read %1: %2").arg(name, file.errorString()));
-        return false;
-    }
-    return true;
+    std::fprintf(stderr, "focimo: %s\n", textescape::EscapeControls(text).toLocal8Bit().constData());
 }
 
 // The results replace the output file whole, or not at all.
@@ -148,6 +149,65 @@ bool writeOutput(const QString& name, const std::string& data)
         return false;
     }
     return true;
+}
+
+// The camera list is read and written a row at a time, within the limits
+// of BatchLimits (--help and the README name them). The output file is
+// replaced whole at the end, or not at all: a list that is unusable or
+// stops at a limit leaves it as it was.
+int runBatchStreams(const CommandLine& command)
+{
+    const bool fromStdin = command.input == u"-";
+    QString why;
+    const int in = fromStdin ? STDIN_FILENO : shell::OpenRegularFileOrStream(command.input, &why);
+    if (in < 0) {
+        printError(QStringLiteral("cannot read %1: %2").arg(command.input, why));
+        return 1;
+    }
+    const ByteSource source = [in](char* buffer, std::size_t size, std::string& error) -> std::int64_t {
+        for (;;) {
+            const ssize_t n = ::read(in, buffer, size);
+            if (n >= 0 || errno != EINTR) {
+                if (n < 0)
+                    error = std::strerror(errno);
+                return n;
+            }
+        }
+    };
+    const bool toStdout = command.output == u"-";
+    std::optional<shell::AtomicFile> file;
+    bool written = true;
+    if (!toStdout) {
+        QString target;
+        if (!shell::PrepareReplacement(command.output, target, &why) || !file.emplace(target).Open()) {
+            printError(QStringLiteral("cannot write %1: %2").arg(command.output, file ? file->ErrorString() : why));
+            if (!fromStdin)
+                ::close(in);
+            return 1;
+        }
+    }
+    const auto write = [&](std::string_view piece) {
+        if (!written)
+            return;
+        written = toStdout ? std::fwrite(piece.data(), 1, piece.size(), stdout) == piece.size() :
+                             file->Write(QByteArrayView(piece.data(), qsizetype(piece.size())));
+    };
+    const std::string sourceName = fromStdin ? std::string("<stdin>") : command.input.toStdString();
+    const BatchSummary summary = RunBatch(source, write, sourceName,
+                                          [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
+    if (!fromStdin)
+        ::close(in);
+    if (toStdout) {
+        // Lost results are told once, as by every tool of the package.
+        if (!written || std::fflush(stdout) != 0 || std::ferror(stdout))
+            return shell::FinishStandardOutput("focimo", 1);
+    } else if (summary.unusable || summary.stopped) {
+        return 1; // the old file stays
+    } else if (!written || !file->Commit()) {
+        printError(QStringLiteral("cannot write %1: %2").arg(command.output, file->ErrorString()));
+        return 1;
+    }
+    return summary.unusable || summary.stopped || summary.failed > 0 ? 1 : 0;
 }
 
 enum class CameraOption {
@@ -486,19 +546,7 @@ int RunCommandLine(const CommandLine& command)
         break;
     }
 
-    QByteArray input;
-    if (!readInput(command.input, input))
-        return 1;
-    std::string output;
-    const std::string source = command.input == u"-" ? std::string("<stdin>") : command.input.toStdString();
-    const BatchSummary summary = RunBatch(std::string_view(input.constData(), std::size_t(input.size())), output,
-                                          source,
-                                          [](const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); });
-    if (summary.unusable)
-        return 1;
-    if (!writeOutput(command.output, output))
-        return 1;
-    return summary.failed > 0 ? 1 : 0;
+    return runBatchStreams(command);
 }
 
 int RunReport(const CommandLine& command)

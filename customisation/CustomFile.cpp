@@ -8,6 +8,7 @@
 
 #include "customisation/CustomFileFormat.h"
 #include "customisation/LumCustom.h"
+#include "platform/shell/RegularFile.h"
 #include "utilities/StringCipher.h"
 
 #include <QFile>
@@ -209,8 +210,9 @@ bool TLumCustom::LoadCustomFile(const QString& FileName, bool StringsOnly)
 
     fCustomData.clear();
     bool result = false;
-    QFile file(name);
-    if (file.open(QIODevice::ReadOnly)) {
+    // A FIFO or a device in the file's place is passed over, never waited on.
+    QFile file;
+    if (shell::OpenRegularFile(file, name)) {
         QByteArray bytes = file.readAll();
         if (file.error() == QFileDevice::NoError) {
             result = true;
@@ -279,8 +281,9 @@ bool TLumCustom::ApplyEntry(const TCustomIndex& entry, bool StringsOnly, std::op
         if (!replacement.isEmpty()) {
             const QString path = fAppPath + QStringLiteral("Images/") + replacement;
             if (QFileInfo(path).isFile()) {
+                QFile picture;
                 QImage image;
-                if (!image.load(path, "JPEG"))
+                if (!shell::OpenRegularFile(picture, path) || !image.loadFromData(picture.readAll(), "JPEG"))
                     return false;
                 if (code == cvnCompanyLogo)
                     fImages->BMPCompanyLogo().Picture = image;
@@ -351,9 +354,10 @@ bool TLumCustom::GetData(TCustomVarName Typ, QByteArray* Daten) const
     if (!found)
         return false;
     if (Typ == cvnCameraWait) {
-        QFile wait(fAppPath + QStringLiteral("Images/VideoWait.jpg"));
-        if (wait.exists()) {
-            if (!wait.open(QIODevice::ReadOnly))
+        const QString waitPath = fAppPath + QStringLiteral("Images/VideoWait.jpg");
+        if (QFileInfo::exists(waitPath)) {
+            QFile wait;
+            if (!shell::OpenRegularFile(wait, waitPath))
                 return false;
             *Daten = wait.readAll();
             return wait.error() == QFileDevice::NoError;

@@ -1,6 +1,7 @@
 #include "customisation/CustomFileFormat.h"
 
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/RegularFile.h"
 #include "utilities/Folders.h"
 #include "utilities/StringCipher.h"
 
@@ -189,9 +190,11 @@ std::optional<QByteArray> BuildFromDescription(const QString& description, const
         }
         case TCustomEntryKind::ckPicture:
         case TCustomEntryKind::ckData: {
-            QFile file(base.filePath(value));
-            if (!file.open(QIODevice::ReadOnly))
-                return fail(lineNo, QStringLiteral("cannot read %1: %2").arg(file.fileName(), file.errorString()));
+            const QString path = base.filePath(value);
+            QFile file;
+            QString why;
+            if (!shell::OpenRegularFile(file, path, &why))
+                return fail(lineNo, QStringLiteral("cannot read %1: %2").arg(path, why));
             const QByteArray data = file.readAll();
             if (kind == TCustomEntryKind::ckPicture) {
                 // The program takes the logo as a bitmap file, all other pictures as JPEG.

@@ -2,9 +2,11 @@
 
 #include "filedialog/FileMask.h"
 #include "filedialog/LumFileDialogForm.h"
+#include "platform/shell/RegularFile.h"
 #include "utilities/Processes.h"
 
 #include <QApplication>
+#include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QGridLayout>
@@ -50,11 +52,18 @@ void addPreview(QFileDialog& dialog)
     preview->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
     grid->addWidget(preview, 0, grid->columnCount(), grid->rowCount(), 1);
     QObject::connect(&dialog, &QFileDialog::currentChanged, preview, [preview](const QString& path) {
-        QImageReader reader(path);
+        // Opened as a regular file or not at all: a FIFO the user merely
+        // points at would otherwise hang the dialog.
+        QFile file;
+        if (!shell::OpenRegularFile(file, path)) {
+            preview->setPixmap(QPixmap());
+            return;
+        }
+        QImageReader reader(&file);
         const QSize size = reader.size();
         if (size.isValid())
             reader.setScaledSize(size.scaled(preview->size() - QSize(8, 8), Qt::KeepAspectRatio));
-        const QImage image = QFileInfo(path).isFile() ? reader.read() : QImage();
+        const QImage image = reader.read();
         preview->setPixmap(image.isNull() ? QPixmap() : QPixmap::fromImage(image));
     });
 }

@@ -4,11 +4,13 @@
 #include "lens/Csv.h"
 #include "lens/LensText.h"
 #include "lens/VizaDaziulate.h"
+#include "utilities/EscapeText.h"
 
 #include <algorithm>
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <limits>
 #include <optional>
 #include <vector>
 
@@ -87,7 +89,9 @@ void appendUtf8(std::string& out, char32_t c)
 }
 
 // UTF-16 text (without its byte-order mark) as UTF-8.
-std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std::size_t offset, std::string& why)
+// On damage, *sound says how many bytes before it are whole characters.
+std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std::size_t offset, std::string& why,
+                                     std::size_t* sound = nullptr)
 {
     const auto unit = [&](std::size_t at) -> char32_t {
         const auto a = static_cast<unsigned char>(bytes[at]);
@@ -96,6 +100,8 @@ std::optional<std::string> fromUtf16(std::string_view bytes, bool bigEndian, std
     };
     const auto damaged = [&](std::size_t at, const char* what) {
         why = "the file is UTF-16 text, damaged at byte " + std::to_string(offset + at + 1) + ": " + what;
+        if (sound)
+            *sound = at & ~std::size_t(1);
         return std::nullopt;
     };
     if (bytes.size() % 2 != 0)
@@ -313,6 +319,277 @@ const Dialect& detectDialect(std::string_view text)
 
 namespace {
 
+// The rows of a list as they come from a source, in UTF-8, one at a time:
+// no more than a row and a chunk are held.
+class RowStream {
+public:
+    // convert: whether UTF-16 is converted (the text may be UTF-8 already).
+    RowStream(const ByteSource& source, const BatchLimits& limits, bool convert)
+        : m_source(source)
+        , m_limits(limits)
+        , m_convert(convert)
+    {
+    }
+
+    // Reads the start of the list and finds its encoding; false with why
+    // when it cannot be read as text.
+    bool Start(std::string& why)
+    {
+        while (!m_end && m_text.size() <= m_limits.Row)
+            fill();
+        if (m_encoding == Encoding::Unknown)
+            decideEncoding();
+        if (m_stopped || (m_text.empty() && !m_endWhy.empty())) {
+            why = m_stopped ? m_stopWhy : m_endWhy;
+            return false;
+        }
+        if (m_text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+            m_pos = 3;
+        return true;
+    }
+
+    // The text read so far from the list's start, its byte-order mark
+    // included (csv::Reader skips it): at least its first row, unless that
+    // row is over the limit. Only right after Start.
+    std::string_view Head() const { return m_text; }
+
+    void SetSeparator(char separator) { m_separator = separator; }
+
+    // The next record; false at the end, or when the list ended early
+    // (Stopped).
+    bool Next(csv::Record& record)
+    {
+        if (m_stopped)
+            return false;
+        for (;;) {
+            skipBlankLines();
+            std::size_t end = 0;
+            const bool whole = recordEnd(end);
+            const std::size_t length = (whole ? end : m_text.size()) - m_pos;
+            if (length > m_limits.Row) {
+                stop("the row is longer than " + std::to_string(m_limits.Row)
+                     + " bytes (the limit of a row); nothing from here on is read");
+                return false;
+            }
+            const bool last = !whole && m_end && m_pos < m_text.size();
+            if (whole || (last && m_endWhy.empty())) {
+                if (!whole)
+                    end = m_text.size();
+                csv::Reader reader(std::string_view(m_text).substr(m_pos, end - m_pos), m_separator, m_line);
+                reader.Next(record);
+                m_line = reader.Line();
+                m_pos = end;
+                return true;
+            }
+            if (m_end) {
+                // A row the input's early end cuts short is not read.
+                if (!m_endWhy.empty())
+                    stop(m_endWhy);
+                return false;
+            }
+            fill();
+        }
+    }
+
+    bool Stopped() const { return m_stopped; }
+    std::int64_t StopLine() const { return m_stopLine; }
+    const std::string& StopWhy() const { return m_stopWhy; }
+
+private:
+    static constexpr std::size_t Chunk = 64 * 1024;
+
+    void stop(const std::string& why)
+    {
+        m_stopped = true;
+        m_stopLine = m_line;
+        m_stopWhy = why;
+    }
+
+    void skipBlankLines()
+    {
+        for (;;) {
+            while (m_pos < m_text.size() && (m_text[m_pos] == '\n' || m_text[m_pos] == '\r')) {
+                m_line += m_text[m_pos] == '\n';
+                ++m_pos;
+            }
+            if (m_pos < m_text.size() || m_end)
+                return;
+            fill();
+        }
+    }
+
+    // Where the record at m_pos ends (after its line end), as csv::Reader
+    // reads it; false when the text read so far holds no whole record.
+    bool recordEnd(std::size_t& end) const
+    {
+        bool quoted = false;
+        bool blank = true; // the field so far holds only blanks
+        const std::size_t size = m_text.size();
+        for (std::size_t i = m_pos; i < size;) {
+            const char c = m_text[i++];
+            if (quoted) {
+                if (c == '"') {
+                    if (i == size && !m_end)
+                        return false; // a doubled quote, or the closing one?
+                    if (i < size && m_text[i] == '"')
+                        ++i;
+                    else
+                        quoted = false;
+                }
+                blank = false;
+                continue;
+            }
+            if (c == m_separator) {
+                blank = true;
+            } else if (c == '\n') {
+                end = i;
+                return true;
+            } else if (c == '\r') {
+                if (i == size && !m_end)
+                    return false;
+                if (i < size && m_text[i] == '\n')
+                    ++i;
+                end = i;
+                return true;
+            } else if (c == '"' && blank) {
+                quoted = true;
+            } else if (c != ' ' && c != '\t') {
+                blank = false;
+            }
+        }
+        return false;
+    }
+
+    // Reads another chunk, or sees the end of the input.
+    void fill()
+    {
+        if (m_end)
+            return;
+        // What was read stays only while a row needs it.
+        if (m_pos > 0 && m_pos >= m_text.size() / 2) {
+            m_text.erase(0, m_pos);
+            m_pos = 0;
+        }
+        char chunk[Chunk];
+        std::string why;
+        // One byte beyond the limit tells a list that is over it.
+        const std::uint64_t left = m_limits.Input - std::min(m_limits.Input, m_read) + 1;
+        std::int64_t n = m_source(chunk, std::size_t(std::min<std::uint64_t>(Chunk, left)), why);
+        if (n < 0) {
+            n = 0;
+            m_endWhy = "cannot be read: " + why;
+        }
+        m_read += std::uint64_t(n);
+        if (m_read > m_limits.Input) {
+            n -= std::int64_t(m_read - m_limits.Input);
+            m_endWhy = "the list is longer than " + std::to_string(m_limits.Input)
+                + " bytes (the limit of the input); nothing from here on is read";
+        }
+        if (n == 0 || !m_endWhy.empty())
+            m_end = true;
+        m_raw.append(chunk, std::size_t(n));
+        if (m_encoding == Encoding::Unknown) {
+            if (m_raw.size() < 4 && !m_end)
+                return;
+            decideEncoding();
+        }
+        convert();
+    }
+
+    // As asUtf8 tells UTF-16 from UTF-8, from the first bytes.
+    void decideEncoding()
+    {
+        using namespace std::literals;
+        const std::string_view head = m_raw;
+        m_encoding = Encoding::Utf8;
+        if (!m_convert)
+            return;
+        if (head.substr(0, 4) == "\xFF\xFE\0\0"sv || head.substr(0, 4) == "\0\0\xFE\xFF"sv) {
+            m_endWhy = "the file is UTF-32 text, which is not read: save it as CSV in UTF-8, or as Unicode text";
+            m_end = true;
+            m_raw.clear();
+            return;
+        }
+        if (head.substr(0, 2) == "\xFF\xFE"sv || head.substr(0, 2) == "\xFE\xFF"sv) {
+            m_encoding = Encoding::Utf16;
+            m_bigEndian = head[0] == '\xFE';
+            m_raw.erase(0, 2);
+            m_rawOffset = 2;
+        } else if (head.size() >= 2 && (head[0] == 0) != (head[1] == 0)) {
+            m_encoding = Encoding::Utf16;
+            m_bigEndian = head[0] == 0;
+        }
+    }
+
+    // Moves what is read to the text, converting UTF-16 as it comes.
+    void convert()
+    {
+        if (m_encoding != Encoding::Utf16) {
+            m_text += m_raw;
+            m_raw.clear();
+            return;
+        }
+        // Whole characters only, until the end: an even count, not ending in
+        // a character's first half.
+        std::size_t take = m_raw.size();
+        if (!m_end) {
+            take &= ~std::size_t(1);
+            if (take >= 2) {
+                const auto a = static_cast<unsigned char>(m_raw[take - 2]);
+                const auto b = static_cast<unsigned char>(m_raw[take - 1]);
+                const unsigned unit = m_bigEndian ? unsigned(a << 8 | b) : unsigned(b << 8 | a);
+                if (unit >= 0xD800 && unit <= 0xDBFF)
+                    take -= 2;
+            }
+        }
+        std::string why;
+        std::size_t sound = 0;
+        const std::optional<std::string> utf8 = fromUtf16(std::string_view(m_raw).substr(0, take), m_bigEndian,
+                                                          m_rawOffset, why, &sound);
+        if (!utf8) {
+            // The rows before the damage are read; the reading stops there.
+            std::string ignored;
+            if (const auto before = fromUtf16(std::string_view(m_raw).substr(0, sound), m_bigEndian, 0, ignored))
+                m_text += *before;
+            m_endWhy = why;
+            m_end = true;
+            m_raw.clear();
+            return;
+        }
+        m_text += *utf8;
+        m_rawOffset += take;
+        m_raw.erase(0, take);
+    }
+
+    enum class Encoding {
+        Unknown,
+        Utf8,
+        Utf16
+    };
+
+    const ByteSource& m_source;
+    BatchLimits m_limits;
+    bool m_convert;
+    Encoding m_encoding = Encoding::Unknown;
+    bool m_bigEndian = false;
+    std::string m_raw; // bytes not yet converted
+    std::size_t m_rawOffset = 0; // of m_raw in the input, for messages
+    std::string m_text; // UTF-8
+    std::size_t m_pos = 0;
+    std::int64_t m_line = 1;
+    char m_separator = ',';
+    std::uint64_t m_read = 0;
+    bool m_end = false;
+    std::string m_endWhy; // why the input ended early
+    bool m_stopped = false;
+    std::int64_t m_stopLine = 0;
+    std::string m_stopWhy;
+};
+
+} // namespace
+
+namespace {
+
 // What the reading of a list tells its user about the header.
 struct ListHeader {
     const std::vector<std::string>* fields;
@@ -333,34 +610,49 @@ const char* lineEndOf(std::string_view text)
 // Reads the list; header is told once the header is usable, camera gets
 // each row that reads and evaluates without a problem and may still refuse
 // it (its answer not empty).
-BatchSummary readList(std::string_view input, const std::string& sourceName,
+BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::string& sourceName,
                       const std::function<void(const std::string&)>& error,
                       const std::function<void(const ListHeader&)>& onHeader,
                       const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
 {
     BatchSummary summary;
+    // Messages quote the input: its control characters are shown, never
+    // sent to the terminal.
     auto report = [&](std::int64_t line, const std::string& text) {
-        error(sourceName + ':' + std::to_string(line) + ": " + text);
+        error(textescape::EscapeControls(sourceName + ':' + std::to_string(line) + ": " + text));
     };
     std::string why;
-    std::string_view content = input;
-    std::string converted;
-    if (!asUtf8(content, converted, why)) {
-        error(sourceName + ": " + why);
+    if (!rows.Start(why)) {
+        error(textescape::EscapeControls(sourceName + ": " + why));
         summary.unusable = true;
         return summary;
     }
-    const Dialect& dialect = detectDialect(content);
+    const Dialect& dialect = detectDialect(rows.Head());
+    const char* lineEnd = lineEndOf(rows.Head());
     summary.separator = dialect.separator;
-    csv::Reader reader(content, dialect.separator);
+    rows.SetSeparator(dialect.separator);
     csv::Record header;
-    if (!reader.Next(header)) {
-        report(1, "the file is empty: a header row naming the columns is needed");
+    if (!rows.Next(header)) {
+        if (rows.Stopped())
+            report(rows.StopLine(), rows.StopWhy());
+        else
+            report(1, "the file is empty: a header row naming the columns is needed");
         summary.unusable = true;
         return summary;
     }
     if (!header.error.empty()) {
         report(header.line, header.error);
+        summary.unusable = true;
+        return summary;
+    }
+    const auto longField = [&](const std::vector<std::string>& fields) {
+        const auto at = std::find_if(fields.begin(), fields.end(),
+                                     [&](const std::string& f) { return f.size() > limits.Field; });
+        return at == fields.end() ? -1 : int(at - fields.begin());
+    };
+    const std::string fieldLimit = " is longer than " + std::to_string(limits.Field) + " bytes (the limit of a field)";
+    if (const int column = longField(header.fields); column >= 0) {
+        report(header.line, "column " + std::to_string(column + 1) + fieldLimit);
         summary.unusable = true;
         return summary;
     }
@@ -428,10 +720,10 @@ BatchSummary readList(std::string_view input, const std::string& sourceName,
     needs(SensorHeightColumn, SensorWidthColumn);
     if (summary.unusable)
         return summary;
-    onHeader(ListHeader{&header.fields, &dialect, geometry, lineEndOf(content)});
+    onHeader(ListHeader{&header.fields, &dialect, geometry, lineEnd});
 
     csv::Record row;
-    while (reader.Next(row)) {
+    while (rows.Next(row)) {
         ++summary.rows;
         const auto columnName = [&](int column) {
             return "column " + std::to_string(column + 1) + " (" + std::string(Trimmed(header.fields[column])) + ")";
@@ -445,6 +737,10 @@ BatchSummary readList(std::string_view input, const std::string& sourceName,
         };
         if (!row.error.empty()) {
             fail(-1, row.error);
+            continue;
+        }
+        if (const int column = longField(row.fields); column >= 0) {
+            fail(-1, "column " + std::to_string(column + 1) + fieldLimit);
             continue;
         }
         if (row.fields.size() != header.fields.size()) {
@@ -619,7 +915,39 @@ BatchSummary readList(std::string_view input, const std::string& sourceName,
         if (const std::string refused = onCamera(listed, dialect); !refused.empty())
             fail(-1, refused);
     }
+    if (rows.Stopped()) {
+        report(rows.StopLine(), rows.StopWhy());
+        summary.stopped = true;
+    }
     return summary;
+}
+
+// A list whose text is whole in memory: converted from UTF-16 whole first,
+// so that damage anywhere refuses it before anything is computed; no limits.
+BatchSummary readListText(std::string_view input, const std::string& sourceName,
+                          const std::function<void(const std::string&)>& error,
+                          const std::function<void(const ListHeader&)>& onHeader,
+                          const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
+{
+    std::string why;
+    std::string_view content = input;
+    std::string converted;
+    if (!asUtf8(content, converted, why)) {
+        error(textescape::EscapeControls(sourceName + ": " + why));
+        BatchSummary summary;
+        summary.unusable = true;
+        return summary;
+    }
+    const ByteSource source = [&content](char* buffer, std::size_t size, std::string&) {
+        const std::size_t n = std::min(size, content.size());
+        std::copy_n(content.data(), n, buffer);
+        content.remove_prefix(n);
+        return std::int64_t(n);
+    };
+    constexpr BatchLimits unlimited{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max(),
+                                    std::numeric_limits<std::uint64_t>::max() - 1};
+    RowStream rows(source, unlimited, false);
+    return readList(rows, unlimited, sourceName, error, onHeader, onCamera);
 }
 
 } // namespace
@@ -629,13 +957,19 @@ BatchSummary ReadCameraList(std::string_view input, const std::string& sourceNam
                             const std::function<void(const std::vector<std::string>& header)>& header,
                             const std::function<std::string(const ListedCamera&)>& camera)
 {
-    return readList(
+    return readListText(
         input, sourceName, error, [&](const ListHeader& h) { header(*h.fields); },
         [&](const ListedCamera& listed, const Dialect&) { return camera(listed); });
 }
 
-BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,
-                      const std::function<void(const std::string&)>& error)
+namespace {
+
+// Computes the list that read reads into output; flush, when given, takes
+// what is written so far whenever a row is done.
+BatchSummary runBatch(
+    std::string& output, const std::function<void()>& flush,
+    const std::function<BatchSummary(const std::function<void(const ListHeader&)>&,
+                                     const std::function<std::string(const ListedCamera&, const Dialect&)>&)>& read)
 {
     bool geometry = false;
     const char* lineEnd = "\n";
@@ -722,8 +1056,49 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
         }
         return {};
     };
-    BatchSummary summary = readList(input, sourceName, error, writeHeader, writeRow);
+    const auto writeRowAndFlush = [&](const ListedCamera& listed, const Dialect& dialect) {
+        std::string refused = writeRow(listed, dialect);
+        if (flush)
+            flush();
+        return refused;
+    };
+    BatchSummary summary = read(writeHeader, writeRowAndFlush);
+    if (flush)
+        flush();
     summary.zooms = zooms;
+    return summary;
+}
+
+} // namespace
+
+BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,
+                      const std::function<void(const std::string&)>& error)
+{
+    return runBatch(output, {}, [&](const auto& onHeader, const auto& onCamera) {
+        return readListText(input, sourceName, error, onHeader, onCamera);
+    });
+}
+
+BatchSummary RunBatch(const ByteSource& input, const std::function<void(std::string_view)>& output,
+                      const std::string& sourceName, const std::function<void(const std::string&)>& error,
+                      const BatchLimits& limits)
+{
+    std::string pending;
+    // Written in pieces of some size: a write for each row would cost more
+    // than the row.
+    const auto flush = [&](bool always) {
+        if (!pending.empty() && (always || pending.size() >= 64 * 1024)) {
+            output(pending);
+            pending.clear();
+        }
+    };
+    const BatchSummary summary = runBatch(
+        pending, [&] { flush(false); },
+        [&](const auto& onHeader, const auto& onCamera) {
+            RowStream rows(input, limits, true);
+            return readList(rows, limits, sourceName, error, onHeader, onCamera);
+        });
+    flush(true);
     return summary;
 }
 

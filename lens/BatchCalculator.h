@@ -60,14 +60,39 @@ struct BatchSummary {
     std::int64_t rows = 0; // camera rows read
     std::int64_t failed = 0; // of those, rows with an error (left out)
     bool unusable = false; // no usable header: nothing was computed
+    bool stopped = false; // a limit or a reading error ended the list early
     char separator = ','; // the input's, which the output keeps
     std::int64_t zooms = 0; // computed rows with a zoom lens, written twice (RunBatch)
 };
+
+// What a list read as a stream may hold. A row longer than Row bytes (a
+// line, or the lines of a quoted field that spans them) and an input longer
+// than Input bytes stop the reading with an error naming the line; the rows
+// before are computed. A field longer than Field bytes fails its row.
+struct BatchLimits {
+    std::size_t Row = 64 * 1024;
+    std::size_t Field = 4 * 1024;
+    std::uint64_t Input = std::uint64_t(1) << 30;
+};
+
+// Reads at most size bytes into buffer: how many, 0 at the end, -1 when
+// reading failed (the reason in why).
+using ByteSource = std::function<std::int64_t(char* buffer, std::size_t size, std::string& why)>;
+
+// Computes a list read from input as RunBatch below does, a row at a time:
+// memory stays the same whatever the list's length. Each piece of the
+// output goes to output as it is made. UTF-16 is converted as it comes, so
+// damage in it stops the reading where it is found.
+BatchSummary RunBatch(const ByteSource& input, const std::function<void(std::string_view)>& output,
+                      const std::string& sourceName, const std::function<void(const std::string&)>& error,
+                      const BatchLimits& limits = {});
 
 // Computes every row of input (the text of a CSV file) into output, whose
 // lines end as the input's header line does (CR LF or LF). Each
 // problem is reported through error as one line, naming the line and, where
 // there is one, the column: "<source>:<line>: column <n> (<name>): ...".
+// Control characters of the input that a message quotes are escaped (\x1b).
+// The text is whole in memory already: no limits.
 BatchSummary RunBatch(std::string_view input, std::string& output, const std::string& sourceName,
                       const std::function<void(const std::string&)>& error);
 

@@ -10,6 +10,13 @@ Reader::Reader(std::string_view text, char separator) : m_text(text), m_separato
         m_pos = 3;
 }
 
+Reader::Reader(std::string_view text, char separator, std::int64_t firstLine)
+    : m_text(text)
+    , m_separator(separator)
+    , m_line(firstLine)
+{
+}
+
 bool Reader::Next(Record& record)
 {
     record.fields.clear();

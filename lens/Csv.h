@@ -24,8 +24,13 @@ struct Record {
 class Reader {
 public:
     explicit Reader(std::string_view text, char separator = ',');
+    // Text from within a larger one: its first line is firstLine, and a
+    // byte-order mark at its start is data.
+    Reader(std::string_view text, char separator, std::int64_t firstLine);
     // The next record; false at the end of the text.
     bool Next(Record& record);
+    // The line the reader has come to.
+    std::int64_t Line() const { return m_line; }
 
 private:
     std::string_view m_text;

@@ -4,6 +4,7 @@
 #include "lens/Csv.h"
 #include "lens/LensText.h"
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/RegularFile.h"
 
 #include <QFile>
 #include <QFileInfo>
@@ -108,17 +109,11 @@ bool ReadCameraListFile(const QString& path, CameraListImport& result, const QSt
             *error = why;
         return false;
     };
-    const QFileInfo info(path);
-    if (info.isDir())
-        return fail(QStringLiteral("%1 is a folder, not a camera list").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return fail(info.exists() ? QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()) :
-                                    QStringLiteral("%1 does not exist").arg(path));
-    }
-    const QByteArray bytes = file.read(MaxCameraListBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return fail(QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    // A FIFO, a device or a folder is refused at once, never waited on.
+    QByteArray bytes;
+    QString why;
+    if (!shell::ReadRegularFile(path, MaxCameraListBytes, bytes, &why))
+        return fail(shell::NamedReason(path, why));
     if (bytes.size() > MaxCameraListBytes)
         return fail(QStringLiteral("%1 is too big for a camera list (at most %2 MB)")
                         .arg(path)

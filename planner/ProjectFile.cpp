@@ -2,9 +2,9 @@
 
 #include "lens/LensText.h"
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/RegularFile.h"
+#include "utilities/EscapeText.h"
 
-#include <QFile>
-#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -13,6 +13,11 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
+#include <deque>
+#include <string>
+#include <string_view>
+#include <unordered_set>
+#include <vector>
 
 namespace planner {
 
@@ -35,6 +40,9 @@ void appendString(QByteArray& out, const QString& text)
         if (c == '"' || c == '\\') {
             out += '\\';
             out += c;
+        } else if (u == 0) {
+            // A plan file may hold no NUL (reading refuses it): dropped.
+            continue;
         } else if (u < 0x20) {
             static const char hex[] = "0123456789abcdef";
             out += "\\u00";
@@ -139,6 +147,179 @@ void appendCamera(QByteArray& out, const PlanCamera& camera)
 }
 
 // --- Reading -------------------------------------------------------------
+
+// What JSON allows and a plan file does not: a member twice in one object
+// (a parser keeps one of them, silently: a file with "cameras" twice would
+// open with the cameras of one), a NUL character or a lone surrogate in a
+// string (neither survives as the text it was). The text has already
+// parsed as JSON. Empty when there is none of them; otherwise what, with
+// the byte (from 1) where it starts.
+class StrictCheck {
+public:
+    explicit StrictCheck(QByteArrayView text) : m_text(text) { }
+
+    QString Problem()
+    {
+        // Each open object: where its keys start in m_keys.
+        std::vector<Frame> frames;
+        bool expectKey = false;
+        for (m_pos = 0; m_pos < m_text.size(); ++m_pos) {
+            const char c = m_text[m_pos];
+            if (c == '{') {
+                frames.push_back({m_keys.size(), true, {}});
+                expectKey = true;
+            } else if (c == '[') {
+                frames.push_back({m_keys.size(), false, {}});
+                expectKey = false;
+            } else if (c == '}' || c == ']') {
+                if (!frames.empty()) {
+                    m_keys.resize(frames.back().firstKey);
+                    frames.pop_back();
+                }
+                expectKey = false;
+            } else if (c == ',') {
+                expectKey = !frames.empty() && frames.back().object;
+            } else if (c == '"') {
+                const qsizetype start = m_pos;
+                // Only keys are kept: values are checked as they pass.
+                std::string key;
+                if (!readString(expectKey ? &key : nullptr))
+                    return m_problem.arg(start + 1);
+                if (expectKey) {
+                    if (isDuplicate(frames.back(), key))
+                        return QStringLiteral("the member \"%1\" is given twice in one object (byte %2)")
+                            .arg(textescape::EscapeControls(QString::fromUtf8(key)))
+                            .arg(start + 1);
+                    expectKey = false;
+                }
+            }
+        }
+        return QString();
+    }
+
+private:
+    struct Frame {
+        std::size_t firstKey;
+        bool object;
+        // For objects with many members, a set beside the list.
+        std::unordered_set<std::string_view> index;
+    };
+
+    bool isDuplicate(Frame& frame, const std::string& key)
+    {
+        // Keys live in a deque: their views stay valid while it grows.
+        constexpr std::size_t Linear = 16;
+        const std::size_t count = m_keys.size() - frame.firstKey;
+        if (count < Linear) {
+            for (std::size_t i = frame.firstKey; i < m_keys.size(); ++i)
+                if (m_keys[i] == key)
+                    return true;
+            m_keys.push_back(key);
+            return false;
+        }
+        if (frame.index.empty())
+            for (std::size_t i = frame.firstKey; i < m_keys.size(); ++i)
+                frame.index.insert(m_keys[i]);
+        if (frame.index.contains(key))
+            return true;
+        m_keys.push_back(key);
+        frame.index.insert(m_keys.back());
+        return false;
+    }
+
+    unsigned hex4(qsizetype at) const
+    {
+        unsigned v = 0;
+        for (qsizetype i = at; i < at + 4 && i < m_text.size(); ++i) {
+            const char h = m_text[i];
+            v = v * 16 + unsigned(h <= '9' ? h - '0' : (h | 0x20) - 'a' + 10);
+        }
+        return v;
+    }
+
+    // Reads the string at m_pos (its opening quote) into *value (when
+    // given), as UTF-8, and leaves m_pos on its closing quote.
+    bool readString(std::string* value)
+    {
+        for (++m_pos; m_pos < m_text.size(); ++m_pos) {
+            const auto c = static_cast<unsigned char>(m_text[m_pos]);
+            if (c == '"')
+                return true;
+            if (c == 0)
+                return fail(QStringLiteral("the string at byte %1 holds a NUL character"));
+            if (c == 0xed && m_pos + 1 < m_text.size()
+                && (static_cast<unsigned char>(m_text[m_pos + 1]) & 0xe0) == 0xa0)
+                return fail(QStringLiteral("the string at byte %1 holds a lone surrogate"));
+            if (c != '\\') {
+                if (value)
+                    *value += char(c);
+                continue;
+            }
+            const char e = m_pos + 1 < m_text.size() ? m_text[++m_pos] : '\0';
+            if (e != 'u') {
+                // A parser may take any character after a backslash, a NUL
+                // or half a UTF-8 sequence among them; JSON has these only.
+                if (std::string_view("\"\\/bfnrt").find(e) == std::string_view::npos || e == '\0')
+                    return fail(QStringLiteral("the string at byte %1 holds an escape that JSON does not have"));
+                if (value)
+                    *value += e == 'n' ? '\n' :
+                        e == 't'       ? '\t' :
+                        e == 'r'       ? '\r' :
+                        e == 'b'       ? '\b' :
+                        e == 'f'       ? '\f' :
+                                         e;
+                continue;
+            }
+            char32_t code = hex4(m_pos + 1);
+            m_pos += 4;
+            if (code == 0)
+                return fail(QStringLiteral("the string at byte %1 holds a NUL character"));
+            if (code >= 0xdc00 && code <= 0xdfff)
+                return fail(QStringLiteral("the string at byte %1 holds a lone surrogate"));
+            if (code >= 0xd800 && code <= 0xdbff) {
+                const bool paired = m_pos + 6 < m_text.size() && m_text[m_pos + 1] == '\\' && m_text[m_pos + 2] == 'u'
+                    && hex4(m_pos + 3) >= 0xdc00 && hex4(m_pos + 3) <= 0xdfff;
+                if (!paired)
+                    return fail(QStringLiteral("the string at byte %1 holds a lone surrogate"));
+                code = 0x10000 + ((code - 0xd800) << 10) + (hex4(m_pos + 3) - 0xdc00);
+                m_pos += 6;
+            }
+            if (value)
+                appendUtf8(*value, code);
+        }
+        return fail(QStringLiteral("the string at byte %1 is not closed"));
+    }
+
+    static void appendUtf8(std::string& out, char32_t code)
+    {
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xc0 | (code >> 6));
+            out += char(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            out += char(0xe0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        } else {
+            out += char(0xf0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3f));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        }
+    }
+
+    bool fail(const QString& problem)
+    {
+        m_problem = problem;
+        return false;
+    }
+
+    QByteArrayView m_text;
+    qsizetype m_pos = 0;
+    std::deque<std::string> m_keys;
+    QString m_problem;
+};
 
 // What went wrong where: the reader stops at the first thing wrong.
 struct Failure {
@@ -407,6 +588,8 @@ bool ProjectFromJson(QByteArrayView bytes, const QString& fileName, PlanProject&
     }
     if (!document.isObject())
         return failed(error, QStringLiteral("%1 is no camera plan: it holds no JSON object").arg(fileName));
+    if (const QString problem = StrictCheck(bytes).Problem(); !problem.isEmpty())
+        return failed(error, QStringLiteral("%1 is damaged or no camera plan: %2").arg(fileName, problem));
     PlanProject read;
     try {
         readProject(document.object(), read);
@@ -419,19 +602,11 @@ bool ProjectFromJson(QByteArrayView bytes, const QString& fileName, PlanProject&
 
 bool ReadProjectFile(const QString& path, PlanProject& project, QString* error)
 {
-    const QFileInfo info(path);
-    if (info.isDir())
-        return failed(error, QStringLiteral("%1 is a folder, not a camera plan").arg(path));
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly)) {
-        return failed(error,
-                      info.exists() ? QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()) :
-                                      QStringLiteral("%1 does not exist").arg(path));
-    }
-    // A file may grow while it is read: never more than the limit and one.
-    const QByteArray bytes = file.read(MaxProjectFileBytes + 1);
-    if (file.error() != QFileDevice::NoError)
-        return failed(error, QStringLiteral("%1 cannot be read: %2").arg(path, file.errorString()));
+    // A FIFO, a device or a folder is refused at once, never waited on.
+    QByteArray bytes;
+    QString why;
+    if (!shell::ReadRegularFile(path, MaxProjectFileBytes, bytes, &why))
+        return failed(error, shell::NamedReason(path, why));
     return ProjectFromJson(bytes, path, project, error);
 }
 

@@ -1,6 +1,7 @@
 #include "translation/LanguageFile.h"
 
 #include "platform/shell/AtomicFile.h"
+#include "platform/shell/RegularFile.h"
 #include "translation/SaveLock.h"
 #include "utilities/AnsiCodePage.h"
 #include "utilities/UnitSearch.h"
@@ -174,10 +175,11 @@ namespace {
 // The whole file; false with a message naming shown.
 bool readBytes(const QString& fileName, const QString& shown, QByteArray& bytes, QString* error)
 {
-    QFile file(fileName);
-    if (!file.open(QIODevice::ReadOnly)) {
+    QFile file;
+    QString why;
+    if (!shell::OpenRegularFile(file, fileName, &why)) {
         if (error)
-            *error = QStringLiteral("Cannot open \"%1\": %2").arg(shown, file.errorString());
+            *error = QStringLiteral("Cannot open \"%1\": %2").arg(shown, why);
         return false;
     }
     bytes = file.readAll();
@@ -240,14 +242,6 @@ bool writeTarget(const QString& fileName, QString& target, QString* error)
     return true;
 }
 
-bool sameFile(const QByteArray& path, int fd)
-{
-    struct stat byPath { };
-    struct stat byFd { };
-    return ::lstat(path.constData(), &byPath) == 0 && ::fstat(fd, &byFd) == 0 && byPath.st_dev == byFd.st_dev
-        && byPath.st_ino == byFd.st_ino;
-}
-
 // Writes a temporary file beside the target, syncs it, renames it over the
 // target and syncs the folder (shell::AtomicFile). The caller holds the save
 // lock. The temporary is locked from the moment it has its name until it is
@@ -266,20 +260,6 @@ bool replaceFile(const QString& target, const QString& shown, const QByteArray& 
     return false;
 }
 
-// Removes a temporary file whose save is over without a rename: its lock is
-// free, so its writer is gone, and the name still stands for the file that
-// was locked.
-void removeIfAbandoned(const QByteArray& path)
-{
-    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-    if (fd < 0)
-        return;
-    struct stat st { };
-    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(path, fd))
-        ::unlink(path.constData());
-    ::close(fd);
-}
-
 // The temporary files of killed saves of any file in the folder.
 void removeLeftovers(const QString& folder)
 {
@@ -287,7 +267,7 @@ void removeLeftovers(const QString& folder)
     const QStringList names = dir.entryList({u'*' + SavingInfix + u'*'}, QDir::Files | QDir::Hidden | QDir::System);
     for (const QString& name : names) {
         if (IsSaveTemporary(name))
-            removeIfAbandoned(QFile::encodeName(dir.filePath(name)));
+            shell::AtomicFile::RemoveIfAbandoned(QFile::encodeName(dir.filePath(name)));
     }
 }
 

@@ -44,7 +44,8 @@ bool WriteLdbFile(const QString& fileName, const TLdbText& text, QString* error 
 // savers in other processes neither lose nor undo each other's lines. A
 // missing file reads as empty (ANSI) unless mustExist. change returns
 // whether there is anything to write. Temporary files that killed saves of
-// any file left in the folder are removed first. A link is written
+// any file left in the folder are removed first (only this user's, with
+// the program's mark: shell::AtomicFile). A link is written
 // through. False with a message naming fileName when the lock, the read or
 // the write failed; the file is then as it was.
 bool UpdateLdbFile(const QString& fileName, const std::function<bool(TLdbText&)>& change, bool mustExist = false,

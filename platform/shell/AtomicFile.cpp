@@ -10,6 +10,7 @@
 #include <fcntl.h>
 #include <sys/file.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -130,9 +131,17 @@ bool AtomicFile::Open()
     if (m_fd < 0)
         return fail(EEXIST); // a hundred names taken
     m_renamed = false;
+    // Without the mark a leftover of this replacement is never removed: the
+    // safe side, where extended attributes are missing.
+    ::fsetxattr(m_fd, TemporaryMark, "1", 1, 0);
     struct stat old { };
-    if (::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode))
-        ops.SetMode(m_fd, old.st_mode & 07777);
+    m_replacing = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    if (m_replacing) {
+        m_owner = old.st_uid;
+        m_group = old.st_gid;
+        m_mode = old.st_mode & 07777;
+        ops.SetMode(m_fd, m_mode);
+    }
     return true;
 }
 
@@ -160,6 +169,17 @@ bool AtomicFile::Commit()
     if (m_fd < 0)
         return fail(EBADF);
     FileOperations& ops = FileOperations::Current();
+    if (m_replacing) {
+        // As editors do: the owner and group stay where the user may keep
+        // them (root always; others their own groups). Giving a file away
+        // clears its set-id bits, so the rights are set again afterwards.
+        struct stat now { };
+        if (::fstat(m_fd, &now) == 0 && (now.st_uid != m_owner || now.st_gid != m_group)) {
+            if (ops.SetOwner(m_fd, m_owner, m_group) != 0)
+                ops.SetOwner(m_fd, uid_t(-1), m_group);
+            ops.SetMode(m_fd, m_mode);
+        }
+    }
     if (ops.Sync(m_fd) != 0) {
         const int code = errno;
         discard();
@@ -173,6 +193,11 @@ bool AtomicFile::Commit()
         return fail(code);
     }
     m_renamed = true;
+    // The file that took the old one's place is no leftover. Taken off only
+    // now, so that a replacement killed at any moment before leaves a
+    // temporary that the next one removes; the folder's sync below carries
+    // the change in the file system's journal.
+    ::fremovexattr(m_fd, TemporaryMark);
     const int code = syncFolder(m_target);
     // Closing lets go of the lock, after the temporary's name is gone.
     discard();
@@ -205,17 +230,26 @@ void AtomicFile::RemoveAbandoned(const QString& fileName)
     for (const QString& name : names) {
         if (!IsTemporaryOf(fileName, name))
             continue;
-        // Its lock is free, so its writer is gone, and the name still stands
-        // for the file that was locked.
-        const QByteArray path = QFile::encodeName(dir.filePath(name));
-        const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
-        if (fd < 0)
-            continue;
-        struct stat st { };
-        if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(path, fd))
-            FileOperations::Current().Unlink(path);
-        ::close(fd);
+        RemoveIfAbandoned(QFile::encodeName(dir.filePath(name)));
     }
+}
+
+bool AtomicFile::RemoveIfAbandoned(const QByteArray& path)
+{
+    const int fd = ::open(path.constData(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (fd < 0)
+        return false;
+    // This user's regular file with the mark, whose lock is free (so its
+    // writer is gone), and the name still stands for the file that was
+    // locked.
+    bool removed = false;
+    struct stat st { };
+    char mark = 0;
+    if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_uid == ::geteuid()
+        && ::fgetxattr(fd, TemporaryMark, &mark, 1) == 1 && ::flock(fd, LOCK_EX | LOCK_NB) == 0 && sameFile(path, fd))
+        removed = FileOperations::Current().Unlink(path) == 0;
+    ::close(fd);
+    return removed;
 }
 
 namespace {
@@ -233,7 +267,7 @@ bool resolveTarget(const QString& path, QString& target, QString* error)
             return true;
         if (depth == MaxLinks) {
             if (error)
-                *error = systemError(ELOOP);
+                *error = QStringLiteral("it is a symbolic-link loop");
             return false;
         }
         struct stat folder { };
@@ -250,14 +284,13 @@ bool resolveTarget(const QString& path, QString& target, QString* error)
 
 } // namespace
 
-bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
+bool PrepareReplacement(const QString& path, QString& target, QString* error)
 {
     const auto fail = [&](const QString& why) {
         if (error)
             *error = why;
         return false;
     };
-    QString target;
     if (!resolveTarget(path, target, error))
         return false;
     const QByteArray name = QFile::encodeName(target);
@@ -270,13 +303,26 @@ bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
         // As an editor would: a file made read-only stays as it is.
         if (::access(name.constData(), W_OK) != 0)
             return fail(systemError(errno));
+    } else if (errno == ELOOP) {
+        return fail(QStringLiteral("it is a symbolic-link loop"));
     } else if (errno != ENOENT) {
         return fail(systemError(errno));
     }
     AtomicFile::RemoveAbandoned(target);
+    return true;
+}
+
+bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error)
+{
+    QString target;
+    if (!PrepareReplacement(path, target, error))
+        return false;
     AtomicFile file(target);
-    if (!file.Open() || !file.Write(bytes) || !file.Commit())
-        return fail(file.ErrorString());
+    if (!file.Open() || !file.Write(bytes) || !file.Commit()) {
+        if (error)
+            *error = file.ErrorString();
+        return false;
+    }
     return true;
 }
 

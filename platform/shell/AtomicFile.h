@@ -11,8 +11,15 @@
 //
 // The temporary is "<file>.saving-<pid>-<hex>" and carries an flock while
 // its replacement lives, so that a later one can tell the leftover of a
-// killed replacement (free lock) from one that is running. The calls go
-// through FileOperations, which the tests replace.
+// killed replacement (free lock) from one that is running. A name proves
+// nothing, though: in a shared folder anyone can make a file called so. A
+// leftover is removed only when it is a regular file of the user who saves
+// and carries the extended attribute TemporaryMark, which Open sets and
+// Commit takes off after the rename (a file system without extended
+// attributes keeps its leftovers). The new file keeps the owner and group of
+// the one it replaces where the user may give them (root may: saving over
+// another user's plan in a shared folder must not make it root's). The
+// calls go through FileOperations, which the tests replace.
 
 #include <QByteArray>
 #include <QByteArrayView>
@@ -20,7 +27,12 @@
 
 #include <functional>
 
+#include <sys/types.h>
+
 namespace shell {
+
+// The extended attribute that marks a temporary as this program's.
+inline constexpr const char* TemporaryMark = "user.focimo.saving";
 
 class AtomicFile {
 public:
@@ -35,7 +47,8 @@ public:
     // target is a file; a new one gets 0666 less the umask.
     bool Open();
     bool Write(QByteArrayView bytes);
-    // Syncs the temporary, renames it over the target and syncs the folder.
+    // Gives the temporary the replaced file's owner and group, syncs it,
+    // renames it over the target, takes off its mark and syncs the folder.
     // False when any of it failed: before the rename the target is as it
     // was; a failed folder sync is reported too, since the new file may then
     // not outlive a power cut.
@@ -53,8 +66,12 @@ public:
     static bool IsTemporaryOf(const QString& fileName, const QString& entryName);
     // Whether a name is a temporary of any file.
     static bool IsTemporary(const QString& entryName);
-    // Removes the temporaries of fileName whose replacement was killed.
+    // Removes the temporaries of fileName whose replacement was killed: the
+    // regular files of this user with a free lock and the mark.
     static void RemoveAbandoned(const QString& fileName);
+    // Removes the temporary at path if it is such a leftover (whatever file
+    // it was for); true when it did.
+    static bool RemoveIfAbandoned(const QByteArray& path);
 
 private:
     bool fail(int code);
@@ -65,6 +82,11 @@ private:
     int m_fd = -1;
     bool m_renamed = false;
     int m_errno = 0;
+    // The replaced file's owner, group and rights, when there was one.
+    bool m_replacing = false;
+    uid_t m_owner = 0;
+    gid_t m_group = 0;
+    mode_t m_mode = 0;
     std::function<void()> m_beforeRename;
 };
 
@@ -75,5 +97,10 @@ private:
 // of the same file are removed first. False with the system's reason in
 // *error; the caller names the file.
 bool ReplaceFile(const QString& path, QByteArrayView bytes, QString* error = nullptr);
+
+// ReplaceFile's first half, for a caller that writes the new contents in
+// pieces through an AtomicFile of *target: the file a link stands for, the
+// refusals and the removal of leftovers.
+bool PrepareReplacement(const QString& path, QString& target, QString* error = nullptr);
 
 } // namespace shell

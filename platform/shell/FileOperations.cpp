@@ -41,6 +41,11 @@ int FileOperations::SetMode(int fd, mode_t mode)
     return ::fchmod(fd, mode);
 }
 
+int FileOperations::SetOwner(int fd, uid_t owner, gid_t group)
+{
+    return ::fchown(fd, owner, group);
+}
+
 int FileOperations::Close(int fd)
 {
     return ::close(fd);

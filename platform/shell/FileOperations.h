@@ -16,13 +16,14 @@ class FileOperations {
 public:
     virtual ~FileOperations() = default;
 
-    // As open(2), write(2), fsync(2), fchmod(2), close(2), rename(2) and
-    // unlink(2): -1 with errno on failure. Sync on a folder opened with
+    // As open(2), write(2), fsync(2), fchmod(2), fchown(2), close(2),
+    // rename(2) and unlink(2): -1 with errno on failure. Sync on a folder opened with
     // O_DIRECTORY makes its entries (new names, renames) durable.
     virtual int Open(const QByteArray& path, int flags, mode_t mode);
     virtual ssize_t Write(int fd, const char* data, size_t size);
     virtual int Sync(int fd);
     virtual int SetMode(int fd, mode_t mode);
+    virtual int SetOwner(int fd, uid_t owner, gid_t group);
     virtual int Close(int fd);
     virtual int Rename(const QByteArray& from, const QByteArray& to);
     virtual int Unlink(const QByteArray& path);

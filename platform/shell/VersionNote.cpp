@@ -1,5 +1,7 @@
 #include "platform/shell/VersionNote.h"
 
+#include "platform/shell/RegularFile.h"
+
 #include <QFile>
 
 namespace shell {
@@ -134,8 +136,9 @@ std::optional<VersionRecord> ParseVersionNote(const QByteArray& image)
 
 std::optional<VersionRecord> ReadVersionNote(const QString& path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly))
+    // A FIFO or a device named here never blocks or feeds the parser.
+    QFile file;
+    if (!OpenRegularFile(file, path))
         return std::nullopt;
     return ParseVersionNote([&file](std::uint64_t offset, std::uint64_t length) -> std::optional<QByteArray> {
         const std::uint64_t size = std::uint64_t(file.size());

@@ -20,8 +20,17 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <csignal>
+#include <cstdio>
 #include <string>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
 
 namespace {
 
@@ -220,6 +229,118 @@ TEST_F(ProgramWithoutDisplay, BatchFromFilesAndStandardStreams)
     start({"--batch", dir.filePath("missing.csv")});
     EXPECT_EQ(program.exitCode(), 1);
     EXPECT_TRUE(program.readAllStandardError().contains("cannot read"));
+}
+
+// What is no camera list, and inputs without end: each gets its answer at
+// once (the watchdog of waitForFinished is generous and times nothing),
+// and standard input from /dev/zero stops at the row limit with the line.
+TEST_F(ProgramWithoutDisplay, BatchRefusesWhatIsNoListAndStopsAtItsLimits)
+{
+    const QString fifo = dir.filePath("cameras.csv");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const struct {
+        QString input;
+        const char* message;
+    } refused[] = {
+        {fifo, "it is a FIFO (named pipe), not a file"},
+        {QStringLiteral("/dev/zero"), "it is a device, not a file"},
+        {dir.path(), "it is a folder, not a file"},
+    };
+    for (const auto& c : refused) {
+        start({"--batch", c.input});
+        EXPECT_EQ(program.exitCode(), 1);
+        EXPECT_EQ(program.readAllStandardError(),
+                  QStringLiteral("focimo: cannot read %1: %2\n").arg(c.input, QLatin1String(c.message)).toLocal8Bit());
+    }
+
+    const QString out = dir.filePath("results.csv");
+    QFile old(out);
+    ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+    old.write("old results");
+    old.close();
+    program.setStandardInputFile(QStringLiteral("/dev/zero"));
+    start({"--batch", "-", "-o", out});
+    program.setStandardInputFile(QString());
+    EXPECT_EQ(program.exitCode(), 1);
+    EXPECT_EQ(program.readAllStandardError(),
+              "<stdin>:1: the row is longer than 65536 bytes (the limit of a row); nothing from here on is read\n");
+    ASSERT_TRUE(old.open(QIODevice::ReadOnly));
+    EXPECT_EQ(old.readAll(), "old results") << "a list that stopped does not replace the results";
+}
+
+// A pipe the shell names as /dev/fd/N is read as standard input is, and a
+// message quoting the input shows its control characters instead of
+// sending them to the terminal.
+TEST_F(ProgramWithoutDisplay, BatchReadsPipesAndEscapesWhatItQuotes)
+{
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("FOCIMO", QStringLiteral(FOCIMO_PROGRAM));
+    env.insert("QT_QPA_PLATFORM", "offscreen");
+    shell.setProcessEnvironment(env);
+    // printf makes the ESC and BEL of the list.
+    shell.start("bash",
+                {"-c",
+                 "\"$FOCIMO\" --batch <(printf 'chip,resolution,focal,distance\\n"
+                 "1/3,1920x1080,9.8,10\\n1/3,19\\033]0;owned\\a,9.8,10\\n')"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    EXPECT_TRUE(shell.readAllStandardOutput().startsWith("chip,resolution,focal,distance,focal,"));
+    const QByteArray error = shell.readAllStandardError();
+    EXPECT_TRUE(error.contains(":3: column 2 (resolution): unknown resolution \"19\\x1b]0;owned\\x07\""))
+        << error.toStdString();
+    EXPECT_FALSE(error.contains('\x1b'));
+    EXPECT_FALSE(error.contains('\x07'));
+}
+
+// A list of a million rows through a pipe: the program's memory stays flat
+// (its peak, as the kernel counted it, is a correctness bound, not a
+// timing). The rows are made as they are written.
+TEST(BatchMemory, AMillionRowsThroughAPipeStayUnder50MB)
+{
+    int toChild[2];
+    ASSERT_EQ(::pipe(toChild), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::dup2(toChild[0], STDIN_FILENO);
+        ::close(toChild[0]);
+        ::close(toChild[1]);
+        const int null = ::open("/dev/null", O_WRONLY);
+        ::dup2(null, STDOUT_FILENO);
+        ::execl(FOCIMO_PROGRAM, FOCIMO_PROGRAM, "--batch", "-", static_cast<char*>(nullptr));
+        ::_exit(127);
+    }
+    ::close(toChild[0]);
+    // A program that stops reading makes write fail, not this test die.
+    const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
+    std::string rows = "chip,resolution,focal,distance,height\n";
+    bool written = true;
+    for (int i = 0; i < 1000000 && written; ++i) {
+        rows += "1/3,1920x1080,";
+        rows += std::to_string(4 + i % 20);
+        rows += ",10,";
+        rows += std::to_string(i % 7);
+        rows += '\n';
+        if (rows.size() > 60000 || i == 999999) {
+            for (std::size_t at = 0; at < rows.size() && written;) {
+                const ssize_t n = ::write(toChild[1], rows.data() + at, rows.size() - at);
+                written = n > 0 || (n < 0 && errno == EINTR);
+                at += n > 0 ? std::size_t(n) : 0;
+            }
+            rows.clear();
+        }
+    }
+    ::close(toChild[1]);
+    std::signal(SIGPIPE, oldPipeHandler);
+    int status = 0;
+    struct rusage usage { };
+    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    EXPECT_TRUE(written) << "the program stopped reading";
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0);
+    EXPECT_LT(usage.ru_maxrss, 50 * 1024) << "peak resident size in KiB";
+    std::printf("peak resident size of the batch: %ld KiB\n", usage.ru_maxrss);
 }
 
 // One camera on the command line: the options into the camera, and the

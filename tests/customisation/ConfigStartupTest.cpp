@@ -1,6 +1,7 @@
 #include "customisation/ConfigStartup.h"
 #include "customisation/CustomFileFormat.h"
 #include "customisation/LumCustom.h"
+#include "platform/shell/AtomicFile.h"
 #include "tests/customisation/CustomTestSupport.h"
 #include "tests/support/TestSupport.h"
 #include "utilities/ConfigConstants.h"
@@ -11,6 +12,8 @@
 #include <QProcess>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/xattr.h>
 #include <tuple>
 
 namespace {
@@ -264,6 +267,8 @@ TEST_F(ConfigConstants, ToolReplacesItsOutputAsEveryReplacementDoes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    // As the replacement that was killed marked it.
+    ASSERT_EQ(::setxattr(QFile::encodeName(leftover).constData(), shell::TemporaryMark, "1", 1, 0), 0);
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner));
     QProcess tool;
     tool.start(QStringLiteral(MAKECUSTOMFILE_PATH),

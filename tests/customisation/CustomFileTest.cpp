@@ -6,6 +6,7 @@
 #include <functional>
 #include <gtest/gtest.h>
 #include <limits>
+#include <sys/stat.h>
 #include <unistd.h>
 
 using customfile::TCustomFileWriter;
@@ -81,6 +82,18 @@ TEST_F(CustomFile, MissingFileLeavesDefaultsAndResetsMaxCameras)
     EXPECT_FALSE(custom.LoadCustomFile(folder.File("nothing.dat"), false));
     EXPECT_EQ(custom.fMaxCameras, 32);
     EXPECT_EQ(Snapshot(custom), defaults);
+}
+
+// A FIFO or a device in the file's place is passed over at once, as a
+// missing file is: never waited on, never read without end.
+TEST_F(CustomFile, WhatIsNoFileLeavesDefaultsAtOnce)
+{
+    const QString fifo = folder.File("fifo.dat");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const QString& name : {fifo, QStringLiteral("/dev/zero")}) {
+        EXPECT_FALSE(custom.LoadCustomFile(name, false)) << name.toStdString();
+        EXPECT_EQ(Snapshot(custom), defaults);
+    }
 }
 
 TEST_F(CustomFile, CountOnlyFileIsValidAndChangesNothing)

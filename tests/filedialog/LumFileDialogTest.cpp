@@ -16,6 +16,7 @@
 #include <QFileDialog>
 #include <QFileSystemModel>
 #include <QHeaderView>
+#include <QImage>
 #include <QLabel>
 #include <QLocale>
 #include <QScreen>
@@ -25,6 +26,7 @@
 #include <QWheelEvent>
 #include <gtest/gtest.h>
 #include <memory>
+#include <sys/stat.h>
 
 using testsupport::ChooseItem;
 using testsupport::QtHashCounter;
@@ -602,7 +604,20 @@ TEST_F(FileDialogTest, TheDesktopDialogGetsTheSettingsAndReturnsTheChoice)
     WhenModalShown([&](QWidget* window) {
         auto* d = qobject_cast<QFileDialog*>(window);
         ASSERT_NE(d, nullptr);
-        EXPECT_NE(d->findChild<QLabel*>(QStringLiteral("preview")), nullptr);
+        auto* preview = d->findChild<QLabel*>(QStringLiteral("preview"));
+        ASSERT_NE(preview, nullptr);
+        // A picture is previewed; a FIFO pointed at is passed over at once,
+        // never opened to wait for a writer.
+        const QString picture = path("picture.png");
+        QImage image(40, 30, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        ASSERT_TRUE(image.save(picture));
+        const QString fifo = path("fifo.png");
+        ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+        emit d->currentChanged(picture);
+        EXPECT_FALSE(preview->pixmap().isNull());
+        emit d->currentChanged(fifo);
+        EXPECT_TRUE(preview->pixmap().isNull());
         EXPECT_EQ(d->size(), QSize(840, 600));
         const QRect screen = QGuiApplication::primaryScreen()->geometry();
         EXPECT_EQ(d->pos(), QPoint(screen.left() + screen.width() / 2 - 425, screen.top() + screen.height() / 2 - 320));

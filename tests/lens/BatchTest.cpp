@@ -7,6 +7,7 @@
 #include <QString>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -524,6 +525,142 @@ TEST(Batch, UnicodeTextFromSpreadsheetsIsRead)
         EXPECT_TRUE(r.rows.empty()) << c.error;
         EXPECT_EQ(r.errors, std::vector<std::string>{c.error});
     }
+}
+
+// The list as a stream handed over in pieces of the given size.
+BatchRun streamed(const std::string& input, std::size_t piece, const lens::BatchLimits& limits = {})
+{
+    BatchRun r;
+    std::size_t at = 0;
+    const lens::ByteSource source = [&](char* buffer, std::size_t size, std::string&) {
+        const std::size_t n = std::min({size, piece, input.size() - at});
+        std::copy_n(input.data() + at, n, buffer);
+        at += n;
+        return std::int64_t(n);
+    };
+    std::string out;
+    r.summary = lens::RunBatch(
+        source, [&](std::string_view text) { out += text; }, "cams.csv",
+        [&](const std::string& e) { r.errors.push_back(e); }, limits);
+    csv::Reader reader(out);
+    csv::Record rec;
+    while (reader.Next(rec))
+        r.rows.push_back(rec.fields);
+    return r;
+}
+
+// Read a row at a time from pieces of any size (a quote, a CR LF or a
+// character split between two), a list gives what its whole text gives.
+TEST(BatchStream, PiecesOfAnySizeGiveWhatTheWholeTextGives)
+{
+    const std::string unicode = "chip\tresolution\tdistance\twidth\tname\r\n1/3\xE2\x80\xB3\t1920x1080\t10\t5\t"
+                                "T\xC3\xBCr \xF0\x9F\x9A\xAA\r\n";
+    const std::string inputs[] = {
+        "chip,resolution,distance,width,name\n1/3,1920x1080,10,5,\"Gate \"\"A\"\",\r\nnorth\"\r\n\r\n\n"
+        "1/9,1920x1080,10,5,x\r\n  \"1/3\",1920x1080,12,6,\"\"\n1/3,1920x1080,10,5",
+        "\xEF\xBB\xBF"
+        "chip;resolution;focal;distance\r\n1/3;1920x1080;2,8-12;10\r1/3;1920x1080;4;10,5\r",
+        "chip,resolution,focal,distance\n1/3,1920x1080,4,10\n1/3,\"unclosed,4,10\n1/3,1920x1080,4,10\n",
+        "chip,resolution,focal,distance\n1/3,19\x1b[2Jx,4,10\n",
+        "",
+        "\n\n",
+        unicode,
+        utf16(unicode, false, true),
+        utf16(unicode, true, false),
+    };
+    for (const std::string& input : inputs) {
+        const BatchRun whole = batch(input);
+        for (const std::size_t piece :
+             {std::size_t(1), std::size_t(2), std::size_t(3), std::size_t(7), std::size_t(1) << 20}) {
+            SCOPED_TRACE(::testing::Message() << "piece " << piece << ": " << input);
+            const BatchRun r = streamed(input, piece);
+            EXPECT_EQ(r.rows, whole.rows);
+            EXPECT_EQ(r.errors, whole.errors);
+            EXPECT_EQ(r.summary.rows, whole.summary.rows);
+            EXPECT_EQ(r.summary.failed, whole.summary.failed);
+            EXPECT_EQ(r.summary.unusable, whole.summary.unusable);
+            EXPECT_FALSE(r.summary.stopped);
+        }
+    }
+    // Messages show control characters of the input escaped.
+    EXPECT_EQ(batch(inputs[3]).errors,
+              std::vector<std::string>{"cams.csv:2: column 2 (resolution): unknown resolution \"19\\x1b[2Jx\": write "
+                                       "pixels across x down, such as 1920x1080"});
+}
+
+// A row, a field or the whole input over its limit: the row with a long
+// field fails alone; a long row or input stops the reading there, named
+// with its line, after the rows before it were computed.
+TEST(BatchStream, EachLimitIsKeptAndNamedWithItsLine)
+{
+    const std::string header = "chip,resolution,focal,distance,name\n"; // 36 bytes
+    const std::string row = "1/3,1920x1080,4,10,ab\n"; // 22 bytes
+    constexpr std::uint64_t exact = 36 + 3 * 22; // the header and three rows
+    const struct {
+        const char* what;
+        std::string input;
+        std::uint64_t inputLimit;
+        std::int64_t computed;
+        bool stopped;
+        std::vector<std::string> errors;
+    } cases[] = {
+        {"within", header + row + row + row, exact, 3, false, {}},
+        {"a long field",
+         header + row + "1/3,1920x1080,4,10,abcdefghijk\n" + row,
+         1000,
+         2,
+         false,
+         {"cams.csv:3: column 5 is longer than 10 bytes (the limit of a field)"}},
+        {"a long row",
+         header + row + "1/3,1920x1080,4,10,\"ab\n" + std::string(30, 'x') + "\"\n" + row,
+         1000,
+         1,
+         true,
+         {"cams.csv:3: the row is longer than 40 bytes (the limit of a row); nothing from here on is read"}},
+        {"a long header",
+         std::string(41, 'c') + "\n" + row,
+         1000,
+         0,
+         false,
+         {"cams.csv:1: the row is longer than 40 bytes (the limit of a row); nothing from here on is read"}},
+        {"a long input, at a row's end",
+         header + row + row + row + row,
+         exact,
+         3,
+         true,
+         {"cams.csv:5: the list is longer than 102 bytes (the limit of the input); nothing from here on is read"}},
+        {"a long input, within a row",
+         header + row + row + "1/3,1920x1080,4,10,abcd\n",
+         exact,
+         2,
+         true,
+         {"cams.csv:4: the list is longer than 102 bytes (the limit of the input); nothing from here on is read"}},
+    };
+    for (const auto& c : cases) {
+        for (const std::size_t piece : {std::size_t(1), std::size_t(5), std::size_t(1) << 20}) {
+            SCOPED_TRACE(::testing::Message() << c.what << ", piece " << piece);
+            const BatchRun r = streamed(c.input, piece, lens::BatchLimits{40, 10, c.inputLimit});
+            EXPECT_EQ(r.errors, c.errors);
+            EXPECT_EQ(std::int64_t(r.rows.size()) - (r.rows.empty() ? 0 : 1), c.computed);
+            EXPECT_EQ(r.summary.stopped, c.stopped);
+        }
+    }
+}
+
+// Damaged UTF-16 in a stream stops the reading where it is found.
+TEST(BatchStream, DamagedUnicodeTextStopsWhereItIsFound)
+{
+    std::string rows = "chip,resolution,focal,distance\n";
+    for (int i = 0; i < 5000; ++i)
+        rows += "1/3,1920x1080,4,10\n";
+    std::string input = utf16(rows, false, true) + std::string("\x00\xDC", 2);
+    const BatchRun r = streamed(input, 1000);
+    EXPECT_TRUE(r.summary.stopped);
+    EXPECT_GT(r.rows.size(), 1000u) << "the rows before the damage are computed";
+    ASSERT_EQ(r.errors.size(), 1u);
+    EXPECT_EQ(r.errors[0],
+              "cams.csv:5002: the file is UTF-16 text, damaged at byte " + std::to_string(input.size() - 1)
+                  + ": a character's second half without its first");
 }
 
 } // namespace

@@ -219,7 +219,9 @@ TEST(CsvPlan, FilesAreReadWithinALimitAndWrittenWhole)
     ASSERT_TRUE(ReadCameraListFile(path, read, {}, &error));
     EXPECT_EQ(read.Cameras.size(), 6u);
     EXPECT_FALSE(ReadCameraListFile(dir.path(), read, {}, &error));
-    EXPECT_EQ(error, dir.path() + " is a folder, not a camera list");
+    EXPECT_EQ(error, dir.path() + " is a folder, not a file");
+    EXPECT_FALSE(ReadCameraListFile(QStringLiteral("/dev/zero"), read, {}, &error));
+    EXPECT_EQ(error, "/dev/zero is a device, not a file");
     EXPECT_FALSE(WriteCsvFile(dir.path(), "x", &error));
     EXPECT_TRUE(error.startsWith(dir.path() + " could not be saved: ")) << error.toStdString();
 }

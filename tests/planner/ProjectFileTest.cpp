@@ -17,7 +17,9 @@
 #include <gtest/gtest.h>
 
 #include <csignal>
+#include <future>
 #include <random>
+#include <sys/stat.h>
 #include <thread>
 
 namespace {
@@ -136,7 +138,7 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
     const auto plan = [&](const QByteArray& cameraText, const QByteArray& top = "\"version\": 1") {
         return "{\"format\": \"focimo-plan\", " + top + ", \"cameras\": [" + cameraText + "]}";
     };
-    const auto withCamera = [&](const char* from, const char* to) {
+    const auto withCamera = [&](const char* from, const QByteArray& to) {
         QByteArray c = camera;
         const qsizetype at = c.indexOf(from);
         EXPECT_GE(at, 0) << from;
@@ -194,6 +196,23 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
          "is damaged or no camera plan: too deeply nested document at byte 1076"},
         {"too big", plan(camera, "\"version\": 1, \"pad\": \"" + QByteArray(33 * 1024 * 1024, 'x') + "\""),
          "is too big for a camera plan: it holds more than 32 MB"},
+        // JSON that a parser takes and a plan may not hold: a parser keeps one
+        // member of two silently, and these strings would not read back as
+        // they were.
+        {"cameras twice",
+         "{\"format\": \"focimo-plan\", \"version\": 1, \"cameras\": [" + camera + "], \"cameras\": []}",
+         "is damaged or no camera plan: the member \"cameras\" is given twice in one object (byte 208)"},
+        {"a member twice, once escaped",
+         withCamera("\"distance_m\": 10", "\"distance_m\": 10, \"distanc\\u0065_m\": 12"),
+         "is damaged or no camera plan: the member \"distance_m\" is given twice in one object (byte 206)"},
+        {"a NUL", withCamera("\"Gate\"", "\"Ga\\u0000te\""),
+         "is damaged or no camera plan: the string at byte 62 holds a NUL character"},
+        {"a lone high surrogate", withCamera("\"Gate\"", "\"Ga\\ud800te\""),
+         "is damaged or no camera plan: the string at byte 62 holds a lone surrogate"},
+        {"an escaped NUL byte", withCamera("\"Gate\"", QByteArray("\"Ga\\\0te\"", 8)),
+         "is damaged or no camera plan: the string at byte 62 holds an escape that JSON does not have"},
+        {"a lone low surrogate", withCamera("\"Gate\"", "\"Ga\\udc00\\ud800\""),
+         "is damaged or no camera plan: the string at byte 62 holds a lone surrogate"},
     };
     QTemporaryDir dir;
     const QString good = dir.filePath(QStringLiteral("good.json"));
@@ -214,13 +233,63 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
         EXPECT_TRUE(document.IsModified()) << c.what;
         EXPECT_EQ(document.UndoStack()->count(), 1) << c.what;
     }
-    // What is no file at all.
-    PlanDocument document;
+    // A surrogate pair and members of the same name in different objects
+    // are fine.
+    PlanProject paired;
     QString error;
-    EXPECT_FALSE(document.Open(dir.path(), &error));
-    EXPECT_EQ(error, dir.path() + QStringLiteral(" is a folder, not a camera plan"));
-    EXPECT_FALSE(document.Open(dir.filePath(QStringLiteral("none.json")), &error));
-    EXPECT_EQ(error, dir.filePath(QStringLiteral("none.json")) + QStringLiteral(" does not exist"));
+    ASSERT_TRUE(
+        ProjectFromJson(withCamera("\"Gate\"", "\"Gate \\ud83d\\ude00\""), QStringLiteral("pair.json"), paired, &error))
+        << error.toStdString();
+    ASSERT_EQ(paired.Cameras.size(), 1u);
+    EXPECT_EQ(paired.Cameras[0].Name, QStringLiteral("Gate \U0001F600"));
+
+    // What saving writes opens again: a NUL in a name is dropped.
+    PlanProject withNul = sampleProject();
+    ASSERT_FALSE(withNul.Cameras.empty());
+    withNul.Cameras[0].Name = QStringLiteral("Ga") + QChar(u'\0') + QStringLiteral("te");
+    PlanProject back;
+    ASSERT_TRUE(ProjectFromJson(ProjectToJson(withNul), QStringLiteral("nul.json"), back, &error))
+        << error.toStdString();
+    EXPECT_EQ(back.Cameras[0].Name, QStringLiteral("Gate"));
+}
+
+// What is no file at all is refused at once with what it is: opening a
+// FIFO does not wait for a writer, /dev/zero is not read for ever.
+TEST(ProjectFile, WhatIsNoFileIsRefusedAtOnceWithWhatItIs)
+{
+    QTemporaryDir dir;
+    const QString fifo = dir.filePath(QStringLiteral("fifo.focimo-plan.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    const QString loop = dir.filePath(QStringLiteral("loop.json"));
+    ASSERT_TRUE(QFile::link(loop, loop));
+    const struct {
+        QString path;
+        const char* message; // after "<path> "
+    } cases[] = {
+        {dir.path(), "is a folder, not a file"},
+        {dir.filePath(QStringLiteral("none.json")), "does not exist"},
+        {fifo, "is a FIFO (named pipe), not a file"},
+        {QStringLiteral("/dev/zero"), "is a device, not a file"},
+        {loop, "is a symbolic-link loop"},
+    };
+    for (const auto& c : cases) {
+        // In a thread of its own, with a watchdog that times nothing: an
+        // open that blocks fails the test instead of hanging it.
+        auto opened = std::async(std::launch::async, [&] {
+            PlanProject project;
+            QString error;
+            const bool ok = ReadProjectFile(c.path, project, &error);
+            return std::make_pair(ok, error);
+        });
+        if (opened.wait_for(std::chrono::seconds(30)) != std::future_status::ready) {
+            ADD_FAILURE() << c.path.toStdString() << " was not refused";
+            QFile writer(c.path); // ends a blocked open of the FIFO
+            (void)writer.open(QIODevice::WriteOnly);
+        }
+        const auto [ok, error] = opened.get();
+        EXPECT_FALSE(ok);
+        EXPECT_EQ(error.toStdString(), (c.path + u' ').toStdString() + c.message);
+    }
 }
 
 TEST(ProjectFile, ASaveThatFailsSaysSoAndThePlanStaysModified)

@@ -703,6 +703,19 @@ TEST(ReportCommandMultiProcess, WritesTheReportOfAProjectOrNamesTheFileItCannotR
         EXPECT_TRUE(out.isEmpty());
         EXPECT_FALSE(QFile::exists(pdf)) << "nothing is written";
     }
+    // A message quoting the plan shows its control characters escaped,
+    // never sends them to the terminal.
+    QFile escaping(dir.filePath(QStringLiteral("escape.focimo-plan.json")));
+    ASSERT_TRUE(escaping.open(QIODevice::WriteOnly));
+    escaping.write(R"({"format": "focimo-plan", "version": 1, "cameras": [{"name": "G\u001b]0;owned\u0007"}]})");
+    escaping.close();
+    EXPECT_EQ(
+        focimo({QStringLiteral("--report"), escaping.fileName(), QStringLiteral("-o"), pdf}, "en_US.UTF-8", &out, &err),
+        2);
+    EXPECT_TRUE(err.contains("\"G\\x1b]0;owned\\x07\"")) << err.toStdString();
+    EXPECT_FALSE(err.contains('\x1b'));
+    EXPECT_FALSE(err.contains('\x07'));
+
     // A PDF that cannot be written: a folder in its place.
     EXPECT_EQ(focimo({QStringLiteral("--report"), file, QStringLiteral("-o"), dir.path()}, "en_US.UTF-8", &out, &err),
               1);

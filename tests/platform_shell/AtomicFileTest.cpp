@@ -20,6 +20,7 @@
 #include <cstdio>
 #include <optional>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -159,10 +160,13 @@ TEST(AtomicFileTest, WhatCannotBeReplacedStaysAsItIs)
         QString reason;
     };
     ASSERT_TRUE(QDir(dir.path()).mkdir("folder"));
+    ASSERT_TRUE(QFile::link(dir.filePath("loop"), dir.filePath("loop")));
     const Case cases[] = {
         {dir.filePath("folder"), "Is a directory"},
         {dir.filePath("missing/file.txt"), "No such file or directory"},
         {dir.filePath("folder") + "/", "Is a directory"},
+        {dir.filePath("loop"), "it is a symbolic-link loop"},
+        {dir.filePath("loop") + "/file.txt", "it is a symbolic-link loop"},
     };
     for (const Case& c : cases) {
         QString error;
@@ -172,6 +176,7 @@ TEST(AtomicFileTest, WhatCannotBeReplacedStaysAsItIs)
     EXPECT_TRUE(QFileInfo(dir.filePath("folder")).isDir());
     EXPECT_TRUE(QDir(dir.filePath("folder")).isEmpty());
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files | QDir::Hidden).size(), 0);
+    EXPECT_TRUE(QFileInfo(dir.filePath("loop")).isSymLink());
 
     // A link another user planted in a shared folder such as /tmp is not
     // followed: it could point at a file of this user's.
@@ -227,6 +232,99 @@ TEST(AtomicFileMultiProcess, KilledReplacementLeavesTheFileAndItsLeftoverGoesNex
     ASSERT_TRUE(shell::ReplaceFile(target, "next", &error)) << error.toStdString();
     EXPECT_EQ(readAll(target), "next");
     EXPECT_TRUE(leftovers(dir.path(), target).isEmpty());
+}
+
+// The user nobody, whose files root replaces in shared folders.
+constexpr uid_t Nobody = 65534;
+
+struct Owner {
+    uid_t uid = 0;
+    gid_t gid = 0;
+    bool operator==(const Owner&) const = default;
+};
+
+Owner ownerOf(const QString& path)
+{
+    struct stat st { };
+    EXPECT_EQ(::lstat(QFile::encodeName(path).constData(), &st), 0) << path.toStdString();
+    return {st.st_uid, st.st_gid};
+}
+
+bool marked(const QString& path)
+{
+    char mark = 0;
+    return ::getxattr(QFile::encodeName(path).constData(), shell::TemporaryMark, &mark, 1) == 1;
+}
+
+// Saving over another user's file in a shared folder keeps its owner,
+// group and rights: it does not become the saver's, which its owner could
+// then neither write nor delete. Only root may give a file away.
+TEST(AtomicFileTest, ReplacingAnotherUsersFileKeepsItsOwner)
+{
+    if (::geteuid() != 0)
+        GTEST_SKIP() << "only root may save over another user's file and keep its owner";
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString target = dir.filePath("e.focimo-plan.json");
+    writeFile(target, "theirs");
+    ASSERT_EQ(::chown(QFile::encodeName(target).constData(), Nobody, Nobody), 0);
+    ASSERT_EQ(::chmod(QFile::encodeName(target).constData(), 0640), 0);
+
+    QString error;
+    ASSERT_TRUE(shell::ReplaceFile(target, "root's change", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(target), "root's change");
+    EXPECT_EQ(ownerOf(target), (Owner{Nobody, Nobody}));
+    EXPECT_EQ(modeOf(target), mode_t(0640));
+    EXPECT_FALSE(marked(target)) << "the saved file carries no temporary's mark";
+
+    // A file of root's own stays root's.
+    const QString own = dir.filePath("own.json");
+    writeFile(own, "mine");
+    ASSERT_TRUE(shell::ReplaceFile(own, "still mine", &error)) << error.toStdString();
+    EXPECT_EQ(ownerOf(own), (Owner{0, ownerOf(dir.path()).gid}));
+}
+
+// A leftover is removed because it is one, never because of its name: it
+// must be a regular file of the user who saves, carry the program's mark
+// and have a free lock. Root saving in a shared folder leaves nobody's
+// files alone, whatever they are called.
+TEST(AtomicFileTest, OnlyThisUsersMarkedLeftoversAreRemoved)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString target = dir.filePath("e.focimo-plan.json");
+    writeFile(target, "old");
+    const auto plant = [&](const char* tail, bool mark) {
+        const QString path = target + QString::fromLatin1(tail);
+        writeFile(path, "someone's data");
+        if (mark) {
+            EXPECT_EQ(::setxattr(QFile::encodeName(path).constData(), shell::TemporaryMark, "1", 1, 0), 0);
+        }
+        return path;
+    };
+    const QString ownMarked = plant(".saving-1-abc", true);
+    const QString ownUnmarked = plant(".saving-2-abc", false);
+    const QString othersMarked = plant(".saving-3-abc", true);
+    const QString othersUnmarked = plant(".saving-4-abc", false);
+    const bool root = ::geteuid() == 0;
+    if (root) {
+        ASSERT_EQ(::chown(QFile::encodeName(othersMarked).constData(), Nobody, Nobody), 0);
+        ASSERT_EQ(::chown(QFile::encodeName(othersUnmarked).constData(), Nobody, Nobody), 0);
+    }
+    const QString fifo = target + QStringLiteral(".saving-5-abc");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+
+    QString error;
+    ASSERT_TRUE(shell::ReplaceFile(target, "new", &error)) << error.toStdString();
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_FALSE(QFileInfo::exists(ownMarked)) << "a killed save's leftover goes";
+    EXPECT_TRUE(QFileInfo::exists(ownUnmarked)) << "a name alone proves nothing";
+    EXPECT_TRUE(QFileInfo::exists(fifo));
+    if (root) {
+        EXPECT_EQ(readAll(othersMarked), "someone's data") << "another user's file stays, mark or not";
+        EXPECT_EQ(readAll(othersUnmarked), "someone's data");
+    }
+    EXPECT_EQ(leftovers(dir.path(), target).size(), root ? 3 : 2) << "the FIFO is no file, and not counted";
 }
 
 } // namespace

@@ -1,10 +1,14 @@
 // focimo-reg as an administrator runs it: a real process on the same stores.
 #include "platform/registry/RegistryStore.h"
+#include "platform/shell/AtomicFile.h"
 #include "registry/RegistryLock.h"
 #include "tests/support/ChildProcess.h"
 #include "utilities/ConfigConstants.h"
 
 #include <gtest/gtest.h>
+
+#include <sys/stat.h>
+#include <sys/xattr.h>
 
 #include <QCoreApplication>
 #include <QDir>
@@ -317,6 +321,43 @@ TEST_F(RegToolMultiProcessTest, ImportOfNothingItCanReadSaysSo)
     }
 }
 
+// What is no file is refused at once with what it is (the watchdog of
+// regTool is generous and times nothing); a pipe the shell names as
+// /dev/fd/N is read as standard input is; and a message that quotes the
+// text shows its control characters instead of sending them to the
+// terminal.
+TEST_F(RegToolMultiProcessTest, ImportRefusesWhatIsNoFileReadsPipesAndEscapesWhatItQuotes)
+{
+    const QString fifo = dir.filePath("settings.txt");
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    for (const auto& [input, what] : {std::pair{fifo, "it is a FIFO (named pipe), not a file"},
+                                      std::pair{QStringLiteral("/dev/zero"), "it is a device, not a file"},
+                                      std::pair{dir.path(), "it is a folder, not a file"}}) {
+        const ToolRun r = regTool({"import", input});
+        EXPECT_EQ(r.status, 1);
+        EXPECT_EQ(r.err, QStringLiteral("focimo-reg: cannot read %1: %2\n").arg(input, QLatin1String(what)));
+    }
+
+    QProcess shell;
+    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+    env.insert("REG", QCoreApplication::applicationDirPath() + "/focimo-reg");
+    shell.setProcessEnvironment(env);
+    // printf makes the ESC and BEL of the value's name.
+    shell.start("bash",
+                {"-c",
+                 "\"$REG\" import <(printf '\\n[HKEY_CURRENT_USER\\\\Piped]\\nGood=dword:00000002\\n"
+                 "\"A\\033]0;owned\\aB\"=dword:1O\\n')"});
+    ASSERT_TRUE(shell.waitForFinished(60000));
+    EXPECT_EQ(shell.exitCode(), 1);
+    const QByteArray error = shell.readAllStandardError();
+    EXPECT_TRUE(error.contains(":4: unreadable number: value \"\"A\\x1b]0;owned\\x07B\"\"")) << error.toStdString();
+    EXPECT_FALSE(error.contains('\x1b'));
+    EXPECT_FALSE(error.contains('\x07'));
+    auto key = Key::Find(HKEY_CURRENT_USER, "Piped").key;
+    ASSERT_TRUE(key);
+    EXPECT_EQ(key->ReadInteger("Good"), 2);
+}
+
 // The import takes "REGSYNC" as the modules' handlers do: while a module
 // holds it, nothing of the import is written; once it is free, all is.
 TEST_F(RegToolMultiProcessTest, ImportWaitsForTheModulesLock)
@@ -409,6 +450,8 @@ TEST_F(RegToolMultiProcessTest, ExportReplacesTheFileAsEveryReplacementDoes)
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
         f.write("old");
     }
+    // As the replacement that was killed marked it.
+    ASSERT_EQ(::setxattr(QFile::encodeName(leftover).constData(), shell::TemporaryMark, "1", 1, 0), 0);
     ASSERT_TRUE(QFile::setPermissions(file, QFile::ReadOwner | QFile::WriteOwner | QFile::ReadGroup));
     ASSERT_TRUE(QFile::link(file, link));
 

@@ -4,6 +4,7 @@
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 
+#include "platform/shell/AtomicFile.h"
 #include "tests/support/PowerCut.h"
 #include "tests/support/PowerCutFileSystem.h"
 
@@ -11,6 +12,8 @@
 #include <QFile>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
+
+#include <sys/xattr.h>
 
 #include <optional>
 
@@ -59,6 +62,7 @@ TEST(LanguageFilePowerCut, SaveLeavesTheOldFileOrTheNewOneWhole)
             QFile leftover(file + QStringLiteral(".saving-1-%1").arg(random() % 4096, 0, 16));
             ASSERT_TRUE(leftover.open(QIODevice::WriteOnly));
             leftover.write("half a save");
+            ASSERT_EQ(::fsetxattr(leftover.handle(), shell::TemporaryMark, "1", 1, 0), 0);
         }
         const std::optional<QByteArray> old = contents(file);
         QList<TLangRow> rows;

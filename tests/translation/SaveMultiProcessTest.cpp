@@ -3,6 +3,7 @@
 // that outlives the next save in that folder, and nothing but the language
 // file itself is ever made beside it.
 #include "platform/ipc/Namespace.h"
+#include "platform/shell/AtomicFile.h"
 #include "translation/LanguageDatabase.h"
 #include "translation/LanguageFile.h"
 #include "translation/SaveLock.h"
@@ -18,6 +19,7 @@
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/xattr.h>
 #include <unistd.h>
 
 namespace {
@@ -232,6 +234,54 @@ TEST(LdbSaveTest, OnlyTheFilesOwnTemporariesCount)
     EXPECT_TRUE(IsSaveTemporary(QStringLiteral("other.ldb.saving-1-2")));
     for (const char* name : {"other.ldb", ".saving-1-2", "notes.saving-1-zz", "x.saving-"})
         EXPECT_FALSE(IsSaveTemporary(QString::fromLatin1(name))) << name;
+}
+
+// A save in a shared folder removes only what a killed save of this user
+// left: its regular files with the program's mark. Root leaves nobody's
+// files alone, whatever they are called, and a name alone proves nothing.
+// A language file that is no file is refused at once, not waited on.
+TEST(LdbSaveTest, OnlyThisUsersMarkedLeftoversGoAndWhatIsNoFileIsRefused)
+{
+    QTemporaryDir dir;
+    ASSERT_EQ(::chmod(QFile::encodeName(dir.path()).constData(), 01777), 0);
+    const QString file = dir.filePath(QStringLiteral("lang.ldb"));
+    const auto plant = [&](const char* name, bool mark, bool nobodys) {
+        const QString path = dir.filePath(QString::fromLatin1(name));
+        QFile f(path);
+        EXPECT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("someone's data");
+        f.close();
+        if (mark) {
+            EXPECT_EQ(::setxattr(QFile::encodeName(path).constData(), shell::TemporaryMark, "1", 1, 0), 0);
+        }
+        if (nobodys && ::geteuid() == 0) {
+            EXPECT_EQ(::chown(QFile::encodeName(path).constData(), 65534, 65534), 0);
+        }
+        return path;
+    };
+    const QString ownMarked = plant("other.ldb.saving-1-abc", true, false);
+    const QString ownUnmarked = plant("other.ldb.saving-2-abc", false, false);
+    const QString nobodysMarked = plant("e.ldb.saving-3-abc", true, true);
+    QString error;
+    ASSERT_TRUE(UpdateLdbFile(
+        file,
+        [](TLdbText& text) {
+            text.Lines << QStringLiteral("<P>|F|TLabel|L|Text|||1|");
+            return true;
+        },
+        false, &error))
+        << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(ownMarked));
+    EXPECT_TRUE(QFileInfo::exists(ownUnmarked));
+    EXPECT_EQ(QFileInfo::exists(nobodysMarked), ::geteuid() == 0);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.ldb"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    TLdbText text;
+    EXPECT_FALSE(ReadLdbFile(fifo, text, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot open \"%1\": it is a FIFO (named pipe), not a file").arg(fifo));
+    EXPECT_FALSE(ReadLdbFile(QStringLiteral("/dev/zero"), text, &error));
+    EXPECT_EQ(error, QStringLiteral("Cannot open \"/dev/zero\": it is a device, not a file"));
 }
 
 // A link planted where the old lock file lay (another user can do so in a

@@ -7,9 +7,11 @@
 #include "platform/registry/RootKey.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/CommandLineTool.h"
+#include "platform/shell/RegularFile.h"
 #include "registry/ImportReader.h"
 #include "registry/RegistryHandler.h"
 #include "utilities/ConfigConstants.h"
+#include "utilities/EscapeText.h"
 
 #include <QCoreApplication>
 #include <QFile>
@@ -19,6 +21,8 @@
 #include <cstdio>
 #include <optional>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -102,9 +106,11 @@ struct KeyName {
     QString typed; // as given, for messages
 };
 
+// Messages quote names and lines of the input: their control characters
+// are shown, never sent to the terminal.
 void say(const QString& text)
 {
-    std::fprintf(stderr, "focimo-reg: %s\n", text.toLocal8Bit().constData());
+    std::fprintf(stderr, "focimo-reg: %s\n", textescape::EscapeControls(text).toLocal8Bit().constData());
 }
 
 int usage(const QString& why)
@@ -309,10 +315,19 @@ public:
     {
         QFile in;
         const bool fromStdin = file == QLatin1String("-");
-        const bool opened = fromStdin ? in.open(stdin, QIODevice::ReadOnly) :
-                                        (in.setFileName(file), in.open(QIODevice::ReadOnly));
+        // A FIFO or a device is refused at once; a pipe given as /dev/fd/N
+        // is a stream as standard input is. The reader's limits hold for both.
+        QString refusal;
+        bool opened = false;
+        if (fromStdin) {
+            opened = in.open(stdin, QIODevice::ReadOnly);
+        } else if (const int fd = shell::OpenRegularFileOrStream(file, &refusal); fd >= 0) {
+            opened = in.open(fd, QIODevice::ReadOnly, QFileDevice::AutoCloseHandle);
+            if (!opened)
+                ::close(fd);
+        }
         if (!opened) {
-            say(QStringLiteral("cannot read %1: %2").arg(file, in.errorString()));
+            say(QStringLiteral("cannot read %1: %2").arg(file, refusal.isEmpty() ? in.errorString() : refusal));
             return ExitFailed;
         }
         // Written as the format says, but named: a number that could not be

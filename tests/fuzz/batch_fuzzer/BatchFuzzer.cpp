@@ -5,10 +5,13 @@
 #include "lens/BatchCalculator.h"
 #include "lens/Csv.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstdlib>
+#include <limits>
 #include <string>
 #include <string_view>
+#include <vector>
 
 namespace {
 
@@ -18,6 +21,38 @@ void check(bool condition)
         std::abort();
 }
 
+// The list read as a stream in pieces of a size the input chooses gives
+// what its whole text gives; only damaged UTF-16, which the whole text
+// refuses before anything is computed, stops a stream where it is found.
+void checkStream(std::string_view input, const std::string& output, const std::vector<std::string>& errors,
+                 const lens::BatchSummary& summary)
+{
+    const std::size_t piece = input.empty() ? 1 : std::size_t(static_cast<unsigned char>(input.back()) % 13 + 1);
+    std::size_t at = 0;
+    const lens::ByteSource source = [&](char* buffer, std::size_t size, std::string&) {
+        const std::size_t n = std::min({size, piece, input.size() - at});
+        std::copy_n(input.data() + at, n, buffer);
+        at += n;
+        return std::int64_t(n);
+    };
+    std::string streamed;
+    std::vector<std::string> streamErrors;
+    const lens::BatchLimits unlimited{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max(),
+                                      std::numeric_limits<std::uint64_t>::max() - 1};
+    const lens::BatchSummary s = lens::RunBatch(
+        source, [&](std::string_view text) { streamed += text; }, "in.csv",
+        [&](const std::string& line) { streamErrors.push_back(line); }, unlimited);
+    const bool damaged = !errors.empty() && errors[0].find("UTF-16 text, damaged") != std::string::npos;
+    if (damaged) {
+        check(s.unusable || s.stopped);
+        return;
+    }
+    check(!s.stopped);
+    check(streamed == output);
+    check(streamErrors == errors);
+    check(s.rows == summary.rows && s.failed == summary.failed && s.unusable == summary.unusable);
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size)
@@ -25,10 +60,15 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     const std::string_view input(reinterpret_cast<const char*>(data), size);
     std::string output;
     std::int64_t errors = 0;
+    std::vector<std::string> told;
     const lens::BatchSummary summary = lens::RunBatch(input, output, "in.csv", [&](const std::string& line) {
         check(line.rfind("in.csv:", 0) == 0);
+        // Control characters of the input are shown, never passed on.
+        check(std::none_of(line.begin(), line.end(), [](char c) { return (c >= 0 && c < 0x20) || c == 0x7f; }));
+        told.push_back(line);
         ++errors;
     });
+    checkStream(input, output, told, summary);
     check(summary.failed >= 0 && summary.failed <= summary.rows);
     check(errors >= summary.failed);
     if (summary.unusable) {
