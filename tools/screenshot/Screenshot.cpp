@@ -203,14 +203,14 @@ QPixmap translator()
     if (!QTest::qWaitForWindowExposed(form.get()) || !lumTranslator->OpenEditor())
         return QPixmap();
     TLumTranslatorForm* editor = lumTranslator->Transform();
-    // The translator moves over to the calculator and clicks the label.
+    // The translator moves over to the calculator and clicks the label. The
+    // editor picks the first click whichever window is active, and an X
+    // server without a window manager may activate neither: activation is
+    // asked for, not waited on.
     form->activateWindow();
-    if (!QTest::qWaitForWindowActive(form.get()))
-        return QPixmap();
     QTest::mouseClick(form->LabelDistance, Qt::LeftButton, {}, form->LabelDistance->rect().center());
     editor->activateWindow();
-    if (!QTest::qWaitForWindowActive(editor))
-        return QPixmap();
+    editor->NewCaption->setFocus();
     editor->NewCaption->selectAll();
     QTest::keyClick(editor->NewCaption, Qt::Key_Backspace);
     QTest::keyClicks(editor->NewCaption, QStringLiteral("Abstand zum Objekt"));
@@ -271,10 +271,17 @@ std::unique_ptr<TPlannerForm> schoolPlan()
 QPixmap plan()
 {
     std::unique_ptr<TPlannerForm> form = schoolPlan();
-    form->resize(1500, 780);
     form->show();
+    // The window places itself on its first showing (a size of its own, or
+    // the one kept from before): the picture's size is set after that.
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return QPixmap();
+    form->resize(1500, 780);
     form->TableCameras->setFocus();
-    return grabWindow(form.get());
+    QTest::qWait(300);
+    // Drawn by itself: an X server without a window manager may keep the
+    // window's first size on the screen.
+    return form->grab();
 }
 
 // One drawing of the gate camera, as the window's tabs show it.
