@@ -40,69 +40,6 @@ Id resolve(Connection& c, std::int64_t from, const QStringList& parts)
     return id;
 }
 
-// A path from the root, through the cache.
-Id resolveFromRoot(Connection& c, const QStringList& parts)
-{
-    syncCache(c);
-    const QString key = parts.join(u'\\');
-    if (auto it = c.pathIds.find(key); it != c.pathIds.end())
-        return it->second < 0 ? Id{ReadStatus::NotFound} : Id{ReadStatus::Found, it->second};
-    const Id id = resolve(c, RootId, parts);
-    if (id.status != ReadStatus::Failed)
-        c.pathIds.emplace(key, id ? id.id : -1);
-    return id;
-}
-
-ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name)
-{
-    ReadResult<Value> result;
-    syncCache(c);
-    if (auto it = c.values.find(Connection::SlotView{key, name}); it != c.values.end()) {
-        if (it->second) {
-            result.status = ReadStatus::Found;
-            result.value = *it->second;
-        }
-        return result;
-    }
-    Stmt s(c, "SELECT kind, data FROM vals WHERE key=?1 AND fold=?2");
-    if (!s) {
-        result.status = ReadStatus::Failed;
-        result.error = c.error();
-        return result;
-    }
-    s.bind(1, key);
-    s.bind(2, fold(name));
-    const int rc = s.step();
-    if (rc == SQLITE_ROW) {
-        Value v;
-        v.kind = std::uint32_t(sqlite3_column_int64(s.get(), 0));
-        switch (v.kind) {
-        case rkString:
-        case rkExpandString: {
-            // Strings are kept as their 16-bit units, so nothing is lost.
-            const QByteArray raw = s.blob(1);
-            v.text = QString(reinterpret_cast<const QChar*>(raw.constData()), raw.size() / 2);
-            break;
-        }
-        case rkInteger:
-            v.integer = std::int32_t(sqlite3_column_int64(s.get(), 1));
-            break;
-        default:
-            v.bytes = s.blob(1);
-            break;
-        }
-        result.status = ReadStatus::Found;
-        result.value = std::move(v);
-        c.values.emplace(Connection::ValueSlot{key, name}, result.value);
-    } else if (rc == SQLITE_DONE) {
-        c.values.emplace(Connection::ValueSlot{key, name}, std::nullopt);
-    } else {
-        result.status = ReadStatus::Failed;
-        result.error = c.error();
-    }
-    return result;
-}
-
 ReadStatus keyAlive(Connection& c, std::int64_t id)
 {
     Stmt s(c, "SELECT 1 FROM keys WHERE id=?1");

@@ -1,5 +1,7 @@
-// The read cache: its name hash, and the check whether anyone has committed
-// (the WAL index header peek, then the data version).
+// The read cache: the check whether anyone has committed (the WAL index
+// header peek, then the data version), and the reads answered through it.
+// They share one file so that a cached read is compiled as one piece: split
+// apart, the calls between them made it a third slower.
 
 #include "platform/registry/Connection.h"
 
@@ -7,35 +9,6 @@
 #include <cstring>
 
 namespace registry::internal {
-
-// The read cache's hash of a name's 16-bit units, four at a time. Not Qt's
-// qHash: where the processor has AES, Qt hashes strings of fewer than eight
-// units through it, and on some machines that costs over 100 ns a call, more
-// than the rest of a cached read. This costs the same everywhere (it is
-// texthash::HashUnits of the utilities, which lie above the store).
-std::size_t unitsHash(QStringView s, std::uint64_t seed)
-{
-    constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
-    const auto mix = [](std::uint64_t a, std::uint64_t b) {
-        const unsigned __int128 p = static_cast<unsigned __int128>(a ^ b) * Mul;
-        return std::uint64_t(p) ^ std::uint64_t(p >> 64);
-    };
-    std::uint64_t h = mix(seed, std::uint64_t(s.size()));
-    const char16_t* p = s.utf16();
-    qsizetype n = s.size();
-    for (; n >= 4; p += 4, n -= 4) {
-        std::uint64_t chunk;
-        std::memcpy(&chunk, p, sizeof chunk);
-        h = mix(h, chunk);
-    }
-    if (n > 0) {
-        std::uint64_t tail = 0;
-        for (qsizetype i = 0; i < n; ++i)
-            tail |= std::uint64_t(p[i]) << (16 * i);
-        h = mix(h, tail);
-    }
-    return std::size_t(mix(h, Mul));
-}
 
 constexpr std::size_t MaxCached = 4096;
 
@@ -94,6 +67,69 @@ void syncCache(Connection& c)
         if (header)
             c.header = *header;
     }
+}
+
+// A path from the root, through the cache.
+Id resolveFromRoot(Connection& c, const QStringList& parts)
+{
+    syncCache(c);
+    const QString key = parts.join(u'\\');
+    if (auto it = c.pathIds.find(key); it != c.pathIds.end())
+        return it->second < 0 ? Id{ReadStatus::NotFound} : Id{ReadStatus::Found, it->second};
+    const Id id = resolve(c, RootId, parts);
+    if (id.status != ReadStatus::Failed)
+        c.pathIds.emplace(key, id ? id.id : -1);
+    return id;
+}
+
+ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name)
+{
+    ReadResult<Value> result;
+    syncCache(c);
+    if (auto it = c.values.find(Connection::SlotView{key, name}); it != c.values.end()) {
+        if (it->second) {
+            result.status = ReadStatus::Found;
+            result.value = *it->second;
+        }
+        return result;
+    }
+    Stmt s(c, "SELECT kind, data FROM vals WHERE key=?1 AND fold=?2");
+    if (!s) {
+        result.status = ReadStatus::Failed;
+        result.error = c.error();
+        return result;
+    }
+    s.bind(1, key);
+    s.bind(2, fold(name));
+    const int rc = s.step();
+    if (rc == SQLITE_ROW) {
+        Value v;
+        v.kind = std::uint32_t(sqlite3_column_int64(s.get(), 0));
+        switch (v.kind) {
+        case rkString:
+        case rkExpandString: {
+            // Strings are kept as their 16-bit units, so nothing is lost.
+            const QByteArray raw = s.blob(1);
+            v.text = QString(reinterpret_cast<const QChar*>(raw.constData()), raw.size() / 2);
+            break;
+        }
+        case rkInteger:
+            v.integer = std::int32_t(sqlite3_column_int64(s.get(), 1));
+            break;
+        default:
+            v.bytes = s.blob(1);
+            break;
+        }
+        result.status = ReadStatus::Found;
+        result.value = std::move(v);
+        c.values.emplace(Connection::ValueSlot{key, name}, result.value);
+    } else if (rc == SQLITE_DONE) {
+        c.values.emplace(Connection::ValueSlot{key, name}, std::nullopt);
+    } else {
+        result.status = ReadStatus::Failed;
+        result.error = c.error();
+    }
+    return result;
 }
 
 } // namespace registry::internal

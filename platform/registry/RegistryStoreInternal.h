@@ -15,6 +15,7 @@
 #include <array>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -89,10 +90,37 @@ void emptySharedIndex(const QString& path);
 QByteArray nameBytes(QStringView name);
 QString nameFromBytes(const unsigned char* p, qsizetype n);
 
-// ---- The read cache (ReadCache.cpp) -----------------------------------------
+// ---- The read cache (here and ReadCache.cpp) --------------------------------
 
-// The read cache's hash of a name's 16-bit units (why not Qt's: see there).
-std::size_t unitsHash(QStringView s, std::uint64_t seed);
+// The read cache's hash of a name's 16-bit units, four at a time. Not Qt's
+// qHash: where the processor has AES, Qt hashes strings of fewer than eight
+// units through it, and on some machines that costs over 100 ns a call, more
+// than the rest of a cached read. This costs the same everywhere (it is
+// texthash::HashUnits of the utilities, which lie above the store).
+inline std::size_t unitsHash(QStringView s, std::uint64_t seed)
+{
+    constexpr std::uint64_t Mul = 0x9E3779B97F4A7C15ull;
+    const auto mix = [](std::uint64_t a, std::uint64_t b) {
+        const unsigned __int128 p = static_cast<unsigned __int128>(a ^ b) * Mul;
+        return std::uint64_t(p) ^ std::uint64_t(p >> 64);
+    };
+    std::uint64_t h = mix(seed, std::uint64_t(s.size()));
+    const char16_t* p = s.utf16();
+    qsizetype n = s.size();
+    for (; n >= 4; p += 4, n -= 4) {
+        std::uint64_t chunk;
+        std::memcpy(&chunk, p, sizeof chunk);
+        h = mix(h, chunk);
+    }
+    if (n > 0) {
+        std::uint64_t tail = 0;
+        for (qsizetype i = 0; i < n; ++i)
+            tail |= std::uint64_t(p[i]) << (16 * i);
+        h = mix(h, tail);
+    }
+    return std::size_t(mix(h, Mul));
+}
+
 // The WAL index header as the shared index holds it now, when it can be read.
 std::optional<std::array<unsigned char, 48>> walHeader(Connection& c);
 // Drops what the cache holds when anyone has committed since it was filled.
@@ -132,9 +160,6 @@ struct Id {
 
 Id findChild(Connection& c, std::int64_t parent, const QString& name);
 Id resolve(Connection& c, std::int64_t from, const QStringList& parts);
-// A path from the root, through the cache.
-Id resolveFromRoot(Connection& c, const QStringList& parts);
-ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name);
 ReadStatus keyAlive(Connection& c, std::int64_t id);
 // How many levels below the root a key lies; nothing when it cannot be told.
 std::optional<int> keyDepth(Connection& c, std::int64_t id);
@@ -147,5 +172,11 @@ QString tooDeep();
 std::optional<std::int64_t> createPath(Connection& c, std::int64_t from, const QStringList& parts,
                                        bool* tooDeepKey = nullptr);
 bool deleteBranch(Connection& c, std::int64_t id);
+
+// ---- Reads through the cache (ReadCache.cpp) --------------------------------
+
+// A path from the root, through the cache.
+Id resolveFromRoot(Connection& c, const QStringList& parts);
+ReadResult<Value> loadValue(Connection& c, std::int64_t key, const QString& name);
 
 } // namespace registry::internal
