@@ -99,26 +99,60 @@ void AtomicFile::discard()
     m_fd = -1;
 }
 
-bool AtomicFile::Open()
+QByteArray AtomicFile::temporaryName() const
 {
-    if (m_fd >= 0)
-        return fail(EBUSY);
+    return QFile::encodeName(m_target) + QFile::encodeName(TemporaryInfix) + QByteArray::number(::getpid()) + '-'
+        + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+}
+
+// The temporary is made without a name, marked and locked, and only then
+// named: a replacement killed at any moment leaves either nothing or a
+// leftover that the next one knows for one. -1 with errno, or -2 where the
+// file system or the system cannot do it (no O_TMPFILE, no /proc).
+int AtomicFile::openMarkedFirst()
+{
     FileOperations& ops = FileOperations::Current();
-    const QByteArray target = QFile::encodeName(m_target);
-    for (int attempt = 0; attempt < 100 && m_fd < 0; ++attempt) {
-        m_temporary = target + QFile::encodeName(TemporaryInfix) + QByteArray::number(::getpid()) + '-'
-            + QByteArray::number(QRandomGenerator::global()->generate(), 16);
+    const int fd = ops.OpenUnnamed(QFile::encodeName(QFileInfo(m_target).absolutePath()), O_WRONLY | O_CLOEXEC, 0666);
+    if (fd < 0)
+        return errno == EOPNOTSUPP || errno == EISDIR || errno == EINVAL ? -2 : -1;
+    const auto failWith = [&](int code) {
+        ops.Close(fd);
+        errno = code;
+        return code == ENOENT ? -2 : -1;
+    };
+    ::fsetxattr(fd, TemporaryMark, "1", 1, 0);
+    if (lockWait(fd) != 0)
+        return failWith(errno);
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = temporaryName();
+        if (ops.Link(fd, m_temporary) == 0)
+            return fd;
+        if (errno != EEXIST)
+            return failWith(errno);
+    }
+    return failWith(EEXIST); // a hundred names taken
+}
+
+// Where a file cannot be made without a name: made by name, then locked and
+// marked. A replacement killed in between leaves a leftover without the
+// mark, which stays.
+int AtomicFile::openByName()
+{
+    FileOperations& ops = FileOperations::Current();
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        m_temporary = temporaryName();
         const int fd = ops.Open(m_temporary, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0666);
         if (fd < 0) {
             if (errno == EEXIST)
                 continue;
-            return fail(errno);
+            return -1;
         }
         if (lockWait(fd) != 0) {
             const int code = errno;
             ops.Unlink(m_temporary);
             ops.Close(fd);
-            return fail(code);
+            errno = code;
+            return -1;
         }
         // A cleaner that came between creating and locking has removed it:
         // it took the file for a killed replacement's. Take another name.
@@ -126,16 +160,27 @@ bool AtomicFile::Open()
             ops.Close(fd);
             continue;
         }
-        m_fd = fd;
+        ::fsetxattr(fd, TemporaryMark, "1", 1, 0);
+        return fd;
     }
-    if (m_fd < 0)
-        return fail(EEXIST); // a hundred names taken
+    errno = EEXIST; // a hundred names taken
+    return -1;
+}
+
+bool AtomicFile::Open()
+{
+    if (m_fd >= 0)
+        return fail(EBUSY);
+    FileOperations& ops = FileOperations::Current();
+    int fd = openMarkedFirst();
+    if (fd == -2)
+        fd = openByName();
+    if (fd < 0)
+        return fail(errno);
+    m_fd = fd;
     m_renamed = false;
-    // Without the mark a leftover of this replacement is never removed: the
-    // safe side, where extended attributes are missing.
-    ::fsetxattr(m_fd, TemporaryMark, "1", 1, 0);
     struct stat old { };
-    m_replacing = ::stat(target.constData(), &old) == 0 && S_ISREG(old.st_mode);
+    m_replacing = ::stat(QFile::encodeName(m_target).constData(), &old) == 0 && S_ISREG(old.st_mode);
     if (m_replacing) {
         m_owner = old.st_uid;
         m_group = old.st_gid;

@@ -14,9 +14,11 @@
 // killed replacement (free lock) from one that is running. A name proves
 // nothing, though: in a shared folder anyone can make a file called so. A
 // leftover is removed only when it is a regular file of the user who saves
-// and carries the extended attribute TemporaryMark, which Open sets and
-// Commit takes off after the rename (a file system without extended
-// attributes keeps its leftovers). The new file keeps the owner and group of
+// and carries the extended attribute TemporaryMark, which Open sets before
+// the temporary has a name (O_TMPFILE, then a link) and Commit takes off
+// after the rename (a file system without extended attributes keeps its
+// leftovers, as does one without O_TMPFILE a replacement killed between
+// making the temporary and marking it). The new file keeps the owner and group of
 // the one it replaces where the user may give them (root may: saving over
 // another user's plan in a shared folder must not make it root's). The
 // calls go through FileOperations, which the tests replace.
@@ -74,6 +76,9 @@ public:
     static bool RemoveIfAbandoned(const QByteArray& path);
 
 private:
+    QByteArray temporaryName() const;
+    int openMarkedFirst();
+    int openByName();
     bool fail(int code);
     void discard();
 

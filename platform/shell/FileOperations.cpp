@@ -26,6 +26,18 @@ int FileOperations::Open(const QByteArray& path, int flags, mode_t mode)
     return ::open(path.constData(), flags, mode);
 }
 
+int FileOperations::OpenUnnamed(const QByteArray& folder, int flags, mode_t mode)
+{
+    return ::open(folder.constData(), flags | O_TMPFILE, mode);
+}
+
+int FileOperations::Link(int fd, const QByteArray& path)
+{
+    char self[32];
+    std::snprintf(self, sizeof self, "/proc/self/fd/%d", fd);
+    return ::linkat(AT_FDCWD, self, AT_FDCWD, path.constData(), AT_SYMLINK_FOLLOW);
+}
+
 ssize_t FileOperations::Write(int fd, const char* data, size_t size)
 {
     return ::write(fd, data, size);

@@ -20,6 +20,11 @@ public:
     // rename(2) and unlink(2): -1 with errno on failure. Sync on a folder opened with
     // O_DIRECTORY makes its entries (new names, renames) durable.
     virtual int Open(const QByteArray& path, int flags, mode_t mode);
+    // As open(2) of a folder with O_TMPFILE: a file in it without a name.
+    virtual int OpenUnnamed(const QByteArray& folder, int flags, mode_t mode);
+    // Gives the unnamed file open at fd a name (linkat(2) through
+    // /proc/self/fd); fails with EEXIST when the name is taken.
+    virtual int Link(int fd, const QByteArray& path);
     virtual ssize_t Write(int fd, const char* data, size_t size);
     virtual int Sync(int fd);
     virtual int SetMode(int fd, mode_t mode);

@@ -18,7 +18,9 @@
 
 #include <csignal>
 #include <cstdio>
+#include <fcntl.h>
 #include <optional>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/xattr.h>
 #include <unistd.h>
@@ -325,6 +327,62 @@ TEST(AtomicFileTest, OnlyThisUsersMarkedLeftoversAreRemoved)
         EXPECT_EQ(readAll(othersUnmarked), "someone's data");
     }
     EXPECT_EQ(leftovers(dir.path(), target).size(), root ? 3 : 2) << "the FIFO is no file, and not counted";
+}
+
+// A replacement can be killed the moment after its temporary gets a name;
+// the leftover must be known for one then already. So the temporary is
+// marked and locked before it has a name: at every name that appears in
+// the folder, the watcher below finds both.
+class NamingWatcher : public shell::FileOperations {
+public:
+    int Open(const QByteArray& path, int flags, mode_t mode) override
+    {
+        const int fd = shell::FileOperations::Open(path, flags, mode);
+        if (fd >= 0 && (flags & O_CREAT))
+            look(path);
+        return fd;
+    }
+    int Link(int fd, const QByteArray& path) override
+    {
+        const int rc = shell::FileOperations::Link(fd, path);
+        if (rc == 0)
+            look(path);
+        return rc;
+    }
+    QStringList unmarked;
+    QStringList unlocked;
+    int named = 0;
+
+private:
+    void look(const QByteArray& path)
+    {
+        ++named;
+        const QString name = QFile::decodeName(path);
+        if (!marked(name))
+            unmarked << name;
+        const int fd = ::open(path.constData(), O_RDONLY | O_CLOEXEC);
+        if (fd >= 0 && ::flock(fd, LOCK_EX | LOCK_NB) == 0)
+            unlocked << name;
+        if (fd >= 0)
+            ::close(fd);
+    }
+};
+
+TEST(AtomicFileTest, ATemporaryIsMarkedAndLockedBeforeItHasAName)
+{
+    QTemporaryDir dir;
+    const QString target = dir.filePath("plan.json");
+    writeFile(target, "old");
+    NamingWatcher watcher;
+    shell::FileOperations::SetCurrent(&watcher);
+    QString error;
+    const bool replaced = shell::ReplaceFile(target, "new", &error);
+    shell::FileOperations::SetCurrent(nullptr);
+    ASSERT_TRUE(replaced) << error.toStdString();
+    EXPECT_EQ(readAll(target), "new");
+    EXPECT_EQ(watcher.named, 1);
+    EXPECT_EQ(watcher.unmarked.join(u' ').toStdString(), "") << "named before it was marked";
+    EXPECT_EQ(watcher.unlocked.join(u' ').toStdString(), "") << "named before it was locked";
 }
 
 } // namespace

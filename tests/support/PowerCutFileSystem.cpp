@@ -123,6 +123,32 @@ int PowerCutFileSystem::Open(const QByteArray& path, int flags, mode_t mode)
     return fd;
 }
 
+int PowerCutFileSystem::OpenUnnamed(const QByteArray& folder, int flags, mode_t mode)
+{
+    const bool watched = QDir::cleanPath(QFileInfo(QFile::decodeName(folder)).absoluteFilePath()) == m_folder;
+    if (watched)
+        changing();
+    const int fd = shell::FileOperations::OpenUnnamed(folder, flags, mode);
+    if (fd >= 0 && watched)
+        m_open[fd] = Descriptor{std::make_shared<Inode>(), 0};
+    return fd;
+}
+
+int PowerCutFileSystem::Link(int fd, const QByteArray& path)
+{
+    const auto it = m_open.find(fd);
+    const std::string name = nameIn(path);
+    if (it == m_open.end() || !it->second.inode || name.empty())
+        return shell::FileOperations::Link(fd, path);
+    changing();
+    const int rc = shell::FileOperations::Link(fd, path);
+    if (rc == 0) {
+        m_names[name] = it->second.inode;
+        m_folderChanges.push_back({FolderChange::Link, name, {}, it->second.inode});
+    }
+    return rc;
+}
+
 ssize_t PowerCutFileSystem::Write(int fd, const char* data, size_t size)
 {
     const auto it = m_open.find(fd);

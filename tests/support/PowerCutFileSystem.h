@@ -53,6 +53,8 @@ public:
 
     // As the real ones, and recorded.
     int Open(const QByteArray& path, int flags, mode_t mode) override;
+    int OpenUnnamed(const QByteArray& folder, int flags, mode_t mode) override;
+    int Link(int fd, const QByteArray& path) override;
     ssize_t Write(int fd, const char* data, size_t size) override;
     int Sync(int fd) override;
     int SetMode(int fd, mode_t mode) override;
