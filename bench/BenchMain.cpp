@@ -71,11 +71,42 @@ void addHashContext()
                                 nanoseconds(nanosecondsPerHash(shortText, own), nanosecondsPerHash(longText, own)));
 }
 
+// The console's report, which also remembers whether a benchmark gave up
+// with an error (which does not change Google Benchmark's exit code).
+class SmokeReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        for (const Run& run : runs) {
+            if (run.error_occurred)
+                failed = true;
+        }
+        ConsoleReporter::ReportRuns(runs);
+    }
+    bool failed = false;
+};
+
 } // namespace
 
 void AtShutdown(std::function<void()> cleanup)
 {
     cleanups().push_back(std::move(cleanup));
+}
+
+bool Smoke()
+{
+    static const bool smoke = qEnvironmentVariableIsSet("FOCIMO_BENCH_SMOKE");
+    return smoke;
+}
+
+double MinTime(double seconds)
+{
+    return Smoke() ? 0.001 : seconds;
+}
+
+benchmark::IterationCount Iterations(benchmark::IterationCount count)
+{
+    return Smoke() ? 1 : count;
 }
 
 QString DiskFolder()
@@ -127,9 +158,16 @@ int main(int argc, char** argv)
     QApplication app(argc, argv);
     benchmark::Initialize(&argc, argv);
     benchsupport::addHashContext();
-    benchmark::RunSpecifiedBenchmarks();
+    int status = 0;
+    if (benchsupport::Smoke()) {
+        benchsupport::SmokeReporter reporter;
+        if (benchmark::RunSpecifiedBenchmarks(&reporter) == 0 || reporter.failed)
+            status = 1;
+    } else {
+        benchmark::RunSpecifiedBenchmarks();
+    }
     benchmark::Shutdown();
     for (auto& cleanup : benchsupport::cleanups())
         cleanup();
-    return 0;
+    return status;
 }

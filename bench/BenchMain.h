@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QString>
+#include <benchmark/benchmark.h>
 
 #include <functional>
 
@@ -31,5 +32,13 @@ T& Shared()
 // context lines.
 QString DiskFolder();
 bool AddDiskFolderContext();
+
+// A brief run that only shows that every benchmark still works (ctest -L
+// bench-smoke sets FOCIMO_BENCH_SMOKE): a benchmark that fixes its own time
+// or count takes it through these, which give a token one then. Read at
+// registration, before main.
+bool Smoke();
+double MinTime(double seconds);
+benchmark::IterationCount Iterations(benchmark::IterationCount count);
 
 } // namespace benchsupport

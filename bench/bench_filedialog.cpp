@@ -89,5 +89,5 @@ void BM_FileListFillAndPaint(benchmark::State& state)
 
 } // namespace
 
-BENCHMARK(BM_FileListFill)->Unit(benchmark::kMillisecond)->MinTime(2.0);
-BENCHMARK(BM_FileListFillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_FileListFill)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinTime(2.0));
+BENCHMARK(BM_FileListFillAndPaint)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinTime(2.0));

@@ -279,7 +279,7 @@ void BM_ApplyLanguageFile(benchmark::State& state)
         translator.SetLanguage(fx.file);
     state.counters["lines"] = kLines;
 }
-BENCHMARK(BM_ApplyLanguageFile)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_ApplyLanguageFile)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinTime(2.0));
 
 QList<TLangRow> pendingRows()
 {
@@ -311,7 +311,7 @@ void BM_MergeSave1000Rows(benchmark::State& state)
         SaveEntries(target, rows, kIdent);
     }
 }
-BENCHMARK(BM_MergeSave1000Rows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
+BENCHMARK(BM_MergeSave1000Rows)->Unit(benchmark::kMillisecond)->MinTime(benchsupport::MinTime(2.0));
 
 // The parts of a save: reading and decoding, merging, encoding.
 void BM_SaveParts(benchmark::State& state)
