@@ -1,0 +1,101 @@
+// The site plan's coverage: a 100 m x 100 m site with 100 cameras, 500 wall
+// segments and 20 zones, all of it at once and again while one camera is
+// dragged.
+#include "bench/BenchMain.h"
+#include "planner/site/SiteCoverage.h"
+
+#include <benchmark/benchmark.h>
+
+#include <random>
+
+namespace {
+
+struct Site {
+    std::vector<std::optional<planner::SiteCamera>> Cameras;
+    std::vector<planner::SiteWall> Walls;
+    std::vector<planner::SiteZone> Zones;
+};
+
+Site makeSite()
+{
+    std::mt19937 random(2026);
+    std::uniform_real_distribution<double> across(0, 100);
+    std::uniform_real_distribution<double> turn(0, 360);
+    std::uniform_real_distribution<double> length(1, 10);
+    std::uniform_real_distribution<double> focal(2.8, 12);
+    Site site;
+    for (int i = 0; i < 100; ++i) {
+        planner::SiteCamera c;
+        c.Position = {across(random), across(random)};
+        c.AzimuthDeg = turn(random);
+        c.MountHeightM = 3 + i % 4;
+        c.TiltDeg = 10 + i % 20;
+        c.SensorWidthMm = 5.12;
+        c.SensorHeightMm = 2.88;
+        c.FocalMm = focal(random);
+        c.HorizontalPixels = 1920;
+        site.Cameras.push_back(c);
+    }
+    for (int i = 0; i < 500; ++i) {
+        const planner::SitePoint from{across(random), across(random)};
+        const double a = turn(random) * 3.14159265358979 / 180;
+        const double l = length(random);
+        site.Walls.push_back({from, {from.X + l * std::cos(a), from.Y + l * std::sin(a)}});
+    }
+    for (int i = 0; i < 20; ++i) {
+        const double x = across(random) * 0.8;
+        const double y = across(random) * 0.8;
+        site.Zones.push_back({QStringLiteral("Zone %1").arg(i),
+                              lens::TDoriLevel(i % 4),
+                              {{x, y}, {x + 20, y}, {x + 20, y + 15}, {x, y + 15}}});
+    }
+    return site;
+}
+
+// Everything from nothing: each camera's view cut by the walls, the unions
+// of the four levels and the shares of every zone.
+void BM_Coverage100Cameras500Walls(benchmark::State& state)
+{
+    const Site site = makeSite();
+    for (auto _ : state) {
+        planner::SiteCoverage coverage;
+        coverage.SetCameras(site.Cameras);
+        coverage.SetWalls(site.Walls);
+        coverage.SetZones(site.Zones);
+        double sum = 0;
+        for (std::size_t i = 0; i < site.Zones.size(); ++i)
+            sum += coverage.Shares(i).Percent[0];
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_Coverage100Cameras500Walls)->Unit(benchmark::kMillisecond);
+
+// One step of a drag: the camera moved, its view cut again, the shares of
+// the zones it saw or sees made again, and every camera's regions to draw.
+void BM_DragOneCamera(benchmark::State& state)
+{
+    const Site site = makeSite();
+    planner::SiteCoverage coverage;
+    coverage.SetCameras(site.Cameras);
+    coverage.SetWalls(site.Walls);
+    coverage.SetZones(site.Zones);
+    for (std::size_t i = 0; i < site.Zones.size(); ++i)
+        coverage.Shares(i);
+    planner::SiteCamera dragged = *site.Cameras[0];
+    int step = 0;
+    for (auto _ : state) {
+        dragged.Position.X = 20 + (step++ % 100) * 0.1;
+        coverage.SetCamera(0, dragged);
+        double sum = 0;
+        for (std::size_t i = 0; i < site.Zones.size(); ++i)
+            sum += coverage.Shares(i).Percent[0];
+        for (std::size_t camera = 0; camera < site.Cameras.size(); ++camera) {
+            for (int level = 0; level < lens::DoriLevelCount; ++level)
+                sum += double(coverage.CameraSees(camera, level).size());
+        }
+        benchmark::DoNotOptimize(sum);
+    }
+}
+BENCHMARK(BM_DragOneCamera)->Unit(benchmark::kMillisecond);
+
+} // namespace
