@@ -8,8 +8,11 @@
 
 #include "lens/CameraGeometry.h"
 
+#include <QByteArray>
+#include <QJsonObject>
 #include <QString>
 
+#include <optional>
 #include <vector>
 
 namespace planner {
@@ -41,6 +44,42 @@ struct CameraPlace {
     double AzimuthDeg = 0;
     std::optional<double> FocalMm;
     friend bool operator==(const CameraPlace&, const CameraPlace&) = default;
+};
+
+// The drawing under the plan: a picture (PNG, JPEG), an SVG or a page of a
+// PDF, by its path relative to the project file's folder or embedded in the
+// project. Its own units (pixels, points) become metres by the scale; its
+// top left corner lies at Offset on the plan, turned by RotationDeg
+// (clockwise) around it, and it is drawn at Opacity.
+struct SiteBackground {
+    QString File; // relative, inside the project's folder; empty when embedded
+    QByteArray Embedded; // the file's bytes
+    int Page = 1; // of a PDF, from 1
+    SitePoint Offset;
+    double RotationDeg = 0;
+    double Opacity = 1;
+    friend bool operator==(const SiteBackground&, const SiteBackground&) = default;
+};
+
+// Two points of the drawing, in its own units, and how far apart they are
+// on site.
+struct SiteScale {
+    SitePoint From;
+    SitePoint To;
+    double DistanceM = 0;
+    // Metres per unit of the drawing.
+    double MetresPerUnit() const;
+    friend bool operator==(const SiteScale&, const SiteScale&) = default;
+};
+
+struct SitePlan {
+    std::optional<SiteBackground> Background;
+    std::optional<SiteScale> Scale;
+    std::vector<SiteWall> Walls;
+    std::vector<SiteZone> Zones;
+    QJsonObject Extra; // members of the file this version does not know
+    bool IsEmpty() const { return !Background && !Scale && Walls.empty() && Zones.empty() && Extra.isEmpty(); }
+    friend bool operator==(const SitePlan&, const SitePlan&) = default;
 };
 
 } // namespace planner
