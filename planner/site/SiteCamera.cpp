@@ -225,4 +225,23 @@ std::vector<SitePoint> CameraRegion(const SiteCamera& camera, int level, double 
     return polygon;
 }
 
+std::vector<SitePoint> BlindZone(const SiteCamera& camera)
+{
+    // The nearest ground distance in view: where the lower edge of the
+    // picture passes the head, -up = ky z with du the unknown.
+    const Frame f = frameOf(camera);
+    const double slope = f.SinT + f.Ky * f.CosT;
+    if (!(camera.FocalMm > 0) || !(slope > 1e-12))
+        return {};
+    const double near = (-f.Dz * f.CosT + f.Ky * f.Dz * f.SinT) / slope;
+    const double z = near * f.CosT - f.Dz * f.SinT;
+    if (!(near > 0) || !(z > 0) || !std::isfinite(near))
+        return {};
+    const double half = f.Kx * z;
+    const auto plan = [&](double du, double ds) {
+        return SitePoint{camera.Position.X + du * f.SinA + ds * f.CosA, camera.Position.Y + du * f.CosA - ds * f.SinA};
+    };
+    return {camera.Position, plan(near, -half), plan(near, half)};
+}
+
 } // namespace planner

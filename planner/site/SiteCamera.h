@@ -79,4 +79,10 @@ std::optional<double> LevelRadius(const SiteCamera& camera, int level);
 // drawn as a polygon whose edges stray from it by at most toleranceM.
 std::vector<SitePoint> CameraRegion(const SiteCamera& camera, int level, double toleranceM = 0.0005);
 
+// The ground before the camera that its picture misses: between the mast
+// and where a standing person's head first comes into view, as wide as the
+// picture there. Empty when the picture reaches the mast (or never the
+// ground in front of it).
+std::vector<SitePoint> BlindZone(const SiteCamera& camera);
+
 } // namespace planner

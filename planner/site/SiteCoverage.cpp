@@ -123,6 +123,7 @@ struct SiteCoverage::Data {
         Box Bounds;
         bool Fresh = false;
         ZoneCoverage Shares;
+        SiteRegion Shortfall;
     };
     std::vector<KeptZone> Zones;
     std::array<bool, lens::DoriLevelCount> UnionFresh{};
@@ -224,12 +225,14 @@ struct SiteCoverage::Data {
             zone.Fresh = false;
     }
 
-    ZoneCoverage Shares(const SiteZone& zone)
+    ZoneCoverage Shares(const SiteZone& zone, SiteRegion* shortfall = nullptr)
     {
         ZoneCoverage result;
         ClipperLib::Paths outline;
         ClipperLib::SimplifyPolygon(toPath(zone.Polygon), outline, ClipperLib::pftNonZero);
         result.AreaM2 = areaM2(outline);
+        if (shortfall)
+            *shortfall = toRegion(outline);
         if (!(result.AreaM2 > 0))
             return result;
         Box bounds;
@@ -255,6 +258,14 @@ struct SiteCoverage::Data {
             ClipperLib::Paths inside;
             clipper.Execute(ClipperLib::ctIntersection, inside, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
             result.Percent[std::size_t(level)] = std::clamp(100 * areaM2(inside) / result.AreaM2, 0.0, 100.0);
+            if (shortfall && level == zone.Level) {
+                ClipperLib::Clipper rest;
+                rest.AddPaths(outline, ClipperLib::ptSubject, true);
+                rest.AddPaths(inside, ClipperLib::ptClip, true);
+                ClipperLib::Paths missing;
+                rest.Execute(ClipperLib::ctDifference, missing, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+                *shortfall = toRegion(missing);
+            }
         }
         // Less than a two-thousandth of the zone short: the circles'
         // polygons fall short of them by that much at most.
@@ -338,10 +349,19 @@ const ZoneCoverage& SiteCoverage::Shares(std::size_t zone)
         return none;
     Data::KeptZone& kept = d->Zones[zone];
     if (!kept.Fresh) {
-        kept.Shares = d->Shares(kept.Zone);
+        kept.Shares = d->Shares(kept.Zone, &kept.Shortfall);
         kept.Fresh = true;
     }
     return kept.Shares;
+}
+
+const SiteRegion& SiteCoverage::Shortfall(std::size_t zone)
+{
+    static const SiteRegion none;
+    if (zone >= d->Zones.size())
+        return none;
+    Shares(zone);
+    return d->Zones[zone].Shortfall;
 }
 
 ZoneCoverage SiteCoverage::Zone(const SiteZone& zone)
@@ -349,7 +369,9 @@ ZoneCoverage SiteCoverage::Zone(const SiteZone& zone)
     return d->Shares(zone);
 }
 
-double SiteCoverage::Area(const std::vector<SitePoint>& polygon)
+namespace {
+
+double signedArea(const std::vector<SitePoint>& polygon)
 {
     double twice = 0;
     for (std::size_t i = 0; i < polygon.size(); ++i) {
@@ -357,7 +379,22 @@ double SiteCoverage::Area(const std::vector<SitePoint>& polygon)
         const SitePoint& q = polygon[(i + 1) % polygon.size()];
         twice += p.X * q.Y - q.X * p.Y;
     }
-    return std::abs(twice) / 2;
+    return twice / 2;
+}
+
+} // namespace
+
+double SiteCoverage::Area(const std::vector<SitePoint>& polygon)
+{
+    return std::abs(signedArea(polygon));
+}
+
+double SiteCoverage::Area(const SiteRegion& region)
+{
+    double sum = 0;
+    for (const SiteRing& ring : region)
+        sum += signedArea(ring);
+    return std::abs(sum);
 }
 
 } // namespace planner

@@ -54,6 +54,8 @@ public:
     // camera that sees into them, or a wall, changes.
     void SetZones(std::vector<SiteZone> zones);
     const ZoneCoverage& Shares(std::size_t zone);
+    // The parts of a kept zone that fall short of its own level.
+    const SiteRegion& Shortfall(std::size_t zone);
 
     // What one camera sees at a level or better, walls cut out. Painting
     // every camera's regions level by level, the lowest first, shows the
@@ -66,6 +68,8 @@ public:
 
     // A polygon's area, either way round.
     static double Area(const std::vector<SitePoint>& polygon);
+    // A region's area: its outer rings less its holes.
+    static double Area(const SiteRegion& region);
 
 private:
     struct Data;

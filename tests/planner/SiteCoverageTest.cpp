@@ -176,7 +176,14 @@ TEST(SiteCoverageTest, ZonesGetTheSharesThatCanBeWorkedOutByHand)
     EXPECT_NEAR(shaded.Percent[lens::doriIdentify], 50, 0.01);
     EXPECT_FALSE(shaded.Met);
 
-    // Under a hung camera: the blind zone reaches 2.7 m.
+    // Under a hung camera: the blind zone reaches 2.7 m, as wide as the
+    // picture there.
+    const auto blind = planner::BlindZone(hungCamera());
+    ASSERT_EQ(blind.size(), 3u);
+    EXPECT_NEAR(blind[1].Y, 2.7149, 0.0001);
+    // The picture's width there: the sight line 20.56 degrees off the axis.
+    EXPECT_NEAR(blind[2].X - blind[1].X, 2 * 0.5 * std::hypot(2.7149, 3.3) * std::cos(std::atan(0.375)), 0.001);
+    EXPECT_TRUE(planner::BlindZone(levelCamera()).empty()) << "a level camera sees to its feet";
     planner::SiteCoverage hung;
     hung.SetCameras({hungCamera()});
     EXPECT_EQ(hung.Zone(zone(square(-1, -1, 1, 1))).Percent[lens::doriDetect], 0);
@@ -258,6 +265,8 @@ TEST(SiteCoverageTest, KeptSharesFollowEachChange)
     EXPECT_NEAR(coverage.Shares(0).Percent[lens::doriDetect], both / 2, 1e-9);
     coverage.SetWalls({{{-5, 0.5}, {5, 0.5}}});
     EXPECT_NEAR(coverage.Shares(0).Percent[lens::doriDetect], 100 * 0.125 / 44, 1e-6) << "what lies before the wall";
+    EXPECT_NEAR(planner::SiteCoverage::Area(coverage.Shortfall(0)), 44 - 0.125, 1e-6)
+        << "the zone's parts short of its level, with a hole where it is reached";
     EXPECT_EQ(coverage.Shares(1).AreaM2, 1);
     EXPECT_EQ(coverage.Shares(1).Percent[lens::doriDetect], 0);
     EXPECT_EQ(coverage.Shares(2).AreaM2, 0) << "no such zone";
