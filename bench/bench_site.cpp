@@ -3,6 +3,10 @@
 // dragged.
 #include "bench/BenchMain.h"
 #include "planner/site/SiteCoverage.h"
+#include "planner/site/SitePainter.h"
+
+#include <QImage>
+#include <QPainter>
 
 #include <benchmark/benchmark.h>
 
@@ -97,5 +101,41 @@ void BM_DragOneCamera(benchmark::State& state)
     }
 }
 BENCHMARK(BM_DragOneCamera)->Unit(benchmark::kMillisecond);
+
+// A frame of the plan while a camera is dragged: the camera's view and the
+// zones' shares made again, then the whole plan painted at 1280 x 800 with
+// every cone, wall and zone.
+void BM_RedrawWhileDragging(benchmark::State& state)
+{
+    const Site site = makeSite();
+    planner::SitePlan plan;
+    plan.Walls = site.Walls;
+    plan.Zones = site.Zones;
+    planner::SiteCoverage coverage;
+    coverage.SetCameras(site.Cameras);
+    coverage.SetWalls(site.Walls);
+    coverage.SetZones(site.Zones);
+    planner::SiteDrawing drawing;
+    drawing.Plan = &plan;
+    drawing.Coverage = &coverage;
+    drawing.SelectedCamera = 0;
+    for (std::size_t i = 0; i < site.Cameras.size(); ++i)
+        drawing.Cameras.push_back(
+            {QStringLiteral("Camera %1").arg(i + 1), site.Cameras[i]->Position, site.Cameras[i]->AzimuthDeg, true});
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    const planner::SiteViewport viewport = planner::SiteViewport::Fitting(QRectF(frame.rect()),
+                                                                          planner::SiteBounds(drawing));
+    const planner::DrawingStyle style;
+    planner::SiteCamera dragged = *site.Cameras[0];
+    int step = 0;
+    for (auto _ : state) {
+        dragged.Position.X = 20 + (step++ % 100) * 0.1;
+        coverage.SetCamera(0, dragged);
+        drawing.Cameras[0].Position = dragged.Position;
+        QPainter painter(&frame);
+        planner::PaintSite(painter, viewport, drawing, style);
+    }
+}
+BENCHMARK(BM_RedrawWhileDragging)->Unit(benchmark::kMillisecond);
 
 } // namespace

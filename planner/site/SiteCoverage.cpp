@@ -129,6 +129,8 @@ struct SiteCoverage::Data {
     std::array<bool, lens::DoriLevelCount> UnionFresh{};
     std::array<ClipperLib::Paths, lens::DoriLevelCount> Unions;
     std::array<SiteRegion, lens::DoriLevelCount> UnionRegions;
+    std::array<bool, lens::DoriLevelCount> BandFresh{};
+    std::array<SiteRegion, lens::DoriLevelCount> Bands;
 
     const ClipperLib::Paths& CameraPaths(std::size_t index, int level)
     {
@@ -208,6 +210,7 @@ struct SiteCoverage::Data {
         camera.Reach = reachOf(camera.Sees);
         camera.Fresh = {};
         UnionFresh = {};
+        BandFresh = {};
         for (KeptZone& zone : Zones) {
             if (zone.Bounds.Meets(before) || zone.Bounds.Meets(camera.Reach))
                 zone.Fresh = false;
@@ -221,6 +224,7 @@ struct SiteCoverage::Data {
             camera.Fresh = {};
         }
         UnionFresh = {};
+        BandFresh = {};
         for (KeptZone& zone : Zones)
             zone.Fresh = false;
     }
@@ -355,6 +359,11 @@ const ZoneCoverage& SiteCoverage::Shares(std::size_t zone)
     return kept.Shares;
 }
 
+std::size_t SiteCoverage::ZoneCount() const
+{
+    return d->Zones.size();
+}
+
 const SiteRegion& SiteCoverage::Shortfall(std::size_t zone)
 {
     static const SiteRegion none;
@@ -362,6 +371,28 @@ const SiteRegion& SiteCoverage::Shortfall(std::size_t zone)
         return none;
     Shares(zone);
     return d->Zones[zone].Shortfall;
+}
+
+const SiteRegion& SiteCoverage::BestLevel(int level)
+{
+    static const SiteRegion none;
+    if (level < 0 || level >= lens::DoriLevelCount)
+        return none;
+    SiteRegion& band = d->Bands[std::size_t(level)];
+    if (!d->BandFresh[std::size_t(level)]) {
+        d->BandFresh[std::size_t(level)] = true;
+        if (level + 1 == lens::DoriLevelCount) {
+            band = Reached(level);
+        } else {
+            ClipperLib::Clipper clipper;
+            clipper.AddPaths(d->Union(level), ClipperLib::ptSubject, true);
+            clipper.AddPaths(d->Union(level + 1), ClipperLib::ptClip, true);
+            ClipperLib::Paths rest;
+            clipper.Execute(ClipperLib::ctDifference, rest, ClipperLib::pftNonZero, ClipperLib::pftNonZero);
+            band = toRegion(rest);
+        }
+    }
+    return band;
 }
 
 ZoneCoverage SiteCoverage::Zone(const SiteZone& zone)

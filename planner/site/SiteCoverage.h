@@ -54,6 +54,7 @@ public:
     // camera that sees into them, or a wall, changes.
     void SetZones(std::vector<SiteZone> zones);
     const ZoneCoverage& Shares(std::size_t zone);
+    std::size_t ZoneCount() const;
     // The parts of a kept zone that fall short of its own level.
     const SiteRegion& Shortfall(std::size_t zone);
 
@@ -63,6 +64,9 @@ public:
     const SiteRegion& CameraSees(std::size_t index, int level);
     // Where some camera reaches the level or a better one, as one region.
     const SiteRegion& Reached(int level);
+    // Where the level is the best reached: Reached(level) less
+    // Reached(level + 1). Painted each in its colour, the coverage overlay.
+    const SiteRegion& BestLevel(int level);
     // Any zone's area and shares.
     ZoneCoverage Zone(const SiteZone& zone);
 

@@ -1,0 +1,335 @@
+#include "planner/site/SitePainter.h"
+
+#include "planner/PaintHelpers.h"
+
+#include <QFontMetricsF>
+#include <QPainter>
+#include <QPainterPath>
+
+#include <algorithm>
+#include <cmath>
+
+namespace planner {
+
+namespace {
+
+constexpr double Pi = 3.14159265358979323846;
+
+QPainterPath pathOf(const SiteRegion& region)
+{
+    QPainterPath path;
+    path.setFillRule(Qt::WindingFill);
+    for (const SiteRing& ring : region) {
+        if (ring.size() < 3)
+            continue;
+        path.moveTo(ring[0].X, ring[0].Y);
+        for (std::size_t i = 1; i < ring.size(); ++i)
+            path.lineTo(ring[i].X, ring[i].Y);
+        path.closeSubpath();
+    }
+    return path;
+}
+
+QPainterPath pathOf(const std::vector<SitePoint>& polygon)
+{
+    return pathOf(SiteRegion{polygon});
+}
+
+QPen cosmetic(const QColor& colour, double width, Qt::PenStyle style = Qt::SolidLine)
+{
+    QPen pen(colour, width, style, Qt::RoundCap, Qt::RoundJoin);
+    pen.setCosmetic(true);
+    return pen;
+}
+
+void paintGrid(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
+{
+    // Lines at a round step at least 24 px apart; every fifth stronger.
+    const double step = NiceStep(24 / viewport.PixelsPerMetre);
+    const SitePoint a = viewport.ToPlan(viewport.Area.topLeft());
+    const SitePoint b = viewport.ToPlan(viewport.Area.bottomRight());
+    const QColor faint = WithAlpha(style.Colours.Ink, 22);
+    const QColor strong = WithAlpha(style.Colours.Ink, 48);
+    const auto line = [&](double value, bool vertical) {
+        const long long index = std::llround(value / step);
+        painter.setPen(QPen(index % 5 == 0 ? strong : faint, 1));
+        if (vertical) {
+            const double x = viewport.ToScreen({value, 0}).x();
+            painter.drawLine(QPointF(x, viewport.Area.top()), QPointF(x, viewport.Area.bottom()));
+        } else {
+            const double y = viewport.ToScreen({0, value}).y();
+            painter.drawLine(QPointF(viewport.Area.left(), y), QPointF(viewport.Area.right(), y));
+        }
+    };
+    for (double x = std::ceil(std::min(a.X, b.X) / step) * step; x <= std::max(a.X, b.X); x += step)
+        line(x, true);
+    for (double y = std::ceil(std::min(a.Y, b.Y) / step) * step; y <= std::max(a.Y, b.Y); y += step)
+        line(y, false);
+}
+
+void paintScaleBar(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
+{
+    // A round length in the window's unit, about a fifth of the width.
+    const double unitMetres = style.Lengths.MetresPerUnit;
+    const double length = NiceStep(viewport.Area.width() / 5 / viewport.PixelsPerMetre / unitMetres) * unitMetres;
+    const double px = length * viewport.PixelsPerMetre;
+    const QPointF start = viewport.Area.bottomLeft() + QPointF(16, -16);
+    painter.save();
+    painter.setPen(QPen(style.Colours.Ink, 1.5));
+    painter.setBrush(style.Colours.Paper);
+    painter.drawRect(QRectF(start.x(), start.y() - 6, px / 2, 6));
+    painter.setBrush(style.Colours.Ink);
+    painter.drawRect(QRectF(start.x() + px / 2, start.y() - 6, px / 2, 6));
+    PaintLabel(painter, QPointF(start.x() + px, start.y() - 10), Qt::AlignRight | Qt::AlignBottom,
+               style.Lengths.Text(length, StepDecimals(length / unitMetres)), style.Colours.Ink, style);
+    painter.restore();
+}
+
+void paintNorthArrow(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style, const SiteTexts& texts)
+{
+    const QPointF tip = viewport.Area.topRight() + QPointF(-28, 14);
+    painter.save();
+    QPainterPath arrow;
+    arrow.moveTo(tip);
+    arrow.lineTo(tip + QPointF(8, 26));
+    arrow.lineTo(tip + QPointF(0, 20));
+    arrow.lineTo(tip + QPointF(-8, 26));
+    arrow.closeSubpath();
+    painter.setPen(QPen(style.Colours.Ink, 1));
+    painter.setBrush(style.Colours.Ink);
+    painter.drawPath(arrow);
+    PaintLabel(painter, tip + QPointF(0, 30), Qt::AlignHCenter | Qt::AlignTop, texts.North, style.Colours.Ink, style);
+    painter.restore();
+}
+
+QPointF centroid(const std::vector<SitePoint>& polygon)
+{
+    double x = 0, y = 0;
+    for (const SitePoint& p : polygon) {
+        x += p.X;
+        y += p.Y;
+    }
+    const double n = double(std::max<std::size_t>(polygon.size(), 1));
+    return {x / n, y / n};
+}
+
+} // namespace
+
+QPointF SiteViewport::ToScreen(SitePoint p) const
+{
+    return {Area.center().x() + (p.X - Centre.X) * PixelsPerMetre,
+            Area.center().y() - (p.Y - Centre.Y) * PixelsPerMetre};
+}
+
+SitePoint SiteViewport::ToPlan(const QPointF& p) const
+{
+    return {Centre.X + (p.x() - Area.center().x()) / PixelsPerMetre,
+            Centre.Y - (p.y() - Area.center().y()) / PixelsPerMetre};
+}
+
+QTransform SiteViewport::PlanToScreen() const
+{
+    return QTransform(PixelsPerMetre, 0, 0, -PixelsPerMetre, Area.center().x() - Centre.X * PixelsPerMetre,
+                      Area.center().y() + Centre.Y * PixelsPerMetre);
+}
+
+SiteViewport SiteViewport::Fitting(const QRectF& area, const QRectF& bounds, double marginPx)
+{
+    SiteViewport v;
+    v.Area = area;
+    v.Centre = {bounds.center().x(), bounds.center().y()};
+    const double w = std::max(area.width() - 2 * marginPx, 1.0);
+    const double h = std::max(area.height() - 2 * marginPx, 1.0);
+    v.PixelsPerMetre = std::min(w / std::max(bounds.width(), 1e-3), h / std::max(bounds.height(), 1e-3));
+    return v;
+}
+
+QTransform DrawingToPlan(const SitePlan& plan)
+{
+    const double mpu = plan.Scale ? plan.Scale->MetresPerUnit() : UnscaledMetresPerUnit;
+    const SiteBackground background = plan.Background.value_or(SiteBackground{});
+    // The drawing's y runs down; turned clockwise around its corner, which
+    // lies at the offset.
+    QTransform t;
+    t.translate(background.Offset.X, background.Offset.Y);
+    t.rotate(-background.RotationDeg);
+    t.scale(mpu, -mpu);
+    return t;
+}
+
+QPointF AimHandle(const SiteViewport& viewport, const SiteMark& camera)
+{
+    const double a = camera.AzimuthDeg * Pi / 180;
+    return viewport.ToScreen(camera.Position) + QPointF(std::sin(a), -std::cos(a)) * AimHandlePx;
+}
+
+QRectF SiteBounds(const SiteDrawing& drawing)
+{
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    const auto add = [&](SitePoint p) {
+        minX = std::min(minX, p.X);
+        minY = std::min(minY, p.Y);
+        maxX = std::max(maxX, p.X);
+        maxY = std::max(maxY, p.Y);
+    };
+    if (drawing.Plan) {
+        for (const SiteWall& w : drawing.Plan->Walls) {
+            add(w.From);
+            add(w.To);
+        }
+        for (const SiteZone& z : drawing.Plan->Zones)
+            std::for_each(z.Polygon.begin(), z.Polygon.end(), add);
+        if (drawing.Picture && !drawing.Picture->Image.isNull()) {
+            const QTransform t = DrawingToPlan(*drawing.Plan);
+            const double u = drawing.Picture->UnitsPerPixel;
+            const QRectF corners = t.mapRect(
+                QRectF(0, 0, drawing.Picture->Image.width() * u, drawing.Picture->Image.height() * u));
+            add({corners.left(), corners.top()});
+            add({corners.right(), corners.bottom()});
+        }
+    }
+    for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
+        add(drawing.Cameras[i].Position);
+        if (drawing.Coverage) {
+            for (const SiteRing& ring : drawing.Coverage->CameraSees(i, lens::doriDetect))
+                std::for_each(ring.begin(), ring.end(), add);
+        }
+    }
+    if (!(minX <= maxX))
+        return QRectF(-10, -10, 20, 20);
+    return QRectF(minX, minY, std::max(maxX - minX, 1.0), std::max(maxY - minY, 1.0));
+}
+
+void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style)
+{
+    painter.save();
+    painter.setRenderHint(QPainter::Antialiasing);
+    painter.setClipRect(viewport.Area);
+    painter.fillRect(viewport.Area, style.Colours.Paper);
+    painter.setFont(style.Font);
+    const PlanColours& colours = style.Colours;
+    const QTransform toScreen = viewport.PlanToScreen();
+
+    // The drawing under the plan, or a grid in metres.
+    if (drawing.Plan && drawing.Picture && !drawing.Picture->Image.isNull()) {
+        painter.save();
+        painter.setOpacity(drawing.Plan->Background ? drawing.Plan->Background->Opacity : 1.0);
+        painter.setRenderHint(QPainter::SmoothPixmapTransform);
+        QTransform picture;
+        picture.scale(drawing.Picture->UnitsPerPixel, drawing.Picture->UnitsPerPixel);
+        painter.setTransform(picture * DrawingToPlan(*drawing.Plan) * toScreen);
+        painter.drawImage(QPointF(0, 0), drawing.Picture->Image);
+        painter.restore();
+    } else {
+        paintGrid(painter, viewport, style);
+    }
+
+    SiteCoverage* coverage = drawing.Coverage;
+    const std::size_t cameras = drawing.Cameras.size();
+    // The best level everywhere, or each camera's view level by level (the
+    // selected one last, on top).
+    if (coverage && drawing.Overlay) {
+        painter.save();
+        painter.setTransform(toScreen);
+        painter.setPen(Qt::NoPen);
+        for (int level = 0; level < lens::DoriLevelCount; ++level) {
+            painter.setBrush(WithAlpha(colours.Dori[std::size_t(level)], 150));
+            painter.drawPath(pathOf(coverage->BestLevel(level)));
+        }
+        painter.restore();
+    }
+    if (coverage) {
+        std::vector<std::size_t> order;
+        for (std::size_t i = 0; i < cameras; ++i) {
+            if (int(i) != drawing.SelectedCamera)
+                order.push_back(i);
+        }
+        if (drawing.SelectedCamera >= 0 && std::size_t(drawing.SelectedCamera) < cameras)
+            order.push_back(std::size_t(drawing.SelectedCamera));
+        painter.save();
+        painter.setTransform(toScreen);
+        for (std::size_t i : order) {
+            if (!drawing.Cameras[i].Computable)
+                continue;
+            const bool selected = int(i) == drawing.SelectedCamera;
+            if (!drawing.Overlay) {
+                painter.setPen(Qt::NoPen);
+                for (int level = 0; level < lens::DoriLevelCount; ++level) {
+                    painter.setBrush(WithAlpha(colours.Dori[std::size_t(level)], selected ? 120 : 70));
+                    painter.drawPath(pathOf(coverage->CameraSees(i, level)));
+                }
+            }
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(cosmetic(selected ? colours.TitleEnd : WithAlpha(colours.Ink, 110), selected ? 2 : 1));
+            painter.drawPath(pathOf(coverage->CameraSees(i, lens::doriDetect)));
+        }
+        painter.restore();
+    }
+
+    // Zones: dashed in their level's colour, the parts short of it hatched.
+    if (drawing.Plan) {
+        const auto& zones = drawing.Plan->Zones;
+        for (std::size_t z = 0; z < zones.size(); ++z) {
+            const SiteZone& zone = zones[z];
+            const QColor colour = colours.Dori[zone.Level].darker(150);
+            painter.save();
+            painter.setTransform(toScreen);
+            if (coverage && z < coverage->ZoneCount()) {
+                painter.setPen(Qt::NoPen);
+                painter.setBrush(QBrush(colours.Warning, Qt::BDiagPattern));
+                painter.drawPath(pathOf(coverage->Shortfall(z)));
+            }
+            painter.setBrush(Qt::NoBrush);
+            painter.setPen(cosmetic(colour, int(z) == drawing.SelectedZone ? 3 : 1.5, Qt::DashLine));
+            painter.drawPath(pathOf(zone.Polygon));
+            painter.restore();
+            QString label = zone.Name;
+            if (coverage && z < coverage->ZoneCount()) {
+                const ZoneCoverage& shares = coverage->Shares(z);
+                label = drawing.Texts.ZoneShare.arg(zone.Name, QLocale().toString(shares.Percent[zone.Level], 'f', 1),
+                                                    style.Texts.Dori[zone.Level]);
+            }
+            if (!label.isEmpty())
+                PaintLabel(painter, toScreen.map(centroid(zone.Polygon)), Qt::AlignCenter, label, colour, style,
+                           viewport.Area);
+        }
+        // Walls.
+        painter.save();
+        painter.setTransform(toScreen);
+        const auto& walls = drawing.Plan->Walls;
+        for (std::size_t w = 0; w < walls.size(); ++w) {
+            const bool selected = int(w) == drawing.SelectedWall;
+            painter.setPen(cosmetic(selected ? colours.TitleEnd : colours.Ink, selected ? 5 : 3.5));
+            painter.drawLine(QPointF(walls[w].From.X, walls[w].From.Y), QPointF(walls[w].To.X, walls[w].To.Y));
+        }
+        painter.restore();
+    }
+
+    // The cameras: blind zone, mark, name; the selected one with its handle.
+    for (std::size_t i = 0; i < cameras; ++i) {
+        const SiteMark& mark = drawing.Cameras[i];
+        const bool selected = int(i) == drawing.SelectedCamera;
+        const QPointF at = viewport.ToScreen(mark.Position);
+        if (!viewport.Area.adjusted(-60, -60, 60, 60).contains(at))
+            continue;
+        const QColor colour = mark.Computable ? colours.TitleEnd : colours.Blind;
+        if (selected) {
+            painter.setPen(QPen(colours.TitleEnd, 1.5, Qt::DotLine));
+            painter.drawLine(at, AimHandle(viewport, mark));
+            painter.setPen(QPen(colours.TitleEnd.darker(140), 1.5));
+            painter.setBrush(colours.Paper);
+            painter.drawEllipse(AimHandle(viewport, mark), 6, 6);
+            painter.setBrush(Qt::NoBrush);
+            painter.drawEllipse(at, 15, 15);
+        }
+        PaintCamera(painter, at, mark.AzimuthDeg - 90, 18, colour);
+        PaintLabel(painter, at + QPointF(0, 16), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
+                   viewport.Area);
+    }
+
+    paintScaleBar(painter, viewport, style);
+    paintNorthArrow(painter, viewport, style, drawing.Texts);
+    painter.restore();
+}
+
+} // namespace planner

@@ -1,0 +1,94 @@
+#pragma once
+
+// The site plan drawn: the drawing under it (or a grid), what each camera
+// sees coloured by DORI level in the side view's colours, its blind zone,
+// the walls, the zones with their shares and the parts that fall short of
+// their level, the cameras with their names, the scale bar and the north
+// arrow. The window, the exported pictures and the report's site page all
+// draw through PaintSite.
+
+#include "planner/DrawingStyle.h"
+#include "planner/site/SiteCoverage.h"
+#include "planner/site/SitePlan.h"
+
+#include <QImage>
+#include <QPointF>
+#include <QRectF>
+#include <QTransform>
+
+#include <vector>
+
+class QPainter;
+
+namespace planner {
+
+// Plan metres to the painter's pixels: the plan's point Centre at the
+// middle of the area, PixelsPerMetre across, north up.
+struct SiteViewport {
+    QRectF Area;
+    SitePoint Centre;
+    double PixelsPerMetre = 10;
+
+    QPointF ToScreen(SitePoint p) const;
+    SitePoint ToPlan(const QPointF& p) const;
+    QTransform PlanToScreen() const;
+    // The viewport that shows bounds whole in area, with a margin of
+    // marginPx all round.
+    static SiteViewport Fitting(const QRectF& area, const QRectF& bounds, double marginPx = 24);
+};
+
+// A loaded drawing: its picture, and how many of the drawing's own units
+// (pixels, points) one pixel of the picture spans.
+struct SitePicture {
+    QImage Image;
+    double UnitsPerPixel = 1;
+};
+
+// Where the drawing under the plan lies: its units to plan metres. Without
+// a scale a unit is taken for 5 cm, so that a drawing shows before the
+// planner sets one.
+inline constexpr double UnscaledMetresPerUnit = 0.05;
+QTransform DrawingToPlan(const SitePlan& plan);
+
+// One placed camera as the plan shows it.
+struct SiteMark {
+    QString Name;
+    SitePoint Position;
+    double AzimuthDeg = 0;
+    bool Computable = true; // false: its row computes nothing, no cone
+};
+
+// The words the plan writes; %1 where a value goes.
+struct SiteTexts {
+    QString North = QStringLiteral("N");
+    QString Blind = QStringLiteral("Blind zone");
+    QString Shortfall = QStringLiteral("Short of the zone's level");
+    QString ZoneShare = QStringLiteral("%1: %2 % %3"); // name, percent, level
+    QString Wall = QStringLiteral("Wall");
+};
+
+struct SiteDrawing {
+    const SitePlan* Plan = nullptr;
+    const SitePicture* Picture = nullptr; // null: a grid
+    std::vector<SiteMark> Cameras; // in the coverage's order
+    SiteCoverage* Coverage = nullptr;
+    int SelectedCamera = -1;
+    int SelectedWall = -1;
+    int SelectedZone = -1;
+    bool Overlay = false; // the best level reached everywhere, not the cones
+    bool Legend = false; // the levels' colours, below the plan
+    SiteTexts Texts;
+};
+
+// The handle that turns the selected camera: this far from its mark, in the
+// direction it looks.
+inline constexpr double AimHandlePx = 40;
+QPointF AimHandle(const SiteViewport& viewport, const SiteMark& camera);
+
+void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style);
+
+// The plan's extent: the walls, zones, cameras and what they see, and the
+// drawing under it; a 20 m square round the origin when empty.
+QRectF SiteBounds(const SiteDrawing& drawing);
+
+} // namespace planner

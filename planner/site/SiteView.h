@@ -1,0 +1,113 @@
+#pragma once
+
+// The site plan on screen: PaintSite within the widget, zoomed with the
+// wheel (or + and -), moved by dragging an empty spot, Home to see it all.
+// The planner works on it with the mouse or the keyboard:
+// - Select: click a camera, a wall or a zone; drag a camera to move it, its
+//   handle to aim it; drag a wall or a zone to move it. Arrow keys move the
+//   selected camera 0.1 m (with Shift 1 m); with Ctrl they turn it 1 degree
+//   (with Ctrl+Shift 15). Delete removes the selected wall or zone.
+// - Wall: each click adds a corner of a polyline; a double click or Enter
+//   ends it, Esc drops it.
+// - Zone: each click adds a corner; a double click or Enter closes it.
+// - Scale: two clicks on the drawing; the owner then asks their distance.
+// The view changes nothing itself: it says what the planner did, the owner
+// (the plan window) makes it an undo step and hands the view the result.
+// While something is dragged it says so at every move ("finished" false),
+// so that the owner can show it, and once more when the mouse lets go.
+
+#include "planner/site/SitePainter.h"
+
+#include <QWidget>
+
+namespace planner {
+
+class SiteView : public QWidget {
+    Q_OBJECT
+
+public:
+    enum class Tool {
+        Select,
+        Wall,
+        Zone,
+        Scale
+    };
+
+    explicit SiteView(QWidget* parent = nullptr);
+
+    // What to draw; the owner keeps it up to date and calls update().
+    SiteDrawing& Drawing() { return m_drawing; }
+    void SetStyle(const DrawingStyle& style);
+    const DrawingStyle& Style() const { return m_style; }
+
+    void SetTool(Tool tool);
+    Tool CurrentTool() const { return m_tool; }
+    // The corners of a wall or zone being drawn.
+    const std::vector<SitePoint>& Sketch() const { return m_sketch; }
+
+    const SiteViewport& Viewport() const { return m_viewport; }
+    // Shows the whole plan.
+    void FitAll();
+    void ZoomBy(double factor, const QPointF& around);
+
+    void SelectCamera(int index);
+
+    QSize sizeHint() const override { return {640, 480}; }
+    QSize minimumSizeHint() const override { return {160, 120}; }
+
+signals:
+    void CameraSelected(int index);
+    void WallSelected(int index);
+    void ZoneSelected(int index);
+    void CameraDragged(int index, planner::SitePoint at, bool finished);
+    void CameraAimed(int index, double azimuthDeg, bool finished);
+    void WallDragged(int index, planner::SitePoint by, bool finished);
+    void ZoneDragged(int index, planner::SitePoint by, bool finished);
+    void WallDrawn(const std::vector<planner::SitePoint>& corners);
+    void ZoneDrawn(const std::vector<planner::SitePoint>& corners);
+    void DeleteRequested();
+    // Two points of the drawing, in its own units.
+    void ScalePointsChosen(planner::SitePoint from, planner::SitePoint to);
+
+protected:
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void wheelEvent(QWheelEvent* event) override;
+    void keyPressEvent(QKeyEvent* event) override;
+
+private:
+    enum class Drag {
+        None,
+        Camera,
+        Aim,
+        Wall,
+        Zone,
+        Pan
+    };
+    int cameraAt(const QPointF& p) const;
+    int wallAt(const QPointF& p) const;
+    int zoneAt(const QPointF& p) const;
+    void select(int camera, int wall, int zone);
+    void finishSketch();
+    double azimuthTowards(const QPointF& p) const;
+
+    SiteDrawing m_drawing;
+    DrawingStyle m_style;
+    SiteViewport m_viewport;
+    bool m_fitted = false;
+    Tool m_tool = Tool::Select;
+    std::vector<SitePoint> m_sketch;
+    QPointF m_hover;
+    Drag m_drag = Drag::None;
+    int m_dragIndex = -1;
+    QPointF m_pressAt;
+    SitePoint m_pressPlan;
+    SitePoint m_dragOrigin; // the camera's place when the drag began
+    bool m_moved = false;
+};
+
+} // namespace planner

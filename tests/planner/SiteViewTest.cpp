@@ -1,0 +1,216 @@
+// The site plan on screen, worked as a planner works it: cameras dragged
+// and aimed with the mouse and moved and turned with the keys, walls and
+// zones drawn by clicks, the scale's two points; and what it draws: the
+// cones in the levels' colours, cut by a wall.
+#include "planner/site/SiteView.h"
+
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QSignalSpy>
+#include <QTest>
+#include <gtest/gtest.h>
+
+#include <cmath>
+
+namespace {
+
+using planner::SitePoint;
+using planner::SiteView;
+
+// 4.8 mm behind a 4.8 mm lens, 1920 pixels: identify to 3.84 m, recognise
+// to 7.68 m, observe to 15.4 m, detect to 38.4 m; hung nowhere.
+planner::SiteCamera camera(SitePoint at, double azimuth)
+{
+    planner::SiteCamera c;
+    c.Position = at;
+    c.AzimuthDeg = azimuth;
+    c.SensorWidthMm = 4.8;
+    c.SensorHeightMm = 3.6;
+    c.FocalMm = 4.8;
+    c.HorizontalPixels = 1920;
+    return c;
+}
+
+// A view with its owner: the edits the view reports are made at once, as
+// the plan window makes them (there as undo steps).
+struct Site {
+    planner::SitePlan plan;
+    std::vector<planner::SiteCamera> cameras;
+    planner::SiteCoverage coverage;
+    SiteView view;
+
+    Site()
+    {
+        cameras = {camera({0, 0}, 0), camera({10, 0}, 270)};
+        plan.Walls = {{{-2, 12}, {2, 12}}};
+        view.resize(400, 400);
+        view.Drawing().Plan = &plan;
+        view.Drawing().Coverage = &coverage;
+        refresh();
+        // 10 px a metre, the origin in the middle.
+        view.FitAll();
+        viewport(10, {0, 0});
+        QObject::connect(&view, &SiteView::CameraDragged, [this](int i, SitePoint at, bool) {
+            cameras[std::size_t(i)].Position = at;
+            refresh();
+        });
+        QObject::connect(&view, &SiteView::CameraAimed, [this](int i, double azimuth, bool) {
+            cameras[std::size_t(i)].AzimuthDeg = azimuth;
+            refresh();
+        });
+        view.show();
+    }
+
+    void viewport(double pixelsPerMetre, SitePoint centre)
+    {
+        auto& v = const_cast<planner::SiteViewport&>(view.Viewport());
+        v.PixelsPerMetre = pixelsPerMetre;
+        v.Centre = centre;
+    }
+
+    void refresh()
+    {
+        std::vector<std::optional<planner::SiteCamera>> seen(cameras.begin(), cameras.end());
+        coverage.SetCameras(seen);
+        coverage.SetWalls(plan.Walls);
+        coverage.SetZones(plan.Zones);
+        view.Drawing().Cameras.clear();
+        for (std::size_t i = 0; i < cameras.size(); ++i)
+            view.Drawing().Cameras.push_back(
+                {QStringLiteral("Cam %1").arg(i + 1), cameras[i].Position, cameras[i].AzimuthDeg, true});
+        view.update();
+    }
+
+    QPoint screen(SitePoint p) const { return view.Viewport().ToScreen(p).toPoint(); }
+};
+
+void mouse(QWidget& w, QEvent::Type type, QPoint at, Qt::MouseButtons buttons = Qt::LeftButton)
+{
+    const Qt::MouseButton button = type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton;
+    QMouseEvent event(type, QPointF(at), w.mapToGlobal(QPointF(at)), button, buttons, Qt::NoModifier);
+    QApplication::sendEvent(&w, &event);
+}
+
+void drag(QWidget& w, QPoint from, QPoint to)
+{
+    mouse(w, QEvent::MouseButtonPress, from);
+    for (int step = 1; step <= 4; ++step)
+        mouse(w, QEvent::MouseMove, from + (to - from) * step / 4);
+    mouse(w, QEvent::MouseButtonRelease, to, Qt::NoButton);
+}
+
+TEST(SiteViewTest, CamerasAreDraggedAimedAndMovedByKeys)
+{
+    Site site;
+    QSignalSpy selected(&site.view, &SiteView::CameraSelected);
+    QSignalSpy dragged(&site.view, &SiteView::CameraDragged);
+
+    // Dragged 5 m east and 2 m north: the owner hears of every move, and
+    // once finished.
+    drag(site.view, site.screen({0, 0}), site.screen({5, 2}));
+    ASSERT_EQ(selected.count(), 1);
+    EXPECT_EQ(selected.at(0).at(0).toInt(), 0);
+    ASSERT_GE(dragged.count(), 2);
+    EXPECT_TRUE(dragged.last().at(2).toBool()) << "the last says the drag is finished";
+    EXPECT_FALSE(dragged.first().at(2).toBool());
+    EXPECT_NEAR(site.cameras[0].Position.X, 5, 0.1);
+    EXPECT_NEAR(site.cameras[0].Position.Y, 2, 0.1);
+
+    // Its handle, 40 px ahead of it, turned to the east.
+    const QPointF handle = planner::AimHandle(site.view.Viewport(), site.view.Drawing().Cameras[0]);
+    drag(site.view, handle.toPoint(), site.screen({15, 2}));
+    EXPECT_NEAR(site.cameras[0].AzimuthDeg, 90, 0.5);
+
+    // The keys: 0.1 m, 1 m with Shift; 1 degree with Ctrl, 15 with Ctrl+Shift.
+    site.cameras[0].Position = {5, 2};
+    site.cameras[0].AzimuthDeg = 90;
+    site.refresh();
+    site.view.setFocus();
+    QTest::keyClick(&site.view, Qt::Key_Right);
+    EXPECT_NEAR(site.cameras[0].Position.X, 5.1, 1e-9);
+    QTest::keyClick(&site.view, Qt::Key_Up, Qt::ShiftModifier);
+    EXPECT_NEAR(site.cameras[0].Position.Y, 3, 1e-9);
+    QTest::keyClick(&site.view, Qt::Key_Right, Qt::ControlModifier);
+    EXPECT_NEAR(site.cameras[0].AzimuthDeg, 91, 1e-9);
+    QTest::keyClick(&site.view, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(site.cameras[0].AzimuthDeg, 76, 1e-9);
+    for (int i = 0; i < 6; ++i)
+        QTest::keyClick(&site.view, Qt::Key_Left, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_NEAR(site.cameras[0].AzimuthDeg, 346, 1e-9) << "kept within 0 to 360";
+
+    // A click on nothing selects nothing; the keys then move nothing.
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({-15, -15}));
+    EXPECT_EQ(site.view.Drawing().SelectedCamera, -1);
+    QTest::keyClick(&site.view, Qt::Key_Right);
+    EXPECT_NEAR(site.cameras[0].Position.X, 5.1, 1e-9);
+}
+
+TEST(SiteViewTest, WallsZonesAndTheScaleAreDrawnByClicks)
+{
+    Site site;
+    QSignalSpy walls(&site.view, &SiteView::WallDrawn);
+    QSignalSpy zones(&site.view, &SiteView::ZoneDrawn);
+    QSignalSpy scale(&site.view, &SiteView::ScalePointsChosen);
+
+    site.view.SetTool(SiteView::Tool::Wall);
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({0, 5}));
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({5, 5}));
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({5, 0}));
+    QTest::mouseDClick(&site.view, Qt::LeftButton, {}, site.screen({5, 0}));
+    ASSERT_EQ(walls.count(), 1);
+    const auto corners = walls.at(0).at(0).value<std::vector<SitePoint>>();
+    ASSERT_EQ(corners.size(), 3u) << "the double click's own presses add no corner twice";
+    EXPECT_NEAR(corners[1].X, 5, 0.1);
+    EXPECT_NEAR(corners[1].Y, 5, 0.1);
+
+    // Esc drops a wall begun; Enter ends one.
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({-5, 5}));
+    QTest::keyClick(&site.view, Qt::Key_Escape);
+    EXPECT_TRUE(site.view.Sketch().empty());
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({-5, 5}));
+    QTest::keyClick(&site.view, Qt::Key_Return);
+    EXPECT_EQ(walls.count(), 1) << "one corner makes no wall";
+
+    site.view.SetTool(SiteView::Tool::Zone);
+    for (SitePoint p : {SitePoint{0, 0}, SitePoint{4, 0}, SitePoint{4, 3}})
+        QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen(p));
+    QTest::keyClick(&site.view, Qt::Key_Enter);
+    ASSERT_EQ(zones.count(), 1);
+    EXPECT_EQ(zones.at(0).at(0).value<std::vector<SitePoint>>().size(), 3u);
+
+    // Without a scale a unit of the drawing is 5 cm: 4 m are 80 units.
+    site.view.SetTool(SiteView::Tool::Scale);
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({0, 0}));
+    QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen({4, 0}));
+    ASSERT_EQ(scale.count(), 1);
+    const auto from = scale.at(0).at(0).value<SitePoint>();
+    const auto to = scale.at(0).at(1).value<SitePoint>();
+    EXPECT_NEAR(std::hypot(to.X - from.X, to.Y - from.Y), 80, 2);
+}
+
+// What the plan draws: a camera's cone in its levels' colours where it
+// sees, and nothing of it behind a wall or behind the camera.
+TEST(SiteViewTest, TheConesAreDrawnWhereTheCameraSeesAndCutByWalls)
+{
+    Site site;
+    site.cameras.resize(1);
+    site.refresh();
+    QImage shot(site.view.size(), QImage::Format_RGB32);
+    site.view.render(&shot);
+    // Away from the grid's lines (every 5 m here).
+    const QColor paper = site.view.Style().Colours.Paper;
+    const auto tinted = [&](SitePoint p) { return shot.pixelColor(site.screen(p)) != paper; };
+    EXPECT_TRUE(tinted({0.7, 2.3})) << "identify, right in front";
+    EXPECT_TRUE(tinted({0.7, 9.3})) << "observe, before the wall";
+    EXPECT_FALSE(tinted({0.7, 14.3})) << "behind the wall";
+    EXPECT_TRUE(tinted({4.3, 14.3})) << "beside the wall's shadow";
+    EXPECT_FALSE(tinted({0.7, -5.7})) << "behind the camera";
+    EXPECT_FALSE(tinted({8.3, 5.7})) << "outside its angle";
+    // The strongest colour where it identifies.
+    const QColor identify = shot.pixelColor(site.screen({0.7, 2.3}));
+    const QColor observe = shot.pixelColor(site.screen({0.7, 9.3}));
+    EXPECT_LT(identify.green(), observe.green()) << "identify is drawn redder than observe";
+}
+
+} // namespace
