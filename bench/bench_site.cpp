@@ -4,6 +4,10 @@
 #include "bench/BenchMain.h"
 #include "planner/site/SiteCoverage.h"
 #include "planner/site/SitePainter.h"
+#include "planner/site/SitePictureFile.h"
+
+#include <QBuffer>
+#include <QLinearGradient>
 
 #include <QImage>
 #include <QPainter>
@@ -137,5 +141,38 @@ void BM_RedrawWhileDragging(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawWhileDragging)->Unit(benchmark::kMillisecond);
+
+// A 20-megapixel picture under the plan (5472 x 3648, a drawing's lines on
+// white), as a JPEG (Arg 0) or a PNG (Arg 1): read, checked and decoded to
+// what is shown.
+void BM_Open20MegapixelBackground(benchmark::State& state)
+{
+    static const std::array<QByteArray, 2> files = [] {
+        QImage image(5472, 3648, QImage::Format_RGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        painter.setPen(QPen(Qt::black, 3));
+        for (int x = 0; x < image.width(); x += 97)
+            painter.drawLine(x, 0, image.width() - x, image.height());
+        painter.end();
+        std::array<QByteArray, 2> bytes;
+        for (int i = 0; i < 2; ++i) {
+            QBuffer buffer(&bytes[std::size_t(i)]);
+            buffer.open(QIODevice::WriteOnly);
+            image.save(&buffer, i == 0 ? "jpeg" : "png");
+        }
+        return bytes;
+    }();
+    const QByteArray& bytes = files[std::size_t(state.range(0))];
+    for (auto _ : state) {
+        planner::SitePicture picture;
+        QString error;
+        if (!planner::DecodeSitePicture(bytes, 1, QStringLiteral("background"), picture, &error))
+            state.SkipWithError(error.toUtf8().constData());
+        benchmark::DoNotOptimize(picture.Image.constBits());
+    }
+    state.counters["megabytes"] = double(bytes.size()) / 1e6;
+}
+BENCHMARK(BM_Open20MegapixelBackground)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace

@@ -9,7 +9,7 @@ packages=(
   build-essential cmake ninja-build pkg-config
   qt6-base-dev qt6-base-dev-tools libgl-dev qt6-translations-l10n
   libsqlite3-dev zlib1g-dev
-  libpolyclipping-dev
+  libpolyclipping-dev qt6-svg-dev qt6-pdf-dev
   libgtest-dev libbenchmark-dev
   fonts-dejavu-core clang-format
   file desktop-file-utils appstream lintian poppler-utils
