@@ -332,4 +332,14 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
     painter.restore();
 }
 
+std::vector<LegendItem> SiteLegend(const SiteDrawing& drawing, const DrawingStyle& style)
+{
+    std::vector<LegendItem> items;
+    for (int level = 0; level < lens::DoriLevelCount; ++level)
+        items.push_back({LegendItem::Fill, WithAlpha(style.Colours.Dori[std::size_t(level)], 150),
+                         style.Texts.Dori[std::size_t(level)]});
+    items.push_back({LegendItem::Hatch, style.Colours.Warning, drawing.Texts.Shortfall});
+    return items;
+}
+
 } // namespace planner

@@ -8,6 +8,7 @@
 // draw through PaintSite.
 
 #include "planner/DrawingStyle.h"
+#include "planner/PaintHelpers.h"
 #include "planner/site/SiteCoverage.h"
 #include "planner/site/SitePlan.h"
 
@@ -76,7 +77,6 @@ struct SiteDrawing {
     int SelectedWall = -1;
     int SelectedZone = -1;
     bool Overlay = false; // the best level reached everywhere, not the cones
-    bool Legend = false; // the levels' colours, below the plan
     SiteTexts Texts;
 };
 
@@ -86,6 +86,8 @@ inline constexpr double AimHandlePx = 40;
 QPointF AimHandle(const SiteViewport& viewport, const SiteMark& camera);
 
 void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style);
+// What the colours and marks mean, for PaintLegend beside the plan.
+std::vector<LegendItem> SiteLegend(const SiteDrawing& drawing, const DrawingStyle& style);
 
 // The plan's extent: the walls, zones, cameras and what they see, and the
 // drawing under it; a 20 m square round the origin when empty.

@@ -3,11 +3,14 @@
 // zones drawn by clicks, the scale's two points; and what it draws: the
 // cones in the levels' colours, cut by a wall.
 #include "planner/site/SiteView.h"
+#include "planner/site/SiteExport.h"
 
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
 #include <QSignalSpy>
+#include <QSvgRenderer>
+#include <QTemporaryDir>
 #include <QTest>
 #include <gtest/gtest.h>
 
@@ -211,6 +214,43 @@ TEST(SiteViewTest, TheConesAreDrawnWhereTheCameraSeesAndCutByWalls)
     const QColor identify = shot.pixelColor(site.screen({0.7, 2.3}));
     const QColor observe = shot.pixelColor(site.screen({0.7, 9.3}));
     EXPECT_LT(identify.green(), observe.green()) << "identify is drawn redder than observe";
+}
+
+// The plan exported for other programs: a PNG at twice its pixels and an
+// SVG that reads back, both with the cones; anything else is refused.
+TEST(SiteViewTest, ThePlanIsExportedAsPngAndSvg)
+{
+    Site site;
+    QTemporaryDir dir;
+    QString error;
+    const QString png = dir.filePath(QStringLiteral("site.png"));
+    ASSERT_TRUE(planner::ExportSitePlan(png, site.view.Drawing(), site.view.Style(), &error)) << error.toStdString();
+    const QImage picture(png);
+    ASSERT_EQ(picture.size(), planner::SiteExportSize * 2);
+    int tinted = 0;
+    const QColor detect = site.view.Style().Colours.Dori[lens::doriDetect];
+    for (int y = 0; y < picture.height(); y += 8) {
+        for (int x = 0; x < picture.width(); x += 8) {
+            const QColor c = picture.pixelColor(x, y);
+            tinted += c.saturation() > 20 && std::abs(c.hue() - detect.hue()) < 20; // the grid is grey
+        }
+    }
+    EXPECT_GT(tinted, 100) << "the cones are in it";
+
+    const QString svg = dir.filePath(QStringLiteral("site.svg"));
+    ASSERT_TRUE(planner::ExportSitePlan(svg, site.view.Drawing(), site.view.Style(), &error)) << error.toStdString();
+    QSvgRenderer renderer(svg);
+    EXPECT_TRUE(renderer.isValid());
+    EXPECT_EQ(renderer.viewBox().size(), planner::SiteExportSize);
+
+    const QString pdf = dir.filePath(QStringLiteral("site.pdf"));
+    EXPECT_FALSE(planner::ExportSitePlan(pdf, site.view.Drawing(), site.view.Style(), &error));
+    EXPECT_EQ(error, pdf + QStringLiteral(" could not be written: a plan is exported as .png or .svg"));
+    ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("taken.png")));
+    EXPECT_FALSE(planner::ExportSitePlan(dir.filePath(QStringLiteral("taken.png")), site.view.Drawing(),
+                                         site.view.Style(), &error));
+    EXPECT_TRUE(error.startsWith(dir.filePath(QStringLiteral("taken.png")) + QStringLiteral(" could not be written: ")))
+        << error.toStdString();
 }
 
 } // namespace

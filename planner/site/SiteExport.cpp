@@ -1,0 +1,64 @@
+#include "planner/site/SiteExport.h"
+
+#include "platform/shell/AtomicFile.h"
+
+#include <QBuffer>
+#include <QFileInfo>
+#include <QPainter>
+#include <QSvgGenerator>
+
+namespace planner {
+
+void PaintSitePage(QPainter& painter, const QRectF& area, const SiteDrawing& drawing, const DrawingStyle& style)
+{
+    const std::vector<LegendItem> legend = SiteLegend(drawing, style);
+    const double legendHeight = LegendHeight(legend, area.width() - 16, style.Font) + 12;
+    const QRectF plan(area.left(), area.top(), area.width(), std::max(area.height() - legendHeight, 1.0));
+    PaintSite(painter, SiteViewport::Fitting(plan, SiteBounds(drawing)), drawing, style);
+    painter.save();
+    painter.fillRect(QRectF(area.left(), plan.bottom(), area.width(), legendHeight), style.Colours.Paper);
+    PaintLegend(painter, QRectF(area.left() + 8, plan.bottom() + 6, area.width() - 16, legendHeight - 6), legend,
+                style);
+    painter.restore();
+}
+
+bool ExportSitePlan(const QString& path, const SiteDrawing& drawing, const DrawingStyle& style, QString* error,
+                    QSize size)
+{
+    const QString suffix = QFileInfo(path).suffix().toLower();
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    const QRectF area(QPointF(0, 0), QSizeF(size));
+    if (suffix == u"svg") {
+        QSvgGenerator svg;
+        svg.setOutputDevice(&buffer);
+        svg.setSize(size);
+        svg.setViewBox(area);
+        svg.setTitle(QFileInfo(path).completeBaseName());
+        QPainter painter(&svg);
+        PaintSitePage(painter, area, drawing, style);
+    } else if (suffix == u"png") {
+        QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
+        image.setDevicePixelRatio(2);
+        image.fill(style.Colours.Paper);
+        {
+            QPainter painter(&image);
+            PaintSitePage(painter, area, drawing, style);
+        }
+        image.save(&buffer, "png");
+    } else {
+        if (error)
+            *error = path + QStringLiteral(" could not be written: a plan is exported as .png or .svg");
+        return false;
+    }
+    QString why;
+    if (!shell::ReplaceFile(path, bytes, &why)) {
+        if (error)
+            *error = path + QStringLiteral(" could not be written: ") + why;
+        return false;
+    }
+    return true;
+}
+
+} // namespace planner
