@@ -35,7 +35,11 @@ bool SameCamera(const PlanCamera& a, const PlanCamera& b)
 {
     const lens::CameraSpec& x = a.Spec;
     const lens::CameraSpec& y = b.Spec;
-    if (a.Name != b.Name || a.Purpose != b.Purpose || a.Extra != b.Extra)
+    if (a.Name != b.Name || a.Purpose != b.Purpose || a.Extra != b.Extra || a.Place.has_value() != b.Place.has_value())
+        return false;
+    if (a.Place
+        && (!same(a.Place->Position.X, b.Place->Position.X) || !same(a.Place->Position.Y, b.Place->Position.Y)
+            || !same(a.Place->AzimuthDeg, b.Place->AzimuthDeg) || !same(a.Place->FocalMm, b.Place->FocalMm)))
         return false;
     if (x.Sensor.Chip != y.Sensor.Chip || !same(x.Sensor.WidthMm, y.Sensor.WidthMm)
         || !same(x.Sensor.HeightMm, y.Sensor.HeightMm) || !(x.Pixels == y.Pixels))

@@ -8,6 +8,7 @@
 // Lengths in metres, as everywhere below the window.
 
 #include "lens/CameraGeometry.h"
+#include "planner/site/SitePlan.h"
 
 #include <QJsonObject>
 #include <QString>
@@ -18,6 +19,8 @@ struct PlanCamera {
     QString Name;
     QString Purpose; // free text: "gate", "face at the door"
     lens::CameraSpec Spec;
+    // Where it stands on the site plan; absent: not on it.
+    std::optional<CameraPlace> Place;
     // Members of a project file this version does not know, kept as they
     // were so that saving again loses nothing another program put there.
     QJsonObject Extra;

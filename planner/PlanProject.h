@@ -50,6 +50,8 @@ struct PlanProject {
     ProjectInfo Info;
     LengthUnit Unit = LengthUnit::Metre;
     std::vector<PlanCamera> Cameras;
+    // The site's drawing, walls and zones (Info.Site is its address).
+    SitePlan Site;
     QJsonObject Extra; // members of the file this version does not know
 };
 

@@ -2,8 +2,12 @@
 // cases of each definition, and the zones' shares, against the definition
 // sampled point by point.
 #include "planner/site/SiteCoverage.h"
+#include "planner/site/ProjectSite.h"
 #include "planner/site/SiteCamera.h"
 
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -280,6 +284,45 @@ TEST(SiteCoverageTest, ZonesWithoutAreaOrWithBadNumbersGiveNothing)
     EXPECT_EQ(coverage.Zone(zone({{0, 0}, {1, 1}, {2, 2}})).AreaM2, 0);
     EXPECT_EQ(coverage.Zone(zone({{0, 0}, {NAN, 1}, {2, 0}})).AreaM2, 0);
     EXPECT_FALSE(coverage.Zone(zone({})).Met);
+}
+
+// A project's coverage as `focimo --coverage` prints it: only placed
+// cameras count, each with the focal length it is set to.
+TEST(SiteCoverageTest, AProjectsZonesAreMeasuredWithItsPlacedCameras)
+{
+    planner::PlanProject project;
+    planner::PlanCamera door = planner::NewCamera(QStringLiteral("Door"));
+    door.Spec.Sensor = {ccsNONE, 4.8, 3.6};
+    door.Spec.Lens = lens::LensSpec{4.8, 4.8};
+    door.Spec.DistanceM = 5;
+    door.Spec.SceneWidthM.reset();
+    door.Spec.Mounting.reset();
+    door.Place = planner::CameraPlace{{0, 0}, 0, std::nullopt};
+    planner::PlanCamera unplaced = door;
+    unplaced.Name = QStringLiteral("Spare");
+    unplaced.Place.reset();
+    project.Cameras = {door, unplaced};
+    // Identify reaches 7.68 m, recognise 15.36 m: the near square is
+    // identified all over, the far one only recognised.
+    project.Site.Zones = {{QStringLiteral("Near"), lens::doriIdentify, square(-0.5, 2, 0.5, 3)},
+                          {QStringLiteral("Far"), lens::doriIdentify, square(-0.5, 9, 0.5, 10)}};
+    const auto zones = planner::ProjectCoverage(project);
+    ASSERT_EQ(zones.size(), 2u);
+    EXPECT_TRUE(zones[0].Coverage.Met);
+    EXPECT_FALSE(zones[1].Coverage.Met);
+    EXPECT_FALSE(planner::AllZonesMet(zones));
+    EXPECT_TRUE(planner::SiteCamerasOf(project)[0]);
+    EXPECT_FALSE(planner::SiteCamerasOf(project)[1]);
+
+    const QJsonObject json = QJsonDocument::fromJson(planner::CoverageJson(zones)).object();
+    const QJsonObject far = json.value(QStringLiteral("zones")).toArray().at(1).toObject();
+    EXPECT_EQ(far.value(QStringLiteral("name")).toString(), QStringLiteral("Far"));
+    EXPECT_EQ(far.value(QStringLiteral("level")).toString(), QStringLiteral("identify"));
+    EXPECT_EQ(far.value(QStringLiteral("area_m2")).toDouble(), 1);
+    const QJsonObject percent = far.value(QStringLiteral("percent")).toObject();
+    EXPECT_EQ(percent.value(QStringLiteral("recognise")).toDouble(), 100);
+    EXPECT_EQ(percent.value(QStringLiteral("identify")).toDouble(), 0);
+    EXPECT_EQ(planner::CoverageText(zones).count(QStringLiteral("falls short")), 1);
 }
 
 } // namespace
