@@ -5,7 +5,9 @@
 // semaphores that copies the same 136188-byte record in and out each way;
 // and messages a second from the client to the kernel.
 //
-// Round trips report their median and 99th percentile as counters (µs).
+// Round trips report their median and 99th percentile as counters (µs); the
+// floor runs first, and the ping's floor_ratio is its median over the
+// floor's.
 #include "bench/BenchMain.h"
 #include "kernelclient/LumKernelCli.h"
 #include "kernelclient/MsgData.h"
@@ -38,14 +40,20 @@ namespace {
 constexpr std::uint32_t PingAnswer = 33280; // a data message: it reaches OnData
 constexpr int Generous = 5000;
 
-void reportPercentiles(benchmark::State& state, std::vector<double>& samples)
+// The floor's median round trip of this run (s), for the ping's ratio; 0
+// while the floor did not run (filtered out).
+double g_floorMedian = 0;
+
+// Returns the median (s), 0 without samples.
+double reportPercentiles(benchmark::State& state, std::vector<double>& samples)
 {
     if (samples.empty())
-        return;
+        return 0;
     std::sort(samples.begin(), samples.end());
     const auto at = [&](double q) { return samples[std::min(samples.size() - 1, std::size_t(q * samples.size()))]; };
     state.counters["median_us"] = at(0.5) * 1e6;
     state.counters["p99_us"] = at(0.99) * 1e6;
+    return at(0.5);
 }
 
 // The test kernel and one connected client, for the whole run.
@@ -127,52 +135,6 @@ Channel& channel()
     return benchsupport::Shared<Channel>();
 }
 
-void KernelPing_RoundTrip(benchmark::State& state)
-{
-    Channel& ch = channel();
-    if (!ch.ready()) {
-        state.SkipWithError("the test kernel did not accept the client");
-        return;
-    }
-    std::vector<double> samples;
-    for (auto _ : state) {
-        const auto start = std::chrono::steady_clock::now();
-        if (!ch.ping()) {
-            state.SkipWithError("a ping went unanswered");
-            break;
-        }
-        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
-        state.SetIterationTime(took.count());
-        samples.push_back(took.count());
-    }
-    reportPercentiles(state, samples);
-}
-BENCHMARK(KernelPing_RoundTrip)->UseManualTime()->MinTime(2.0);
-
-// Messages of 64 bytes from the client into the kernel's inbox, one after
-// the other; the run ends with a ping, so every message was read.
-void KernelMessages_OneWay(benchmark::State& state)
-{
-    Channel& ch = channel();
-    if (!ch.ready()) {
-        state.SkipWithError("the test kernel did not accept the client");
-        return;
-    }
-    std::uint8_t payload[64];
-    for (std::size_t i = 0; i < sizeof payload; ++i)
-        payload[i] = std::uint8_t(i);
-    for (auto _ : state) {
-        if (!ch.cli().SendMsg(33280, std::int32_t(Lum_NoError), QUuid(), 0, sizeof payload, payload, false)) {
-            state.SkipWithError("a message was refused");
-            break;
-        }
-    }
-    if (!ch.ping())
-        state.SkipWithError("the closing ping went unanswered");
-    state.SetItemsProcessed(state.iterations());
-}
-BENCHMARK(KernelMessages_OneWay)->MinTime(2.0);
-
 // The floor: the same record copied into a shared buffer and out again each
 // way, handed over by two process-shared semaphores.
 struct PingPong {
@@ -227,8 +189,56 @@ void SemaphorePingPong_RoundTrip(benchmark::State& state)
     sem_destroy(&shared->toChild);
     sem_destroy(&shared->toParent);
     munmap(mapped, sizeof(PingPong));
-    reportPercentiles(state, samples);
+    g_floorMedian = reportPercentiles(state, samples);
 }
-BENCHMARK(SemaphorePingPong_RoundTrip)->UseManualTime()->MinTime(2.0);
+BENCHMARK(SemaphorePingPong_RoundTrip)->UseManualTime();
+
+void KernelPing_RoundTrip(benchmark::State& state)
+{
+    Channel& ch = channel();
+    if (!ch.ready()) {
+        state.SkipWithError("the test kernel did not accept the client");
+        return;
+    }
+    std::vector<double> samples;
+    for (auto _ : state) {
+        const auto start = std::chrono::steady_clock::now();
+        if (!ch.ping()) {
+            state.SkipWithError("a ping went unanswered");
+            break;
+        }
+        const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
+        state.SetIterationTime(took.count());
+        samples.push_back(took.count());
+    }
+    const double median = reportPercentiles(state, samples);
+    if (g_floorMedian > 0 && median > 0)
+        state.counters["floor_ratio"] = median / g_floorMedian;
+}
+BENCHMARK(KernelPing_RoundTrip)->UseManualTime();
+
+// Messages of 64 bytes from the client into the kernel's inbox, one after
+// the other; the run ends with a ping, so every message was read.
+void KernelMessages_OneWay(benchmark::State& state)
+{
+    Channel& ch = channel();
+    if (!ch.ready()) {
+        state.SkipWithError("the test kernel did not accept the client");
+        return;
+    }
+    std::uint8_t payload[64];
+    for (std::size_t i = 0; i < sizeof payload; ++i)
+        payload[i] = std::uint8_t(i);
+    for (auto _ : state) {
+        if (!ch.cli().SendMsg(33280, std::int32_t(Lum_NoError), QUuid(), 0, sizeof payload, payload, false)) {
+            state.SkipWithError("a message was refused");
+            break;
+        }
+    }
+    if (!ch.ping())
+        state.SkipWithError("the closing ping went unanswered");
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(KernelMessages_OneWay);
 
 } // namespace
