@@ -1,7 +1,11 @@
-// The trace ring: Add by one writer and by two processes at once, and full
-// reads. Entries follow each other within a second, so every Add schedules
-// the write-back (the flush branch). Run with TZ unset, as users run it.
+// The trace ring: Add by one writer, beside its floor (the same robust
+// process-shared mutex taken and given back bare around a copy of one
+// 288-byte entry into a shared ring; Add_SingleWriter's floor_ratio is the
+// floor's rate over its own), by two processes at once, and full reads.
+// Entries follow each other within a second, so the flush (at most once a
+// second) falls on few of them. Run with TZ unset, as users run it.
 #include "diagnostics/IPCTracer.h"
+#include "diagnostics/TraceText.h"
 
 #include <QFile>
 #include <QTemporaryDir>
@@ -9,8 +13,13 @@
 #include <benchmark/benchmark.h>
 
 #include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <csignal>
+#include <cstring>
+#include <ctime>
 #include <memory>
+#include <pthread.h>
 #include <sys/mman.h>
 #include <sys/wait.h>
 #include <unistd.h>
@@ -41,12 +50,75 @@ const QString Module = QStringLiteral("KernelClient");
 const QString Object = QStringLiteral("TLumKernelCli");
 const QString Message = QStringLiteral("Connect to kernel accepted, client 7 of 12, queue length 3, ping 0.4 ms");
 
+// Adds a second measured by the floor, for Add_SingleWriter's ratio; 0
+// while the floor did not run (filtered out).
+double g_floorPerSecond = 0;
+
+// Both run on the processor from start to end: their own processor time
+// compares them even while other work takes turns with them.
+double threadSeconds()
+{
+    timespec now{};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
+
+// The floor: what an add cannot do without. The same lock as the ring's
+// (robust, process-shared, recursive), uncontended, and one entry copied
+// into the next slot of a shared ring and numbered.
+void Floor_LockAndCopyEntry(benchmark::State& state)
+{
+    struct Shared {
+        pthread_mutex_t mutex;
+        std::int32_t next;
+        TEntry ring[TraceSlots];
+    };
+    void* mapped = mmap(nullptr, sizeof(Shared), PROT_READ | PROT_WRITE, MAP_SHARED | MAP_ANONYMOUS, -1, 0);
+    if (mapped == MAP_FAILED) {
+        state.SkipWithError("mmap failed");
+        return;
+    }
+    auto* shared = static_cast<Shared*>(mapped);
+    pthread_mutexattr_t attr;
+    pthread_mutexattr_init(&attr);
+    pthread_mutexattr_setpshared(&attr, PTHREAD_PROCESS_SHARED);
+    pthread_mutexattr_setrobust(&attr, PTHREAD_MUTEX_ROBUST);
+    pthread_mutexattr_settype(&attr, PTHREAD_MUTEX_RECURSIVE);
+    pthread_mutex_init(&shared->mutex, &attr);
+    pthread_mutexattr_destroy(&attr);
+    TEntry entry{};
+    EncodeTraceText(entry.ModuleName, sizeof entry.ModuleName, Module);
+    EncodeTraceText(entry.ObjectName, sizeof entry.ObjectName, Object);
+    EncodeTraceText(entry.Msg, sizeof entry.Msg, Message);
+    std::uint32_t nr = 0;
+    const double start = threadSeconds();
+    for (auto _ : state) {
+        if (pthread_mutex_lock(&shared->mutex) == EOWNERDEAD)
+            pthread_mutex_consistent(&shared->mutex);
+        const std::int32_t k = shared->next;
+        entry.Nr = ++nr;
+        std::memcpy(&shared->ring[k], &entry, sizeof entry);
+        shared->next = k + 1 == TraceSlots ? 0 : k + 1;
+        pthread_mutex_unlock(&shared->mutex);
+    }
+    const double seconds = threadSeconds() - start;
+    g_floorPerSecond = seconds > 0 ? double(state.iterations()) / seconds : 0;
+    pthread_mutex_destroy(&shared->mutex);
+    munmap(mapped, sizeof(Shared));
+    state.SetItemsProcessed(state.iterations());
+}
+BENCHMARK(Floor_LockAndCopyEntry);
+
 void Add_SingleWriter(benchmark::State& state)
 {
     auto ring = fixture().open();
+    const double start = threadSeconds();
     for (auto _ : state)
         ring->Add(Module, Object, Message);
+    const double seconds = threadSeconds() - start;
     state.SetItemsProcessed(state.iterations());
+    if (g_floorPerSecond > 0 && seconds > 0)
+        state.counters["floor_ratio"] = g_floorPerSecond / (double(state.iterations()) / seconds);
 }
 BENCHMARK(Add_SingleWriter);
 

@@ -137,10 +137,14 @@ void TIPCTracer::Add(QStringView sModuleName, QStringView sObjectName, QStringVi
     list.Count = std::min(count + 1, TraceSlots);
     list.NewEntry[k - 1] = 1;
 
-    // Entries in quick succession are pushed towards the disk; the flush
-    // only schedules the write-back and does not wait for it.
-    if (k <= 1 || list.Entry[k - 2].Time + OneSecond > t)
+    // The ring is pushed towards the disk at most once a second from each
+    // list: the flush only schedules the write-back (Linux writes dirty
+    // shared pages back by itself in any case), and a system call at every
+    // entry would cost more than the entry.
+    if (t >= m_flushedAt + OneSecond || t < m_flushedAt) {
         FMMFile->Flush();
+        m_flushedAt = t;
+    }
     unlock();
 }
 

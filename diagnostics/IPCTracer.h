@@ -73,4 +73,5 @@ private:
     const TTraceEntrys* m_view = nullptr;
     std::unique_ptr<TTraceEntrys> m_copy; // CopyAllEntrysToList's private buffer
     QString m_openError;
+    double m_flushedAt = 0; // the time of the entry at the last flush
 };

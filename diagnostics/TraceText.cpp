@@ -4,6 +4,9 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace {
 
@@ -50,7 +53,36 @@ void EncodeTraceText(char* field, std::size_t size, QStringView text)
     std::size_t used = 0;
     const std::size_t limit = size - 1;
     const qsizetype n = text.size();
-    for (qsizetype i = 0; i < n; ++i) {
+    const char16_t* units = text.utf16();
+    qsizetype i = 0;
+    // Most texts are ASCII: many characters at a time while they are, one
+    // byte each.
+#if defined(__SSE2__)
+    while (i + 16 <= n && used + 16 <= limit) {
+        const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i));
+        const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(units + i + 8));
+        const __m128i beyondAscii = _mm_set1_epi16(std::int16_t(0xFF80));
+        if (_mm_movemask_epi8(_mm_cmpeq_epi16(_mm_and_si128(_mm_or_si128(low, high), beyondAscii), _mm_setzero_si128()))
+            != 0xFFFF)
+            break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(field + used), _mm_packus_epi16(low, high));
+        used += 16;
+        i += 16;
+    }
+#endif
+    while (i + 8 <= n && used + 8 <= limit) {
+        std::uint64_t low;
+        std::uint64_t high;
+        std::memcpy(&low, units + i, 8);
+        std::memcpy(&high, units + i + 4, 8);
+        if (((low | high) & 0xFF80FF80FF80FF80ull) != 0)
+            break;
+        for (int j = 0; j < 8; ++j)
+            field[used + std::size_t(j)] = char(units[i + j]);
+        used += 8;
+        i += 8;
+    }
+    for (; i < n; ++i) {
         char32_t c = text[i].unicode();
         if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && text[i + 1].unicode() >= 0xDC00
             && text[i + 1].unicode() <= 0xDFFF) {

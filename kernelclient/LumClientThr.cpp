@@ -7,12 +7,15 @@
 #include "platform/ipc/InboxGuard.h"
 #include "platform/shell/Shell.h"
 
+#include <algorithm>
 #include <cstring>
 
 namespace {
 
 // How long one wait for a message lasts before the stop event is looked at.
 constexpr std::uint32_t PollMs = 20;
+// A Pascal short string: its length byte and up to 255 characters.
+constexpr std::size_t ShortStringBytes = 256;
 
 } // namespace
 
@@ -67,12 +70,27 @@ void TLumClientThr::run()
 
 void TLumClientThr::dispatch()
 {
-    // One block out of the inbox, then the inbox is free for the kernel's
-    // next write while the owner's thread handles the copy.
-    auto msg = std::make_shared_for_overwrite<TMsgData>(); // every byte is copied over
-    std::memcpy(msg.get(), FSharedMem->Buffer(), sizeof(TMsgData));
+    // Out of the inbox, then the inbox is free for the kernel's next write
+    // while the owner's thread handles the copy. Only what the owner reads
+    // is copied: the header and the payload's used bytes, at least a short
+    // string's worth (warnings and fatal errors read one whatever the size
+    // says); the rest of the record stays unset and is never read. A
+    // network module passes whole records on, so it gets them whole.
+    const auto* inbox = static_cast<const TMsgData*>(FSharedMem->Buffer());
+    auto msg = std::make_shared_for_overwrite<TMsgData>();
+    std::memcpy(static_cast<void*>(msg.get()), inbox, PayloadOffset);
+    const bool whole = msg->ConnectType != TConnectType::ctLocal && m_moduleTyp == TLumModule::mNetwork;
+    if (whole) {
+        std::memcpy(msg->Data.Data, inbox->Data.Data, MsgDataSize - PayloadOffset);
+    } else {
+        // Decided by the copied size: the inbox's may change under a
+        // misbehaving writer, the copy's does not.
+        const std::size_t used = msg->Data.Size <= 0 ? 0 :
+                                                       std::min<std::size_t>(std::size_t(msg->Data.Size), MaxPayload);
+        std::memcpy(msg->Data.Data, inbox->Data.Data, std::max(used, ShortStringBytes));
+    }
     KernelClientWriteEnable();
-    if (msg->ConnectType != TConnectType::ctLocal && m_moduleTyp == TLumModule::mNetwork) {
+    if (whole) {
         AOwner->postMessage(TLumKernelCli::nKernelMsgData, msg);
         return;
     }

@@ -265,13 +265,27 @@ void TLumKernelCli::fillHeader(TMsgData& msg, std::uint32_t Msg, std::uint32_t E
     msg.Camera = std::int8_t(Camera);
 }
 
-bool TLumKernelCli::writeMsg(TMsgData& msg)
+TMsgData* TLumKernelCli::kernelInbox()
 {
     if (!m_kernelBuffer || !m_kernelBuffer->Buffer()) {
         LogError(QStringLiteral("SharedMemBuffer(%s) is not assigned"), {QStringLiteral("KERNEL_BUFFER")});
-        return false;
+        return nullptr;
     }
-    std::memcpy(m_kernelBuffer->Buffer(), &msg, sizeof msg);
+    return static_cast<TMsgData*>(m_kernelBuffer->Buffer());
+}
+
+bool TLumKernelCli::writeMsg(const TMsgData& msg)
+{
+    TMsgData* inbox = kernelInbox();
+    if (!inbox)
+        return false;
+    std::memcpy(static_cast<void*>(inbox), &msg, sizeof msg);
+    deliverInbox(*inbox);
+    return true;
+}
+
+void TLumKernelCli::deliverInbox(const TMsgData& inbox)
+{
     if (local()) {
         // The kernel's from here on, even should this process die before
         // the event is set: the kernel also looks at the guard.
@@ -279,10 +293,9 @@ bool TLumKernelCli::writeMsg(TMsgData& msg)
         m_kernelEvent->Signal();
     } else {
         if (OnKernelMsgData)
-            OnKernelMsgData(this, msg);
+            OnKernelMsgData(this, inbox);
         ReleaseKernelBuffer();
     }
-    return true;
 }
 
 bool TLumKernelCli::SendMsgToLumKernel(std::int32_t Msg, std::int32_t ErrorMsg, const QUuid& RequestGUID,
@@ -294,7 +307,12 @@ bool TLumKernelCli::SendMsgToLumKernel(std::int32_t Msg, std::int32_t ErrorMsg, 
                  {QStringLiteral("TLumKernelCli.SendMsgToLumKernel"), guidText(FGUID), FModuleName});
         return false;
     }
-    auto msg = std::make_unique_for_overwrite<TMsgData>();
+    // Made in place in the kernel's inbox, which this writer took before it
+    // came here: the record crosses memory once. A writer that dies halfway
+    // never handed it over, and the next taker writes over it.
+    TMsgData* msg = kernelInbox();
+    if (!msg)
+        return false;
     ClearHeader(*msg);
     fillHeader(*msg, std::uint32_t(Msg), std::uint32_t(ErrorMsg), RequestGUID, Camera);
     msg->OEMVersion = 0;
@@ -325,7 +343,8 @@ bool TLumKernelCli::SendMsgToLumKernel(std::int32_t Msg, std::int32_t ErrorMsg, 
         }
     }
     ClearPayloadFrom(*msg, std::size_t(msg->Data.Size));
-    return writeMsg(*msg);
+    deliverInbox(*msg);
+    return true;
 }
 
 bool TLumKernelCli::WriteProtect(const char*)

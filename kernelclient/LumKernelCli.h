@@ -120,7 +120,14 @@ private:
     void ReleaseKernelBuffer();
     void fillHeader(TMsgData& msg, std::uint32_t Msg, std::uint32_t ErrorMsg, const QUuid& RequestGUID,
                     int Camera) const;
-    bool writeMsg(TMsgData& msg);
+    // The kernel's inbox as a record to write into; nullptr (and logged)
+    // without one.
+    TMsgData* kernelInbox();
+    // Copies the record into the kernel's inbox and delivers it.
+    bool writeMsg(const TMsgData& msg);
+    // Hands the message written into the inbox to the kernel (or, remote,
+    // to OnKernelMsgData).
+    void deliverInbox(const TMsgData& inbox);
     bool SendMsgToLumKernel(std::int32_t Msg, std::int32_t ErrorMsg, const QUuid& RequestGUID, std::int32_t Camera,
                             std::uint32_t DataSize, const void* AData, bool CompressData, bool DataCompressed);
     bool sendControl(std::uint32_t Msg, const char* where);

@@ -15,6 +15,7 @@ struct State {
     // waiter that began before it takes it.
     std::atomic<std::uint32_t> pulse;
     std::uint32_t manual;
+    std::atomic<std::uint32_t> sleepers; // on sequence
 };
 
 State& stateOf(const SharedObject& object)
@@ -34,6 +35,7 @@ std::unique_ptr<Event> Event::Open(const QString& name, bool manualReset, QStrin
         state->sequence.store(0);
         state->pulse.store(0);
         state->manual = manualReset ? 1 : 0;
+        state->sleepers.store(0);
         return true;
     };
     auto object = SharedObject::Open(name, ObjectKind::Event, sizeof(State), SharedObject::Mode::OpenOrCreate,
@@ -47,8 +49,8 @@ void Event::Set()
 {
     State& s = stateOf(*m_object);
     s.set.store(1, std::memory_order_release);
-    s.sequence.fetch_add(1, std::memory_order_acq_rel);
-    FutexWakeAll(s.sequence);
+    s.sequence.fetch_add(1, std::memory_order_seq_cst);
+    FutexWakeAll(s.sequence, s.sleepers);
 }
 
 void Event::Reset()
@@ -60,12 +62,12 @@ void Event::Pulse()
 {
     State& s = stateOf(*m_object);
     s.set.store(0, std::memory_order_release);
-    std::uint32_t sequence = s.sequence.fetch_add(1, std::memory_order_acq_rel) + 1;
+    std::uint32_t sequence = s.sequence.fetch_add(1, std::memory_order_seq_cst) + 1;
     if (sequence == 0) // 0 means "no pulse"
-        sequence = s.sequence.fetch_add(1, std::memory_order_acq_rel) + 1;
+        sequence = s.sequence.fetch_add(1, std::memory_order_seq_cst) + 1;
     if (!s.manual)
         s.pulse.store(sequence, std::memory_order_release);
-    FutexWakeAll(s.sequence);
+    FutexWakeAll(s.sequence, s.sleepers);
 }
 
 bool Event::Wait(std::uint32_t timeoutMs)
@@ -96,7 +98,7 @@ bool Event::Wait(std::uint32_t timeoutMs)
         }
         if (timeoutMs == 0 || Passed(deadline))
             return false;
-        FutexWait(s.sequence, now, deadline);
+        FutexWait(s.sequence, s.sleepers, now, deadline);
     }
 }
 

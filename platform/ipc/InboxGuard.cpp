@@ -20,6 +20,7 @@ struct State {
     pthread_mutex_t writer;
     std::atomic<std::uint32_t> phase;
     std::atomic<std::uint32_t> sequence; // changes with every freeing; writers wait on it
+    std::atomic<std::uint32_t> sleepers; // writers asleep on sequence
 };
 
 State& stateOf(const SharedObject& object)
@@ -30,8 +31,8 @@ State& stateOf(const SharedObject& object)
 void setPhase(State& s, Phase phase)
 {
     s.phase.store(phase, std::memory_order_release);
-    s.sequence.fetch_add(1, std::memory_order_release);
-    FutexWakeAll(s.sequence);
+    s.sequence.fetch_add(1, std::memory_order_seq_cst);
+    FutexWakeAll(s.sequence, s.sleepers);
 }
 
 } // namespace
@@ -52,6 +53,7 @@ std::unique_ptr<InboxGuard> InboxGuard::Open(const QString& name, QString* error
         auto* state = new (payload) State;
         state->phase.store(PhaseFree);
         state->sequence.store(0);
+        state->sleepers.store(0);
         pthread_mutexattr_t attr;
         if (pthread_mutexattr_init(&attr) != 0)
             return false;
@@ -106,7 +108,7 @@ bool InboxGuard::Take(std::uint32_t timeoutMs)
         // the writers still come in their order.
         if (timeoutMs == 0 || Passed(deadline))
             break;
-        FutexWait(s.sequence, sequence, deadline);
+        FutexWait(s.sequence, s.sleepers, sequence, deadline);
     }
     pthread_mutex_unlock(&s.writer);
     errno = ETIMEDOUT;
@@ -139,8 +141,8 @@ bool InboxGuard::Release()
         errno = EOVERFLOW;
         return false;
     }
-    s.sequence.fetch_add(1, std::memory_order_release);
-    FutexWakeAll(s.sequence);
+    s.sequence.fetch_add(1, std::memory_order_seq_cst);
+    FutexWakeAll(s.sequence, s.sleepers);
     return true;
 }
 

@@ -11,6 +11,7 @@ struct State {
     std::atomic<std::uint32_t> count;
     std::atomic<std::uint32_t> sequence; // changes with every release; waiters sleep on it
     std::uint32_t maximum;
+    std::atomic<std::uint32_t> sleepers; // on sequence
 };
 
 State& stateOf(const SharedObject& object)
@@ -34,6 +35,7 @@ std::unique_ptr<Semaphore> Semaphore::Open(const QString& name, int initialCount
         state->count.store(std::uint32_t(initialCount));
         state->sequence.store(0);
         state->maximum = std::uint32_t(maximumCount);
+        state->sleepers.store(0);
         return true;
     };
     auto object = SharedObject::Open(name, ObjectKind::Semaphore, sizeof(State), SharedObject::Mode::OpenOrCreate,
@@ -56,7 +58,7 @@ bool Semaphore::Acquire(std::uint32_t timeoutMs)
         }
         if (timeoutMs == 0 || Passed(deadline))
             return false;
-        FutexWait(s.sequence, sequence, deadline);
+        FutexWait(s.sequence, s.sleepers, sequence, deadline);
     }
 }
 
@@ -72,8 +74,8 @@ bool Semaphore::Release(int* previousCount)
             return false;
         }
     } while (!s.count.compare_exchange_weak(count, count + 1, std::memory_order_acq_rel));
-    s.sequence.fetch_add(1, std::memory_order_release);
-    FutexWakeAll(s.sequence);
+    s.sequence.fetch_add(1, std::memory_order_seq_cst);
+    FutexWakeAll(s.sequence, s.sleepers);
     return true;
 }
 

@@ -35,16 +35,22 @@ bool Passed(const Deadline& deadline)
     return now.tv_sec > deadline.at.tv_sec || (now.tv_sec == deadline.at.tv_sec && now.tv_nsec >= deadline.at.tv_nsec);
 }
 
-void FutexWait(std::atomic<std::uint32_t>& word, std::uint32_t expected, const Deadline& deadline)
+void FutexWait(std::atomic<std::uint32_t>& word, std::atomic<std::uint32_t>& sleepers, std::uint32_t expected,
+               const Deadline& deadline)
 {
+    sleepers.fetch_add(1, std::memory_order_seq_cst);
     // FUTEX_WAIT_BITSET takes an absolute time on the monotonic clock; the
     // shared (not private) form works between processes.
-    ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_BITSET, expected,
-              deadline.infinite ? nullptr : &deadline.at, nullptr, FUTEX_BITSET_MATCH_ANY);
+    if (word.load(std::memory_order_seq_cst) == expected)
+        ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAIT_BITSET, expected,
+                  deadline.infinite ? nullptr : &deadline.at, nullptr, FUTEX_BITSET_MATCH_ANY);
+    sleepers.fetch_sub(1, std::memory_order_relaxed);
 }
 
-void FutexWakeAll(std::atomic<std::uint32_t>& word)
+void FutexWakeAll(std::atomic<std::uint32_t>& word, const std::atomic<std::uint32_t>& sleepers)
 {
+    if (sleepers.load(std::memory_order_seq_cst) == 0)
+        return;
     ::syscall(SYS_futex, reinterpret_cast<std::uint32_t*>(&word), FUTEX_WAKE, INT_MAX, nullptr, nullptr, 0);
 }
 

@@ -47,6 +47,39 @@ TEST(TraceTextTest, TextsAreCutAtWholeCharactersAndEndInZeros)
     }
 }
 
+// ASCII goes in many characters at a time: a character beyond ASCII at any
+// place of a long text, at either end of a field, comes out whole or not at
+// all, as one character after the other would give it.
+TEST(TraceTextTest, LongTextsWithOneCharacterBeyondAsciiAnywhereAreCutAsCharacterByCharacter)
+{
+    const QString others[] = {QString(QChar(0x80)),
+                              QString(QChar(0xE9)),
+                              QString(QChar(0xFF)),
+                              QString(QChar(0x100)),
+                              QString(QChar(0x7FF)),
+                              QString(QChar(0x20AC)),
+                              QString::fromUtf8("\U0001D11E"),
+                              QString(QChar(0xDC00))};
+    for (const std::size_t size : {std::size_t(35), std::size_t(202)}) {
+        for (const QString& other : others) {
+            for (int at = 0; at < 240; at += at < 40 ? 1 : 7) {
+                const QString text = QString(at, u'a') + other + QString(250 - at, u'z');
+                QByteArray expected;
+                for (const char32_t c : text.toUcs4()) {
+                    const QByteArray one = QString::fromUcs4(&c, 1).toUtf8();
+                    if (std::size_t(expected.size() + one.size()) > size - 1)
+                        break;
+                    expected += one;
+                }
+                const QByteArray bytes = field(text, size);
+                ASSERT_EQ(bytes.left(expected.size()), expected) << size << " " << at << " " << other.toStdString();
+                ASSERT_EQ(bytes.mid(expected.size()), QByteArray(qsizetype(size) - expected.size(), '\0'))
+                    << size << " " << at;
+            }
+        }
+    }
+}
+
 TEST(TraceTextTest, AFieldWithoutZeroIsReadToItsEndAndNoFurther)
 {
     const QByteArray bytes = QByteArray(35, 'n') + "beyond";

@@ -55,6 +55,14 @@ QStringList linesOf(TTracer& tracer)
 
 class TTracerTest : public ::testing::Test {
 protected:
+    // Every case counts the lines it wrote: the logs other tests of this
+    // program left in the common folder go first.
+    void SetUp() override
+    {
+        const QDir folder(CommonTraceFolder());
+        for (const QString& name : folder.entryList({QStringLiteral("Lum*.log")}, QDir::Files))
+            ASSERT_TRUE(QFile::remove(folder.filePath(name))) << name.toStdString();
+    }
     void TearDown() override { setWriteDebugInfo(std::nullopt); }
 
     static std::unique_ptr<TTracer> make(TTracerTyp typ)

@@ -128,15 +128,16 @@ QByteArray field(const QByteArray& line, const char* key)
 } // namespace
 
 // The kernel writes a run of messages while the owner's thread sleeps: the
-// client thread copies each out and frees the inbox at once, so the kernel
-// is never held up, and the owner sees them afterwards in their order. The
-// kernel's ping is answered only while PingRequest is set.
+// client thread copies each out (the used part, to the last byte of a full
+// payload) and frees the inbox at once, so the kernel is never held up, and
+// the owner sees them afterwards in their order. The kernel's ping is
+// answered only while PingRequest is set.
 TEST(KernelCliMultiProcess, EventsArriveInOrderWhileTheOwnerIsBusy)
 {
     QTemporaryFile script;
     scriptFile(script,
-               "sleep 500\ndata 33280 5\nwarning low disk\nerror 33800\nmessage 40000\ndata 33282 100000 compressed\n"
-               "ping\ndisconnect\n");
+               "sleep 500\ndata 33280 5\ndata 33281 136000\nwarning low disk\nerror 33800\nmessage 40000\n"
+               "data 33282 100000 compressed\nping\ndisconnect\n");
     for (const bool pingRequest : {true, false}) {
         SCOPED_TRACE(pingRequest ? "answering pings" : "not answering pings");
         KernelProcess kernel({QStringLiteral("--script"), script.fileName()});
@@ -162,7 +163,8 @@ TEST(KernelCliMultiProcess, EventsArriveInOrderWhileTheOwnerIsBusy)
 
         ASSERT_TRUE(QTest::qWaitFor([&] { return recorder.events.contains("disconnected"); }, Generous));
         EXPECT_EQ(recorder.events,
-                  QStringList({"connected", "data 33280 5", "warning low disk", "error 33800 Unable to set system time",
+                  QStringList({"connected", "data 33280 5", "data 33281 136000", "warning low disk",
+                               "error 33800 Unable to set system time",
                                "error 0 Unkwon KernelMessage(40000) in module \"KERNEL\"", "data 33282 100000",
                                "disconnected"}));
         EXPECT_FALSE(cli->IsConnected());

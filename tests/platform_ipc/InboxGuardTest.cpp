@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <chrono>
 #include <thread>
 
@@ -81,6 +82,42 @@ TEST(InboxGuardTest, AWriterThatGivesUpOrGoesFreesIt)
     ASSERT_TRUE(writer->Take(0) && writer->HandOver());
     EXPECT_TRUE(writer->Release());
     EXPECT_TRUE(takenElsewhere(*reader, 0));
+}
+
+// The channel's rhythm between two threads, many times over: the writer
+// waits in Take while the reader still reads, and the reader's Release must
+// wake it every time, though wakes cost no system call while nobody waits.
+// A missed wake shows as a Take that lasts its whole time-out.
+TEST(InboxGuardTest, AWriterWaitingForTheReaderIsWokenEveryTime)
+{
+    constexpr int Messages = 20000;
+    auto writer = InboxGuard::Open("inbox-turns");
+    auto reader = InboxGuard::Open("inbox-turns");
+    ASSERT_TRUE(writer && reader);
+    std::atomic<int> read{0};
+    std::atomic<bool> stopped{false};
+    std::thread reading([&] {
+        while (read < Messages && !stopped) {
+            if (reader->HandedOver()) {
+                ++read;
+                reader->Release();
+            } else {
+                std::this_thread::yield();
+            }
+        }
+    });
+    int written = 0;
+    for (; written < Messages; ++written) {
+        const auto began = std::chrono::steady_clock::now();
+        if (!writer->Take(3000) || std::chrono::steady_clock::now() - began > std::chrono::milliseconds(2500))
+            break;
+        writer->HandOver();
+    }
+    if (written < Messages)
+        stopped = true;
+    reading.join();
+    EXPECT_EQ(written, Messages);
+    EXPECT_EQ(read, Messages);
 }
 
 } // namespace

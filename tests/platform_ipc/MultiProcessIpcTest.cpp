@@ -247,6 +247,26 @@ TEST_F(MultiProcessIpcTest, AWaiterIsWokenByAnEventSetInAnotherProcess)
     EXPECT_EQ(child->exitCode(), 0);
 }
 
+// A waiter killed in its sleep is still counted as sleeping: wakes then go
+// to the system needlessly, and the next waiter is woken all the same.
+TEST_F(MultiProcessIpcTest, AWaiterKilledInItsSleepLeavesTheEventWakingTheNext)
+{
+    auto e = Event::Open("wake", false);
+    auto answer = Semaphore::Open("answer", 0, 1);
+    ASSERT_TRUE(e && answer);
+    auto killed = testsupport::StartChild("eventWaiter");
+    ASSERT_TRUE(testsupport::WaitForChildLine(*killed, "waiting"));
+    EXPECT_FALSE(answer->Acquire(200)); // asleep by now
+    killChild(*killed);
+    auto child = testsupport::StartChild("eventWaiter");
+    ASSERT_TRUE(testsupport::WaitForChildLine(*child, "waiting"));
+    EXPECT_FALSE(answer->Acquire(200));
+    e->Set();
+    EXPECT_TRUE(answer->Acquire(20000));
+    ASSERT_TRUE(child->waitForFinished(20000));
+    EXPECT_EQ(child->exitCode(), 0);
+}
+
 TEST_F(MultiProcessIpcTest, ObjectsAreSharedWhileHeldAndGoneAfterTheLastHolderEnds)
 {
     const char* const names[] = {"held-mutex", "held-semaphore", "held-event", "held-memory"};

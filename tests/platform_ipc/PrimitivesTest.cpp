@@ -112,6 +112,37 @@ TEST(SemaphoreTest, AReleaseWakesAWaiter)
     EXPECT_EQ(s->Count(), 0);
 }
 
+// Wakes skip the system call while nobody sleeps; a sleeper that counts
+// itself just as the other side wakes must not be missed. Two threads hand
+// a turn back and forth many times; a missed wake shows as a wait that times
+// out (and ends the turns).
+TEST(WakeTest, TwoThreadsTakingTurnsMissNoWake)
+{
+    constexpr int Turns = 20000;
+    auto ping = Event::Open("turns-ping", false);
+    auto pong = Event::Open("turns-pong", false);
+    auto up = Semaphore::Open("turns-up", 0, 1);
+    auto down = Semaphore::Open("turns-down", 0, 1);
+    ASSERT_TRUE(ping && pong && up && down);
+    std::atomic<int> missed{0};
+    std::thread other([&] {
+        for (int i = 0; i < Turns && missed == 0; ++i) {
+            if (!ping->Wait(5000) || !up->Acquire(5000))
+                ++missed;
+            pong->Set();
+            down->Release();
+        }
+    });
+    for (int i = 0; i < Turns && missed == 0; ++i) {
+        ping->Set();
+        up->Release();
+        if (!pong->Wait(5000) || !down->Acquire(5000))
+            ++missed;
+    }
+    other.join();
+    EXPECT_EQ(missed, 0);
+}
+
 // How many of three waiting threads an operation releases, and whether the
 // event is set afterwards.
 struct EventCase {
