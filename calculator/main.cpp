@@ -12,8 +12,10 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 
 namespace {
 
@@ -34,6 +36,34 @@ bool exitWhenShown()
 {
     return qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN");
 }
+
+// Runs a task once a window's first frame is on the display: after its first
+// exposure has been handled, which paints the window and hands the picture to
+// the display. The start-up benchmark counts to here, for this program as
+// for the bare window it compares it with.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWindow* window, std::function<void()> task) : QObject(window), m_task(std::move(task))
+    {
+        if (window->isExposed())
+            QTimer::singleShot(0, this, m_task);
+        else
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_task);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_task;
+};
 
 int runPlan(QApplication& app, const QString& file)
 {
@@ -133,7 +163,7 @@ int main(int argc, char* argv[])
     form.show();
 
     if (exitWhenShown()) {
-        QTimer::singleShot(0, &app, [&form] {
+        new FirstFrame(form.windowHandle(), [&form] {
             std::printf("language %s\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData());
             std::fflush(stdout);
             QApplication::quit();
