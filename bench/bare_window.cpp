@@ -11,11 +11,17 @@
 #include <QWidget>
 #include <QWindow>
 #include <cstdio>
+#include <ctime>
 
 namespace {
 
 void sayShownAndLeave()
 {
+    // The processor time used so far, all threads: a figure that other
+    // work on the machine moves less than the time on the clock.
+    timespec used{};
+    ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+    std::printf("cpu %lld\n", static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec);
     std::fputs("shown\n", stdout);
     std::fflush(stdout);
     QApplication::quit();

@@ -183,10 +183,14 @@ struct StartPlace {
     }
 };
 
+struct Start {
+    double seconds = -1; // on the clock; negative on failure
+    double cpuSeconds = 0; // the processor time the program used for it
+};
+
 // From starting the process to its word that the first window's first frame
-// is on the display, in seconds; the process's exit is not part of the time.
-// Negative on failure.
-double startAndShow(const QString& program)
+// is on the display; the process's exit is not part of the time.
+Start startAndShow(const QString& program)
 {
     const QString path = QDir(QCoreApplication::applicationDirPath()).filePath(program);
     QProcess p;
@@ -194,13 +198,18 @@ double startAndShow(const QString& program)
     QElapsedTimer clock;
     clock.start();
     p.start(path, {});
-    bool shown = false;
-    while (!shown && p.waitForReadyRead(30000))
-        shown = p.readAllStandardOutput().contains("shown");
+    QByteArray out;
+    while (!out.contains("shown\n") && p.waitForReadyRead(30000))
+        out += p.readAllStandardOutput();
+    Start start;
     const double seconds = clock.nsecsElapsed() / 1e9;
-    if (!shown || !p.waitForFinished(30000) || p.exitCode() != 0)
-        return -1;
-    return seconds;
+    if (!out.contains("shown\n") || !p.waitForFinished(30000) || p.exitCode() != 0)
+        return start;
+    start.seconds = seconds;
+    const qsizetype cpu = out.indexOf("cpu ");
+    if (cpu >= 0)
+        start.cpuSeconds = out.mid(cpu + 4, out.indexOf('\n', cpu) - cpu - 4).toLongLong() / 1e9;
+    return start;
 }
 
 double median(std::vector<double> v)
@@ -216,28 +225,35 @@ double median(std::vector<double> v)
 // one.
 void BM_StartToFirstWindow(benchmark::State& state)
 {
-    std::vector<double> focimo, bare;
+    std::vector<double> focimo, bare, focimoCpu, bareCpu;
     // The first start of each fills the caches (and a fresh home's
     // settings); it is not counted.
-    if (startAndShow(QStringLiteral("bench_bare_window")) < 0 || startAndShow(QStringLiteral("focimo")) < 0) {
+    if (startAndShow(QStringLiteral("bench_bare_window")).seconds < 0
+        || startAndShow(QStringLiteral("focimo")).seconds < 0) {
         state.SkipWithError("program did not start and leave");
         return;
     }
     for (auto _ : state) {
-        const double b = startAndShow(QStringLiteral("bench_bare_window"));
-        const double f = startAndShow(QStringLiteral("focimo"));
-        if (b < 0 || f < 0) {
+        const Start b = startAndShow(QStringLiteral("bench_bare_window"));
+        const Start f = startAndShow(QStringLiteral("focimo"));
+        if (b.seconds < 0 || f.seconds < 0) {
             state.SkipWithError("program did not start and leave");
             return;
         }
-        bare.push_back(b);
-        focimo.push_back(f);
-        state.SetIterationTime(f);
+        bare.push_back(b.seconds);
+        focimo.push_back(f.seconds);
+        bareCpu.push_back(b.cpuSeconds);
+        focimoCpu.push_back(f.cpuSeconds);
+        state.SetIterationTime(f.seconds);
     }
     state.SetLabel(benchsupport::Shared<StartPlace>().label.toStdString());
     state.counters["focimo_ms"] = median(focimo) * 1e3;
     state.counters["bare_ms"] = median(bare) * 1e3;
     state.counters["ratio"] = median(focimo) / median(bare);
+    // Processor time up to the first frame, which a busy machine moves less.
+    state.counters["focimo_cpu_ms"] = median(focimoCpu) * 1e3;
+    state.counters["bare_cpu_ms"] = median(bareCpu) * 1e3;
+    state.counters["cpu_ratio"] = median(focimoCpu) / std::max(median(bareCpu), 1e-9);
 }
 BENCHMARK(BM_StartToFirstWindow)->Unit(benchmark::kMillisecond)->UseManualTime();
 

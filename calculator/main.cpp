@@ -15,6 +15,7 @@
 #include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <functional>
 
 namespace {
@@ -164,7 +165,11 @@ int main(int argc, char* argv[])
 
     if (exitWhenShown()) {
         new FirstFrame(form.windowHandle(), [&form] {
-            std::printf("language %s\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData());
+            // The processor time used so far, for the benchmark.
+            timespec used{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            std::printf("language %s\ncpu %lld\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData(),
+                        static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec);
             std::fflush(stdout);
             QApplication::quit();
         });
