@@ -1,4 +1,5 @@
 #include "calculator/CommandLine.h"
+#include "calculator/FontWarmUp.h"
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
@@ -142,6 +143,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "focimo: %s\n", why.toLocal8Bit().constData());
         return 1;
     }
+    // The font configuration loads while the toolkit waits for the display.
+    FontWarmUp fonts;
     previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
@@ -155,6 +158,7 @@ int main(int argc, char* argv[])
     InstallMessageDialogHook();
     InstallQtTranslations(); // Qt's own texts (file dialog, buttons) in the user's language
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
+    fonts.Wait();
 
     if (plan)
         return runPlan(app, command.input);
