@@ -222,7 +222,8 @@ double median(std::vector<double> v)
 // both meet the same machine; the counters give both medians and their
 // ratio, the label where and as whom they ran. Each iteration is one start
 // of each: figures want a few hundred (--benchmark_min_time=5), a smoke run
-// one.
+// one. On a machine others use, `chrt -f 10` in front gives the runs a quiet
+// host's scheduling (the clock's ratio otherwise tends to the processor's).
 void BM_StartToFirstWindow(benchmark::State& state)
 {
     std::vector<double> focimo, bare, focimoCpu, bareCpu;
