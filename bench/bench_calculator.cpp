@@ -68,6 +68,8 @@ struct StartPlace {
     {
         server = std::make_unique<QProcess>();
         server->setProcessChannelMode(QProcess::SeparateChannels);
+        // Its warnings would fill a pipe nobody reads.
+        server->setStandardErrorFile(QProcess::nullDevice());
         server->start(QStringLiteral("Xvfb"),
                       {QStringLiteral("-displayfd"), QStringLiteral("1"), QStringLiteral("-screen"),
                        QStringLiteral("0"), QStringLiteral("1600x1000x24"), QStringLiteral("-nolisten"),
