@@ -1,4 +1,5 @@
 #include "calculator/CommandLine.h"
+#include "calculator/FontWarmUp.h"
 #include "calculator/ScenarioPictures.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
@@ -12,8 +13,11 @@
 #include <QApplication>
 #include <QIcon>
 #include <QTimer>
+#include <QWindow>
 #include <cstdio>
 #include <cstdlib>
+#include <ctime>
+#include <functional>
 
 namespace {
 
@@ -34,6 +38,34 @@ bool exitWhenShown()
 {
     return qEnvironmentVariableIsSet("FOCIMO_EXIT_WHEN_SHOWN");
 }
+
+// Runs a task once a window's first frame is on the display: after its first
+// exposure has been handled, which paints the window and hands the picture to
+// the display. The start-up benchmark counts to here, for this program as
+// for the bare window it compares it with.
+class FirstFrame : public QObject {
+public:
+    FirstFrame(QWindow* window, std::function<void()> task) : QObject(window), m_task(std::move(task))
+    {
+        if (window->isExposed())
+            QTimer::singleShot(0, this, m_task);
+        else
+            window->installEventFilter(this);
+    }
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Expose && static_cast<QWindow*>(watched)->isExposed()) {
+            watched->removeEventFilter(this);
+            QTimer::singleShot(0, this, m_task);
+        }
+        return false;
+    }
+
+private:
+    std::function<void()> m_task;
+};
 
 int runPlan(QApplication& app, const QString& file)
 {
@@ -111,6 +143,8 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "focimo: %s\n", why.toLocal8Bit().constData());
         return 1;
     }
+    // The font configuration loads while the toolkit waits for the display.
+    FontWarmUp fonts;
     previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
@@ -124,6 +158,7 @@ int main(int argc, char* argv[])
     InstallMessageDialogHook();
     InstallQtTranslations(); // Qt's own texts (file dialog, buttons) in the user's language
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
+    fonts.Wait();
 
     if (plan)
         return runPlan(app, command.input);
@@ -133,8 +168,12 @@ int main(int argc, char* argv[])
     form.show();
 
     if (exitWhenShown()) {
-        QTimer::singleShot(0, &app, [&form] {
-            std::printf("language %s\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData());
+        new FirstFrame(form.windowHandle(), [&form] {
+            // The processor time used so far, for the benchmark.
+            timespec used{};
+            ::clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &used);
+            std::printf("language %s\ncpu %lld\nshown\n", form.AppliedLanguageFile().toLocal8Bit().constData(),
+                        static_cast<long long>(used.tv_sec) * 1000000000LL + used.tv_nsec);
             std::fflush(stdout);
             QApplication::quit();
         });

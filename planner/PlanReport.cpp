@@ -17,7 +17,6 @@
 #include <QPagedPaintDevice>
 #include <QPainter>
 #include <QPdfWriter>
-#include <QPrinter>
 #include <QTextLayout>
 
 #include <algorithm>
@@ -869,12 +868,9 @@ bool PlanReport::WritePdf(const QString& path, QString* error) const
     return shell::ReplaceFile(path, bytes, error);
 }
 
-bool PlanReport::Print(QPrinter& printer) const
+QString PlanReport::DocumentName() const
 {
-    if (!printer.isValid())
-        return false;
-    printer.setDocName(m_project.Title.trimmed().isEmpty() ? m_texts.Untitled : m_project.Title);
-    return Render(printer) > 0;
+    return m_project.Title.trimmed().isEmpty() ? m_texts.Untitled : m_project.Title;
 }
 
 } // namespace planner

@@ -30,7 +30,6 @@
 #include <vector>
 
 class QPagedPaintDevice;
-class QPrinter;
 class TLumCustom;
 
 namespace planner {
@@ -135,8 +134,8 @@ public:
     // Writes the PDF, replacing the file whole or not at all. False with
     // the reason in *error.
     bool WritePdf(const QString& path, QString* error = nullptr) const;
-    // Prints on a printer the caller has set up (page layout, copies...).
-    bool Print(QPrinter& printer) const;
+    // The report's title as its PDF and a printer's job carry it.
+    QString DocumentName() const;
 
 private:
     ReportProject m_project;

@@ -5,6 +5,7 @@
 #include "filedialog/LumFileDialog.h"
 #include "planner/PlanCellDelegate.h"
 #include "planner/PlanCsv.h"
+#include "planner/PrintThroughDialog.h"
 #include "planner/SampleScene.h"
 #include "planner/SideView.h"
 #include "planner/TopView.h"
@@ -39,8 +40,6 @@
 #include <QLineEdit>
 #include <QLinearGradient>
 #include <QMenuBar>
-#include <QPrintDialog>
-#include <QPrinter>
 #include <QScreen>
 #include <QScrollBar>
 #include <QShowEvent>
@@ -1182,18 +1181,20 @@ void TPlannerForm::ExportPdf()
 
 void TPlannerForm::Print()
 {
-    QPrinter printer(QPrinter::HighResolution);
-    printer.setPageLayout(PlanReport::DefaultPageLayout());
     const QString title = m_document->Info().Title;
-    printer.setDocName(title.isEmpty() ? LabelTitle->Caption() : title);
-    QPrintDialog dialog(&printer, this);
-    if (dialog.exec() != QDialog::Accepted)
-        return;
-    QApplication::setOverrideCursor(Qt::WaitCursor);
-    const bool printed = Report().Print(printer);
-    QApplication::restoreOverrideCursor();
-    if (!printed)
-        showError(m_texts.NotPrinted, {});
+    const PlanReport report = Report();
+    const auto render = [&report](QPagedPaintDevice& printer) {
+        QApplication::setOverrideCursor(Qt::WaitCursor);
+        const bool painted = report.Render(printer) > 0;
+        QApplication::restoreOverrideCursor();
+        return painted;
+    };
+    QString why;
+    const PrintOutcome outcome = PrintThroughDialog(this, PlanReport::DefaultPageLayout(),
+                                                    title.isEmpty() ? LabelTitle->Caption() : title,
+                                                    report.DocumentName(), render, &why);
+    if (outcome == PrintOutcome::Failed || outcome == PrintOutcome::Unavailable)
+        showError(m_texts.NotPrinted, why);
 }
 
 void TPlannerForm::AddCamera()

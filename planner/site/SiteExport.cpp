@@ -1,11 +1,11 @@
 #include "planner/site/SiteExport.h"
 
+#include "planner/site/DrawingModule.h"
 #include "platform/shell/AtomicFile.h"
 
 #include <QBuffer>
 #include <QFileInfo>
 #include <QPainter>
-#include <QSvgGenerator>
 
 namespace planner {
 
@@ -31,13 +31,24 @@ bool ExportSitePlan(const QString& path, const SiteDrawing& drawing, const Drawi
     buffer.open(QIODevice::WriteOnly);
     const QRectF area(QPointF(0, 0), QSizeF(size));
     if (suffix == u"svg") {
-        QSvgGenerator svg;
-        svg.setOutputDevice(&buffer);
-        svg.setSize(size);
-        svg.setViewBox(area);
-        svg.setTitle(QFileInfo(path).completeBaseName());
-        QPainter painter(&svg);
-        PaintSitePage(painter, area, drawing, style);
+        QString why;
+        const DrawingModuleEntries* module = LoadDrawingModule(&why);
+        struct Page {
+            const QRectF& Area;
+            const SiteDrawing& Drawing;
+            const DrawingStyle& Style;
+        } page{area, drawing, style};
+        const auto paint = [](QPainter* painter, void* context) {
+            const Page& p = *static_cast<const Page*>(context);
+            PaintSitePage(*painter, p.Area, p.Drawing, p.Style);
+        };
+        const QString title = QFileInfo(path).completeBaseName();
+        if (!module || !module->WriteSvg(&buffer, &size, &title, paint, &page)) {
+            if (error)
+                *error = path + QStringLiteral(" could not be written: ")
+                    + (why.isEmpty() ? QStringLiteral("the drawing could not be made") : why);
+            return false;
+        }
     } else if (suffix == u"png") {
         QImage image(size * 2, QImage::Format_ARGB32_Premultiplied);
         image.setDevicePixelRatio(2);

@@ -1,17 +1,13 @@
 #include "planner/site/SitePictureFile.h"
 
+#include "planner/site/DrawingModule.h"
 #include "planner/site/SitePlanFile.h"
 #include "platform/shell/RegularFile.h"
 
 #include <QBuffer>
 #include <QDir>
-#include <QEventLoop>
 #include <QFileInfo>
 #include <QImageReader>
-#include <QPainter>
-#include <QPdfDocument>
-#include <QSvgRenderer>
-#include <QTimer>
 
 #include <cmath>
 
@@ -26,69 +22,17 @@ bool failed(QString* error, const QString& text)
     return false;
 }
 
-// The size a drawing of size units is drawn at: at most MaxDrawnSidePx on
-// its longer side, and no larger than it is.
-QSize drawnSize(const QSizeF& units)
+bool decodeDrawing(const QByteArray& bytes, DrawingKind kind, int page, const QString& name, SitePicture& picture,
+                   QString* error)
 {
-    const double longer = std::max(units.width(), units.height());
-    const double scale = longer > MaxDrawnSidePx ? MaxDrawnSidePx / longer : 1.0;
-    return QSize(std::max(1, int(std::lround(units.width() * scale))),
-                 std::max(1, int(std::lround(units.height() * scale))));
-}
-
-bool decodeSvg(const QByteArray& bytes, const QString& name, SitePicture& picture, QString* error)
-{
-    QSvgRenderer renderer(bytes);
-    if (!renderer.isValid())
-        return failed(error, name + QStringLiteral(" is no SVG drawing that can be read"));
-    QSizeF units = renderer.viewBoxF().size();
-    if (units.isEmpty())
-        units = renderer.defaultSize();
-    if (!(units.width() > 0) || !(units.height() > 0) || units.width() > MaxDrawingCoordinate
-        || units.height() > MaxDrawingCoordinate)
-        return failed(error, name + QStringLiteral(" is an SVG drawing without a size"));
-    const QSize size = drawnSize(units);
-    QImage image(size, QImage::Format_ARGB32_Premultiplied);
-    if (image.isNull())
-        return failed(error, name + QStringLiteral(" is too large to draw"));
-    image.fill(Qt::white);
-    QPainter painter(&image);
-    renderer.render(&painter, QRectF(QPointF(0, 0), QSizeF(size)));
-    painter.end();
-    picture.Image = std::move(image);
-    picture.UnitsPerPixel = units.width() / size.width();
-    return true;
-}
-
-bool decodePdf(const QByteArray& bytes, int page, const QString& name, SitePicture& picture, QString* error)
-{
-    QBuffer buffer;
-    buffer.setData(bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QPdfDocument document;
-    document.load(&buffer);
-    if (document.status() == QPdfDocument::Status::Loading) {
-        QEventLoop loop;
-        QObject::connect(&document, &QPdfDocument::statusChanged, &loop, [&loop](QPdfDocument::Status status) {
-            if (status != QPdfDocument::Status::Loading)
-                loop.quit();
-        });
-        QTimer::singleShot(30000, &loop, &QEventLoop::quit);
-        loop.exec();
-    }
-    if (document.status() != QPdfDocument::Status::Ready)
-        return failed(error, name + QStringLiteral(" is no PDF document that can be read"));
-    if (page < 1 || page > document.pageCount())
-        return failed(error, name + QStringLiteral(" has no page %1 (it has %2)").arg(page).arg(document.pageCount()));
-    const QSizeF points = document.pagePointSize(page - 1);
-    if (!(points.width() > 0) || !(points.height() > 0))
-        return failed(error, name + QStringLiteral(": page %1 has no size").arg(page));
-    const QSize size = drawnSize(points * 4); // 288 dots an inch, at most MaxDrawnSidePx
-    QImage image = document.render(page - 1, size);
-    if (image.isNull())
-        return failed(error, name + QStringLiteral(": page %1 could not be drawn").arg(page));
-    picture.Image = std::move(image);
-    picture.UnitsPerPixel = points.width() / size.width();
+    QString why;
+    const DrawingModuleEntries* module = LoadDrawingModule(&why);
+    if (!module)
+        return failed(error, name + QStringLiteral(" cannot be read: ") + why);
+    SitePicture drawn;
+    if (!module->Decode(&bytes, int(kind), page, MaxDrawnSidePx, &drawn.Image, &drawn.UnitsPerPixel, &why))
+        return failed(error, name + why);
+    picture = std::move(drawn);
     return true;
 }
 
@@ -137,9 +81,9 @@ bool DecodeSitePicture(const QByteArray& bytes, int page, const QString& name, S
     SitePicture decoded;
     bool ok = false;
     if (bytes.startsWith("%PDF-"))
-        ok = decodePdf(bytes, page, name, decoded, error);
+        ok = decodeDrawing(bytes, DrawingKind::Pdf, page, name, decoded, error);
     else if (QByteArrayView(bytes).first(std::min<qsizetype>(bytes.size(), 4096)).contains("<svg"))
-        ok = decodeSvg(bytes, name, decoded, error);
+        ok = decodeDrawing(bytes, DrawingKind::Svg, page, name, decoded, error);
     else
         ok = decodePicture(bytes, name, decoded, error);
     if (ok)

@@ -170,6 +170,23 @@ TEST_F(ProgramWithoutDisplay, AFileNameWithoutBatchIsWrongUsage)
     EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
 }
 
+// The first window needs no printing: the toolkit's print support, loaded
+// and relocated at every start when the program linked it, comes with the
+// printing module on the first print.
+// Printing and the site plan's SVG and PDF drawings are modules loaded on
+// first use, not at every start.
+TEST_F(ProgramWithoutDisplay, TheWindowStartsWithoutThePrintSupport)
+{
+    start({}, {}, {{"QT_QPA_PLATFORM", "offscreen"}, {"FOCIMO_EXIT_WHEN_SHOWN", "1"}, {"LD_DEBUG", "files"}});
+    EXPECT_EQ(program.exitCode(), 0);
+    EXPECT_TRUE(program.readAllStandardOutput().contains("shown"));
+    const QByteArray loaded = program.readAllStandardError();
+    ASSERT_TRUE(loaded.contains("libQt6Widgets")) << "the loader names what it loads";
+    EXPECT_FALSE(loaded.contains("libQt6PrintSupport")) << loaded.toStdString();
+    EXPECT_FALSE(loaded.contains("libQt6Svg")) << loaded.toStdString();
+    EXPECT_FALSE(loaded.contains("libQt6Pdf")) << loaded.toStdString();
+}
+
 TEST_F(ProgramWithoutDisplay, AWindowThatCannotOpenSaysSoAndExitsWithOne)
 {
     // An X display number that no server serves here.

@@ -360,7 +360,9 @@ TEST(Report, PrintingGivesTheSamePages)
     printer.setOutputFormat(QPrinter::PdfFormat);
     printer.setOutputFileName(path);
     printer.setPageLayout(PlanReport::DefaultPageLayout());
-    ASSERT_TRUE(threeCameras().Print(printer));
+    const PlanReport report = threeCameras();
+    printer.setDocName(report.DocumentName());
+    ASSERT_EQ(report.Render(printer), 4);
     EXPECT_EQ(pageCount(path), 4);
     const QString text = pageText(path);
     EXPECT_TRUE(text.contains(QStringLiteral("Riverside School")));
