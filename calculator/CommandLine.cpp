@@ -5,6 +5,7 @@
 #include "lens/LensText.h"
 #include "planner/PlannerForm.h"
 #include "planner/ProjectFile.h"
+#include "planner/site/ProjectSite.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/CommandLineTool.h"
 #include "platform/shell/RegularFile.h"
@@ -32,6 +33,7 @@ constexpr const char* Usage = R"(Usage: focimo [--help | --version]
        focimo [--plan] [<project.focimo-plan.json>]
        focimo --batch <cameras.csv> [-o <results.csv>]
        focimo --report <project.focimo-plan.json> -o <report.pdf>
+       focimo --coverage <project.focimo-plan.json> [--json]
        focimo --resolution <WxH> (--chip <size> | --sensor-width <mm>)
               (--lens <mm> | --width <m>) --distance <m> [--height <m>] [--json]
 
@@ -81,6 +83,17 @@ Without options, opens the lens calculator.
                    in the language the program shows. Exit status 0 when
                    written, 1 when the PDF could not be written, 2 when the
                    project file cannot be read (named with the reason).
+
+  --coverage <file>
+                   prints how much of each zone of a camera plan's site plan
+                   each DORI level reaches (detect, observe, recognise,
+                   identify: the share of the zone's area where some placed
+                   camera sees a standing person at that level or better, in
+                   view and not behind a wall), a line a zone; with --json as
+                   {"zones": [{"name", "level", "area_m2", "percent": {...}}]}.
+                   Exit status 0 when every zone reaches its own level all
+                   over, 1 when one falls short, 2 when the project file
+                   cannot be read (named with the reason).
 
 One camera, answered as a table (a column per end of a zoom lens):
   --chip <size>          the chip size as the calculator lists it, e.g. 1/2.7
@@ -357,6 +370,23 @@ int runCamera(const CommandLine& command)
     return writeOutput(QStringLiteral("-"), text) ? 0 : 1;
 }
 
+// The zones of a project's site plan: 0 all reach their level, 1 one falls
+// short, 2 the file cannot be read.
+int runCoverage(const CommandLine& command)
+{
+    planner::PlanProject project;
+    QString why;
+    if (!planner::ReadProjectFile(command.input, project, &why)) {
+        printError(QStringLiteral("cannot read the camera plan %1: %2").arg(command.input, why));
+        return 2;
+    }
+    const std::vector<planner::ZoneResult> zones = planner::ProjectCoverage(project);
+    const QByteArray text = command.json ? planner::CoverageJson(zones) : planner::CoverageText(zones).toUtf8();
+    if (!writeOutput(QStringLiteral("-"), text.toStdString()))
+        return 2;
+    return planner::AllZonesMet(zones) ? 0 : 1;
+}
+
 } // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments)
@@ -371,7 +401,7 @@ CommandLine ParseCommandLine(const QStringList& arguments)
         if (const qsizetype equals = a.indexOf(u'='); a.startsWith(u"--") && equals > 2) {
             const QString name = a.left(equals);
             if (cameraOption(name) || name == u"--batch" || name == u"--output" || name == u"--plan"
-                || name == u"--report") {
+                || name == u"--report" || name == u"--coverage") {
                 attached = a.mid(equals + 1);
                 a = a.left(equals);
             }
@@ -397,6 +427,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             return c;
         }
         if (a == u"--batch") {
+            if (c.action == CommandLine::Coverage) {
+                c.problem = QStringLiteral("--coverage and --batch: give one of them");
+                break;
+            }
             if (c.action == CommandLine::Batch) {
                 c.problem = QStringLiteral("--batch is given twice");
                 break;
@@ -412,7 +446,24 @@ CommandLine ParseCommandLine(const QStringList& arguments)
             if (!value(c.input, "a file name"))
                 break;
             c.action = CommandLine::Batch;
+        } else if (a == u"--coverage") {
+            if (c.action != CommandLine::Window) {
+                c.problem = c.action == CommandLine::Coverage ?
+                    QStringLiteral("--coverage is given twice") :
+                    QStringLiteral("--coverage and --%1: give one of them")
+                        .arg(c.action == CommandLine::Batch    ? QStringLiteral("batch") :
+                                 c.action == CommandLine::Plan ? QStringLiteral("plan") :
+                                                                 QStringLiteral("report"));
+                break;
+            }
+            if (!value(c.input, "a project file"))
+                break;
+            c.action = CommandLine::Coverage;
         } else if (a == u"--report") {
+            if (c.action == CommandLine::Coverage) {
+                c.problem = QStringLiteral("--coverage and --report: give one of them");
+                break;
+            }
             if (c.action == CommandLine::Report) {
                 c.problem = QStringLiteral("--report is given twice");
                 break;
@@ -427,6 +478,10 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                 break;
             c.action = CommandLine::Report;
         } else if (a == u"--plan") {
+            if (c.action == CommandLine::Coverage) {
+                c.problem = QStringLiteral("--coverage and --plan: give one of them");
+                break;
+            }
             if (c.action == CommandLine::Plan) {
                 c.problem = QStringLiteral("--plan is given twice");
                 break;
@@ -479,6 +534,16 @@ CommandLine ParseCommandLine(const QStringList& arguments)
                             .arg(a);
             break;
         }
+    }
+    if (c.problem.isEmpty() && c.action == CommandLine::Coverage) {
+        if (!camera.empty())
+            c.problem = QStringLiteral("--coverage measures a plan's zones, the other options compute one camera: give "
+                                       "one or the other");
+        else if (haveOutput)
+            c.problem = QStringLiteral("-o is only for --batch and --report");
+        if (!c.problem.isEmpty())
+            c.action = CommandLine::Wrong;
+        return c;
     }
     if (c.problem.isEmpty() && haveOutput && c.action != CommandLine::Batch && c.action != CommandLine::Report)
         c.problem = QStringLiteral("-o is only for --batch and --report");
@@ -542,6 +607,8 @@ int RunCommandLine(const CommandLine& command)
         return 2;
     case CommandLine::Camera:
         return runCamera(command);
+    case CommandLine::Coverage:
+        return runCoverage(command);
     case CommandLine::Batch:
         break;
     }

@@ -20,6 +20,7 @@ struct CommandLine {
         Camera, // --lens or --width, --distance, ... [--json]
         Plan, // --plan [<project file>]: the camera plan window
         Report, // --report <project file> -o <pdf>: the plan's report, without a window
+        Coverage, // --coverage <project file> [--json]: the site plan's zones
         Wrong, // wrong usage; problem says what
     };
     Action action = Window;
@@ -27,7 +28,7 @@ struct CommandLine {
         input; // Batch: "-" for standard input; Plan: the project file, empty for a new plan; Report: the project file
     QString output = "-"; // "-" for standard output
     CameraSpec camera; // Camera: checked against the ranges of camera lists
-    bool json = false; // Camera: JSON instead of the table
+    bool json = false; // Camera, Coverage: JSON instead of the table or lines
     QString problem;
 };
 
@@ -44,7 +45,9 @@ QString MissingDisplay(const QStringList& arguments);
 // Carries out Help, Version, Batch, Camera or Wrong (Window and Plan are
 // the program's windows: 0; Report needs RunReport) and returns the exit
 // status: 0 done, 1 some rows failed, a file could not be read or written or
-// the camera could not be computed, 2 wrong usage.
+// the camera could not be computed, 2 wrong usage. Coverage: 0 when every
+// zone reaches its level all over, 1 when one falls short, 2 when the
+// project file cannot be read.
 int RunCommandLine(const CommandLine& command);
 
 // Writes the report of a project file as the plan window would, in the
