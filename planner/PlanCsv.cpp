@@ -16,8 +16,9 @@ namespace planner {
 
 namespace {
 
-const char* const ListColumns[] = {"name",  "purpose",  "chip",  "sensor_width", "sensor_height", "resolution",
-                                   "focal", "distance", "width", "height",       "object_height", "tilt"};
+const char* const ListColumns[] = {"name",  "purpose",  "chip",    "sensor_width", "sensor_height", "resolution",
+                                   "focal", "distance", "width",   "height",       "object_height", "tilt",
+                                   "x",     "y",        "azimuth", "focal_set"};
 
 std::string lowerTrimmed(const std::string& text)
 {
@@ -45,6 +46,46 @@ std::string number(const std::optional<double>& value, char separator)
     return value ? number(*value, separator) : std::string();
 }
 
+// Where a row puts its camera on the site plan: x, y and azimuth together
+// (all empty: not on it), focal_set with them. Empty when it reads, else
+// what is wrong.
+std::string readPlace(const std::vector<std::string>& fields, const int (&columns)[4],
+                      std::optional<CameraPlace>& place)
+{
+    const char* const names[] = {"x", "y", "azimuth", "focal_set"};
+    std::optional<double> values[4];
+    for (int i = 0; i < 4; ++i) {
+        if (columns[i] < 0)
+            continue;
+        std::string text(lens::Trimmed(fields[std::size_t(columns[i])]));
+        if (text.empty())
+            continue;
+        // A list separated by semicolons writes decimal commas.
+        std::replace(text.begin(), text.end(), ',', '.');
+        std::string why;
+        values[i] = lens::ParseNumber(text, why);
+        if (!values[i])
+            return std::string(names[i]) + ": " + why;
+        const double most = i < 2 ? 1e6 : i == 2 ? 360 : 10000;
+        if (*values[i] < (i == 3 ? 0 : -most) || *values[i] > most || (i == 3 && !(*values[i] > 0)))
+            return std::string(names[i])
+                + (i == 3     ? ": must be a focal length greater than 0" :
+                       i == 2 ? ": must be from -360 to 360 degrees" :
+                                ": must be from -1000000 to 1000000 m");
+    }
+    const int given = int(values[0].has_value()) + int(values[1].has_value()) + int(values[2].has_value());
+    if (given == 0) {
+        if (values[3])
+            return "focal_set is for a camera placed on the site plan: give x, y and azimuth too";
+        place.reset();
+        return {};
+    }
+    if (given < 3)
+        return "x, y and azimuth place a camera on the site plan: give all three or none";
+    place = CameraPlace{{*values[0], *values[1]}, *values[2], values[3]};
+    return {};
+}
+
 } // namespace
 
 CameraListImport ImportCameraList(QByteArrayView bytes, const QString& fileName, const QStringList& takenNames)
@@ -53,6 +94,7 @@ CameraListImport ImportCameraList(QByteArrayView bytes, const QString& fileName,
     QStringList taken = takenNames;
     int nameColumn = -1;
     int purposeColumn = -1;
+    int placeColumns[4] = {-1, -1, -1, -1}; // x, y, azimuth, focal_set
     const auto onError = [&](const std::string& line) {
         ++result.ErrorCount;
         if (result.Errors.size() < MaxListedErrors)
@@ -65,6 +107,14 @@ CameraListImport ImportCameraList(QByteArrayView bytes, const QString& fileName,
                 nameColumn = i;
             else if (name == "purpose" && purposeColumn < 0)
                 purposeColumn = i;
+            else if (name == "x" && placeColumns[0] < 0)
+                placeColumns[0] = i;
+            else if (name == "y" && placeColumns[1] < 0)
+                placeColumns[1] = i;
+            else if (name == "azimuth" && placeColumns[2] < 0)
+                placeColumns[2] = i;
+            else if (name == "focal_set" && placeColumns[3] < 0)
+                placeColumns[3] = i;
         }
     };
     const auto onCamera = [&](const lens::ListedCamera& listed) -> std::string {
@@ -89,6 +139,8 @@ CameraListImport ImportCameraList(QByteArrayView bytes, const QString& fileName,
         camera.Purpose = field(purposeColumn);
         if (const QString problem = CheckCamera(camera); !problem.isEmpty())
             return problem.toStdString();
+        if (std::string problem = readPlace(*listed.fields, placeColumns, camera.Place); !problem.empty())
+            return problem;
         if (camera.Name.isEmpty())
             camera.Name = NextName(QStringLiteral("Camera"), taken);
         taken.append(camera.Name);
@@ -153,6 +205,11 @@ std::string exportList(const std::vector<PlanCamera>& cameras, char separator, s
         fields[9] = m ? number(m->HeightM, separator) : std::string();
         fields[10] = m ? number(m->ObjectHeightM, separator) : std::string();
         fields[11] = m ? number(m->TiltDeg, separator) : std::string();
+        const CameraPlace* place = camera.Place ? &*camera.Place : nullptr;
+        fields[12] = place ? number(place->Position.X, separator) : std::string();
+        fields[13] = place ? number(place->Position.Y, separator) : std::string();
+        fields[14] = place ? number(place->AzimuthDeg, separator) : std::string();
+        fields[15] = place ? number(place->FocalMm, separator) : std::string();
         if (lines)
             lines->push_back(line);
         const std::size_t start = out.size();

@@ -17,8 +17,12 @@
 //
 // A list that is written has the columns name, purpose, chip,
 // sensor_width, sensor_height, resolution, focal, distance, width, height,
-// object_height and tilt: every input of every camera, each row filling
-// two of focal (a zoom as "2.8-12"), distance and width. Numbers are
+// object_height, tilt, x, y, azimuth and focal_set: every input of every
+// camera, each row filling two of focal (a zoom as "2.8-12"), distance and
+// width, and a camera on the site plan its place (x and y in metres east
+// and north, the azimuth clockwise from north, the focal length a zoom is
+// set to). A list read takes those four columns where it has them: x, y
+// and azimuth together or none, focal_set only with them. Numbers are
 // written to the last digit that tells the double, so that nothing is
 // rounded on the way. The results, ExportResults, are the batch's own
 // output for that list: the inputs, then a row per lens end with the

@@ -115,7 +115,10 @@ TEST(CsvPlan, TheProgramsBatchTakesTheExportedFile)
 
 TEST(CsvPlan, AnExportedListReadsBackAsTheSameCameras)
 {
-    const std::vector<PlanCamera> cameras = plansamples::variedCameras();
+    std::vector<PlanCamera> cameras = plansamples::variedCameras();
+    // Some on the site plan, one with its zoom set.
+    cameras[0].Place = planner::CameraPlace{{12.345678901234567, -0.1}, 225, std::nullopt};
+    cameras[2].Place = planner::CameraPlace{{-3, 40.5}, 0, 6.3};
     for (const char separator : {',', ';'}) {
         const CameraListImport read = ImportCameraList(ExportCameraList(cameras, separator),
                                                        QStringLiteral("plan.csv"));
@@ -125,6 +128,37 @@ TEST(CsvPlan, AnExportedListReadsBackAsTheSameCameras)
         for (std::size_t i = 0; i < cameras.size(); ++i)
             EXPECT_TRUE(SameCamera(read.Cameras[i], cameras[i])) << separator << ' ' << cameras[i].Name.toStdString();
     }
+}
+
+// The site plan's columns: x, y and azimuth together or none, focal_set
+// only with them; a row that gives them wrong is refused by its line.
+TEST(CsvPlan, PlacesOnTheSitePlanAreReadFromTheirColumns)
+{
+    const CameraListImport read = ImportCameraList("name;chip;resolution;distance;focal;x;y;azimuth;focal_set\n"
+                                                   "A;1/3;1920x1080;10;4;1,5;-2;90;\n"
+                                                   "B;1/3;1920x1080;10;2,8-12;0;0;0;6\n"
+                                                   "C;1/3;1920x1080;10;4;;;;\n"
+                                                   "D;1/3;1920x1080;10;4;1;2;;\n"
+                                                   "E;1/3;1920x1080;10;4;;;;6\n"
+                                                   "F;1/3;1920x1080;10;4;1;2;400;\n"
+                                                   "G;1/3;1920x1080;10;4;here;2;0;\n",
+                                                   QStringLiteral("site.csv"));
+    ASSERT_EQ(read.Cameras.size(), 3u);
+    ASSERT_TRUE(read.Cameras[0].Place);
+    EXPECT_EQ(read.Cameras[0].Place->Position, (planner::SitePoint{1.5, -2}));
+    EXPECT_EQ(read.Cameras[0].Place->AzimuthDeg, 90);
+    EXPECT_FALSE(read.Cameras[0].Place->FocalMm);
+    ASSERT_TRUE(read.Cameras[1].Place);
+    EXPECT_EQ(read.Cameras[1].Place->FocalMm, 6);
+    EXPECT_FALSE(read.Cameras[2].Place) << "not on the site plan";
+    ASSERT_EQ(read.Errors.size(), 4);
+    EXPECT_TRUE(read.Errors[0].startsWith(QStringLiteral("site.csv:5"))) << read.Errors[0].toStdString();
+    EXPECT_TRUE(read.Errors[0].endsWith(QStringLiteral("x, y and azimuth place a camera on the site plan: give all "
+                                                       "three or none")))
+        << read.Errors[0].toStdString();
+    EXPECT_TRUE(read.Errors[1].contains(QStringLiteral("focal_set is for a camera placed on the site plan")));
+    EXPECT_TRUE(read.Errors[2].contains(QStringLiteral("azimuth: must be from -360 to 360 degrees")));
+    EXPECT_TRUE(read.Errors[3].contains(QStringLiteral("x: "))) << read.Errors[3].toStdString();
 }
 
 TEST(CsvPlan, ABatchListIsReadWithTheBatchsMessagesAndItsGoodRowsAreOneUndoStep)
