@@ -1,6 +1,7 @@
 #include "planner/PlanDocument.h"
 
 #include "planner/ProjectFile.h"
+#include "planner/site/SitePlanFile.h"
 
 #include <QUndoCommand>
 
@@ -225,6 +226,32 @@ bool PlanDocument::SetInfo(InfoField field, const QString& text)
         QStringLiteral("Edit the %1").arg(QLatin1String(names[int(field)])),
         [this, field, text] { setInfoField(field, text); }, [this, field, before] { setInfoField(field, before); });
     return true;
+}
+
+bool PlanDocument::SetSitePlan(const SitePlan& site, const QString& undoText)
+{
+    if (site.Walls.size() > std::size_t(MaxSiteWalls))
+        return refuse(QStringLiteral("a site plan holds at most %1 walls").arg(MaxSiteWalls));
+    if (site.Zones.size() > std::size_t(MaxSiteZones))
+        return refuse(QStringLiteral("a site plan holds at most %1 zones").arg(MaxSiteZones));
+    for (const SiteZone& zone : site.Zones) {
+        if (zone.Polygon.size() < 3 || zone.Polygon.size() > std::size_t(MaxZonePoints))
+            return refuse(QStringLiteral("a zone has 3 to %1 corners").arg(MaxZonePoints));
+    }
+    const SitePlan before = m_project.Site;
+    if (before == site) {
+        m_lastError.clear();
+        return true;
+    }
+    push(
+        undoText, [this, site] { setSiteValue(site); }, [this, before] { setSiteValue(before); });
+    return true;
+}
+
+void PlanDocument::setSiteValue(const SitePlan& site)
+{
+    m_project.Site = site;
+    emit siteChanged();
 }
 
 bool PlanDocument::SetUnit(LengthUnit unit)

@@ -64,6 +64,10 @@ public:
     // one of them is already first or last.
     bool MoveCameras(QList<int> rows, int step);
     bool SetInfo(InfoField field, const QString& text);
+    // The site plan whole (its drawing, scale, walls and zones), as one undo
+    // step named undoText; refused beyond what a project file holds. A
+    // camera's place is the camera's (SetCamera).
+    bool SetSitePlan(const SitePlan& site, const QString& undoText);
     bool SetUnit(LengthUnit unit);
 
     // Starts over with a project (a new one, or one read from filePath): no
@@ -93,6 +97,7 @@ signals:
     void aboutToReset();
     void wasReset();
     void infoChanged(planner::InfoField field);
+    void siteChanged();
     void unitChanged(planner::LengthUnit unit);
     void modifiedChanged(bool modified);
     void filePathChanged(const QString& path);
@@ -107,6 +112,7 @@ private:
     void swapWithNext(int row);
     void setInfoField(InfoField field, const QString& text);
     void setUnitValue(LengthUnit unit);
+    void setSiteValue(const SitePlan& site);
 
     PlanProject m_project;
     std::vector<lens::CameraView> m_views;

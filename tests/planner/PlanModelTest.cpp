@@ -412,4 +412,31 @@ TEST(PlanModel, TheModifiedStateFollowsTheUndoStacksCleanState)
     QFile::remove(path);
 }
 
+// The site plan's edits are undo steps like the table's; one the file
+// could not hold is refused and leaves nothing.
+TEST(PlanDocumentTest, SitePlanEditsAreUndoSteps)
+{
+    PlanDocument document;
+    QSignalSpy changed(&document, &PlanDocument::siteChanged);
+    SitePlan site;
+    site.Walls = {{{0, 0}, {5, 0}}};
+    ASSERT_TRUE(document.SetSitePlan(site, QStringLiteral("Draw a wall")));
+    EXPECT_EQ(document.Project().Site, site);
+    EXPECT_TRUE(document.IsModified());
+    EXPECT_EQ(document.UndoStack()->undoText(), QStringLiteral("Draw a wall"));
+    document.UndoStack()->undo();
+    EXPECT_TRUE(document.Project().Site.IsEmpty());
+    EXPECT_FALSE(document.IsModified());
+    document.UndoStack()->redo();
+    EXPECT_EQ(document.Project().Site, site);
+    EXPECT_EQ(changed.count(), 3);
+
+    SitePlan bad = site;
+    bad.Zones = {{QStringLiteral("Two corners"), lens::doriDetect, {{0, 0}, {1, 1}}}};
+    EXPECT_FALSE(document.SetSitePlan(bad, QStringLiteral("Draw a zone")));
+    EXPECT_EQ(document.LastError(), QStringLiteral("a zone has 3 to 10000 corners"));
+    EXPECT_EQ(document.Project().Site, site);
+    EXPECT_EQ(document.UndoStack()->count(), 1);
+}
+
 } // namespace
