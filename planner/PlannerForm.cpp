@@ -36,6 +36,7 @@
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QInputDialog>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QLinearGradient>
@@ -120,6 +121,50 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
     targets.insert(targets.end(),
                    {&table.Verdicts[0], &table.Verdicts[1], &table.Verdicts[2], &window.CameraTable, &window.NewCamera,
                     &table.ChooseSensor});
+    // The site plan.
+    SitePanelTexts& site = window.Site;
+    targets.insert(targets.end(),
+                   {&site.Select,
+                    &site.Wall,
+                    &site.Zone,
+                    &site.Scale,
+                    &site.Place,
+                    &site.Unplace,
+                    &site.Drawing,
+                    &site.Overlay,
+                    &site.Export,
+                    &site.Needs,
+                    &site.ZoneColumn,
+                    &site.AreaColumn,
+                    &site.ZoneName,
+                    &site.PlaceStep,
+                    &site.MoveStep,
+                    &site.AimStep,
+                    &site.TakeOffStep,
+                    &site.WallStep,
+                    &site.ZoneStep,
+                    &site.MoveWallStep,
+                    &site.MoveZoneStep,
+                    &site.ChangeZoneStep,
+                    &site.DeleteStep,
+                    &site.ScaleStep,
+                    &site.DrawingStep,
+                    &site.ScaleTitle,
+                    &site.ScaleQuestion,
+                    &site.DrawingTitle,
+                    &site.DrawingFiles,
+                    &site.ExportTitle,
+                    &site.PictureFiles,
+                    &site.NotRead,
+                    &site.NotExported,
+                    &site.NeedsPlacedCamera,
+                    &site.ViewName,
+                    &site.ZonesName,
+                    &window.SitePlan.North,
+                    &window.SitePlan.Blind,
+                    &window.SitePlan.Shortfall,
+                    &window.SitePlan.ZoneShare,
+                    &window.SitePlan.Wall});
     return targets;
 }
 
@@ -281,6 +326,7 @@ void TPlannerForm::createControls()
     TabSide = PageControlViews->AddPage(QStringLiteral("TabSide"), QStringLiteral("Side view"));
     TabTop = PageControlViews->AddPage(QStringLiteral("TabTop"), QStringLiteral("Top view"));
     TabSample = PageControlViews->AddPage(QStringLiteral("TabSample"), QStringLiteral("What the camera shows"));
+    TabSite = PageControlViews->AddPage(QStringLiteral("TabSite"), QStringLiteral("Site plan"));
     const auto fill = [](QWidget* page, QWidget* drawing) {
         auto* pageLayout = new QVBoxLayout(page);
         pageLayout->setContentsMargins(4, 4, 4, 4);
@@ -295,6 +341,21 @@ void TPlannerForm::createControls()
     Sample = new planner::SampleScene(TabSample);
     Sample->setObjectName(QStringLiteral("Sample"));
     fill(TabSample, Sample);
+    SitePlan = new planner::SitePanel(m_document.get(), TabSite);
+    SitePlan->setObjectName(QStringLiteral("SitePlan"));
+    fill(TabSite, SitePlan);
+    SitePlan->AskFile = [this](bool save, const QString& caption, const QString& kind, const QString& masks,
+                               const QString& extension) {
+        return askFile(save, caption, fileFilter(kind, masks), extension);
+    };
+    SitePlan->AskNumber = [this](const QString& caption, const QString& question) -> std::optional<double> {
+        bool ok = false;
+        const double value = QInputDialog::getDouble(this, caption, question, 10, 0.001, 1e6, 3, &ok);
+        return ok ? std::optional<double>(value) : std::nullopt;
+    };
+    SitePlan->ShowError = [this](const QString& what, const QString& why) { showError(what, why); };
+    SitePlan->Refused = [this](const QString& why) { reportRefusal(why); };
+    connect(SitePlan, &planner::SitePanel::CameraChosen, this, [this](int row) { selectRows({row}); });
     Splitter->setStretchFactor(0, 2);
     Splitter->setStretchFactor(1, 3);
     layout->addWidget(Splitter, 1);
@@ -560,6 +621,7 @@ void TPlannerForm::applyTexts()
     m_model->SetTexts(m_tableTexts);
     m_model->SetEditTexts(edit);
     m_document->SetNewCameraName(m_texts.NewCamera);
+    SitePlan->SetTexts(m_texts.Site, m_texts.SitePlan);
     fitColumns();
     updateTitle();
     updateViews();
@@ -807,7 +869,9 @@ void TPlannerForm::updateViews()
     SideView->SetStyle(style);
     TopView->SetStyle(style);
     Sample->SetStyle(style);
+    SitePlan->SetStyle(style);
     const int row = currentRow();
+    SitePlan->SetCurrentCamera(row);
     if (row < 0) {
         SideView->ClearCamera();
         TopView->ClearCamera();

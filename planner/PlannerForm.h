@@ -11,6 +11,7 @@
 #include "planner/DrawingStyle.h"
 #include "planner/PlanReport.h"
 #include "planner/PlanTableModel.h"
+#include "planner/site/SitePanel.h"
 #include "platform/vcl/Form.h"
 
 #include <QRect>
@@ -83,6 +84,9 @@ struct TPlannerTexts {
     QString CameraTable = QStringLiteral("Cameras");
     // A new camera's name, before its number.
     QString NewCamera = QStringLiteral("Camera");
+    // The site plan's words.
+    planner::SitePanelTexts Site;
+    planner::SiteTexts SitePlan;
 };
 
 class TPlannerForm : public TForm {
@@ -193,9 +197,11 @@ public:
     TTabSheet* TabSide = nullptr;
     TTabSheet* TabTop = nullptr;
     TTabSheet* TabSample = nullptr;
+    TTabSheet* TabSite = nullptr;
     planner::SideView* SideView = nullptr;
     planner::TopView* TopView = nullptr;
     planner::SampleScene* Sample = nullptr;
+    planner::SitePanel* SitePlan = nullptr;
     TStatusBar* StatusBar1 = nullptr;
     // Delete in the table: empties the current cell (the table's own key,
     // not a menu entry, so that editors keep the key).

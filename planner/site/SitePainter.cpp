@@ -167,6 +167,8 @@ QRectF SiteBounds(const SiteDrawing& drawing)
 {
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
     const auto add = [&](SitePoint p) {
+        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+            return; // a camera not on the plan
         minX = std::min(minX, p.X);
         minY = std::min(minY, p.Y);
         maxX = std::max(maxX, p.X);

@@ -57,6 +57,7 @@ struct SiteMark {
     SitePoint Position;
     double AzimuthDeg = 0;
     bool Computable = true; // false: its row computes nothing, no cone
+    // A camera of the table that is not on the plan has no finite position.
 };
 
 // The words the plan writes; %1 where a value goes.

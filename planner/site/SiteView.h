@@ -53,7 +53,7 @@ public:
     void SelectCamera(int index);
 
     QSize sizeHint() const override { return {640, 480}; }
-    QSize minimumSizeHint() const override { return {160, 120}; }
+    QSize minimumSizeHint() const override { return {120, 80}; }
 
 signals:
     void CameraSelected(int index);

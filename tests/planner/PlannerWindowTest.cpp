@@ -868,6 +868,8 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
     EXPECT_EQ(window->ToolUndo->Caption(), QStringLiteral("R\u00FCckg\u00E4ngig"));
     EXPECT_FALSE(window->ToolUndo->toolTip().isEmpty());
     EXPECT_EQ(window->PageControlViews->Pages(0)->Caption(), QStringLiteral("Seitenansicht"));
+    EXPECT_EQ(window->PageControlViews->Pages(3)->Caption(), QStringLiteral("Lageplan"));
+    EXPECT_EQ(window->SitePlan->Tool(planner::SiteView::Tool::Wall)->text(), QStringLiteral("Wand"));
     EXPECT_EQ(window->LabelSite->Caption(), QStringLiteral("Standort"));
     EXPECT_EQ(model->headerData(ColMountingHeight, Qt::Horizontal).toString(), QStringLiteral("Montageh\u00F6he (m)"));
     EXPECT_EQ(model->headerData(ColBlind, Qt::Horizontal).toString(), QStringLiteral("Blindzone (m)"));
@@ -888,7 +890,9 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
     int same = 0;
     for (int i = 0; i < germanTexts.size(); ++i)
         same += germanTexts[i] == englishTexts[i] ? 1 : 0;
-    EXPECT_LT(same, 12) << "texts the German file leaves in English";
+    // Patterns such as "%1 %2–%3", units and the north arrow's "N" are the
+    // same in both.
+    EXPECT_LT(same, 14) << "texts the German file leaves in English";
     EXPECT_EQ(window->LabelTitle->Caption(), QStringLiteral("Camera plan"));
 }
 

@@ -1,0 +1,516 @@
+#include "planner/site/SitePanel.h"
+
+#include "planner/site/ProjectSite.h"
+#include "planner/site/SiteExport.h"
+#include "planner/site/SitePictureFile.h"
+#include "planner/site/SitePlanFile.h"
+
+#include <QButtonGroup>
+#include <QComboBox>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLabel>
+#include <QScrollArea>
+#include <QScrollBar>
+#include <QSplitter>
+#include <QTableWidget>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+namespace planner {
+
+namespace {
+
+QString plain(QString text)
+{
+    return text.remove(u'&');
+}
+
+} // namespace
+
+SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent), m_document(document)
+{
+    auto* layout = new QVBoxLayout(this);
+    layout->setContentsMargins(0, 0, 0, 0);
+    // The tools scroll sideways in a narrow window rather than widen it.
+    auto* toolScroll = m_toolScroll = new QScrollArea(this);
+    toolScroll->setObjectName(QStringLiteral("SiteTools"));
+    toolScroll->setFrameShape(QFrame::NoFrame);
+    toolScroll->setWidgetResizable(true);
+    toolScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
+    auto* toolRow = new QWidget(toolScroll);
+    auto* tools = new QHBoxLayout(toolRow);
+    tools->setContentsMargins(0, 0, 0, 0);
+    toolScroll->setWidget(toolRow);
+    layout->addWidget(toolScroll);
+    const auto button = [&](const char* name, bool checkable) {
+        auto* b = new QToolButton(toolRow);
+        b->setObjectName(QString::fromLatin1(name));
+        b->setCheckable(checkable);
+        b->setAutoRaise(true);
+        b->setFocusPolicy(Qt::TabFocus);
+        tools->addWidget(b);
+        return b;
+    };
+    auto* group = new QButtonGroup(this);
+    const char* toolNames[] = {"SiteSelect", "SiteWall", "SiteZone", "SiteScale"};
+    for (int i = 0; i < 4; ++i) {
+        m_tools[i] = button(toolNames[i], true);
+        group->addButton(m_tools[i], i);
+    }
+    m_tools[0]->setChecked(true);
+    connect(group, &QButtonGroup::idClicked, this, [this](int id) {
+        m_view->SetTool(SiteView::Tool(id));
+        m_view->setFocus();
+    });
+    m_place = button("SitePlace", false);
+    m_unplace = button("SiteUnplace", false);
+    m_drawing = button("SiteDrawing", false);
+    m_overlay = button("SiteOverlay", true);
+    m_export = button("SiteExport", false);
+    tools->addStretch(1);
+    m_needs = new QLabel(toolRow);
+    tools->addWidget(m_needs);
+    m_level = new QComboBox(toolRow);
+    m_level->setObjectName(QStringLiteral("SiteLevel"));
+    for (int level = 0; level < lens::DoriLevelCount; ++level)
+        m_level->addItem(QString());
+    m_needs->setBuddy(m_level);
+    tools->addWidget(m_level);
+
+    auto* split = new QSplitter(Qt::Vertical, this);
+    split->setChildrenCollapsible(false);
+    layout->addWidget(split, 1);
+    m_view = new SiteView(split);
+    m_view->setObjectName(QStringLiteral("SiteView"));
+    m_view->Drawing().Coverage = &m_coverage;
+    m_zones = new QTableWidget(0, 3 + lens::DoriLevelCount, split);
+    m_zones->setMinimumHeight(48);
+    m_zones->setObjectName(QStringLiteral("SiteZones"));
+    m_zones->verticalHeader()->hide();
+    m_zones->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
+    m_zones->horizontalHeader()->setStretchLastSection(true);
+    m_zones->setSelectionBehavior(QAbstractItemView::SelectRows);
+    m_zones->setSelectionMode(QAbstractItemView::SingleSelection);
+    split->setStretchFactor(0, 3);
+    split->setStretchFactor(1, 1);
+
+    connect(m_place, &QToolButton::clicked, this, [this] { place(); });
+    connect(m_unplace, &QToolButton::clicked, this, [this] { unplace(); });
+    connect(m_drawing, &QToolButton::clicked, this, [this] { chooseDrawing(); });
+    connect(m_export, &QToolButton::clicked, this, [this] { exportPicture(); });
+    connect(m_overlay, &QToolButton::toggled, this, [this](bool on) {
+        m_view->Drawing().Overlay = on;
+        m_view->update();
+    });
+    connect(m_level, &QComboBox::activated, this, [this](int level) {
+        const int zone = m_view->Drawing().SelectedZone;
+        if (zone < 0 || m_filling)
+            return;
+        SitePlan site = m_document->Project().Site;
+        if (std::size_t(zone) >= site.Zones.size())
+            return;
+        site.Zones[std::size_t(zone)].Level = lens::TDoriLevel(level);
+        setSite(site, m_texts.ChangeZoneStep);
+    });
+    connect(m_zones, &QTableWidget::itemChanged, this, [this](QTableWidgetItem* item) {
+        if (m_filling || item->column() != 0)
+            return;
+        SitePlan site = m_document->Project().Site;
+        if (std::size_t(item->row()) >= site.Zones.size())
+            return;
+        site.Zones[std::size_t(item->row())].Name = item->text().left(MaxZoneNameLength);
+        setSite(site, m_texts.ChangeZoneStep);
+    });
+    connect(m_zones, &QTableWidget::currentCellChanged, this, [this](int zoneRow) {
+        if (m_filling)
+            return;
+        m_view->Drawing().SelectedCamera = -1;
+        m_view->Drawing().SelectedWall = -1;
+        m_view->Drawing().SelectedZone = zoneRow;
+        m_view->update();
+    });
+
+    connect(m_view, &SiteView::CameraSelected, this, [this](int row) {
+        m_current = row;
+        if (row >= 0)
+            emit CameraChosen(row);
+    });
+    connect(m_view, &SiteView::ZoneSelected, this, [this](int zone) {
+        const QSignalBlocker block(m_zones);
+        m_zones->selectRow(zone);
+        const SitePlan& site = m_document->Project().Site;
+        if (std::size_t(zone) < site.Zones.size()) {
+            m_filling = true;
+            m_level->setCurrentIndex(site.Zones[std::size_t(zone)].Level);
+            m_filling = false;
+        }
+    });
+    const auto moved = [this](int row, std::optional<SitePoint> at, std::optional<double> azimuth, bool finished) {
+        if (row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
+            return;
+        PlanCamera camera = m_document->Camera(row);
+        if (at)
+            camera.Place->Position = *at;
+        if (azimuth)
+            camera.Place->AzimuthDeg = *azimuth;
+        if (finished) {
+            if (!m_document->SetCamera(row, camera) && Refused)
+                Refused(m_document->LastError());
+            return;
+        }
+        // Only the view follows until the mouse lets go.
+        m_coverage.SetCamera(std::size_t(row), MakeSiteCamera(camera.Spec, *camera.Place));
+        SiteMark& mark = m_view->Drawing().Cameras[std::size_t(row)];
+        mark.Position = camera.Place->Position;
+        mark.AzimuthDeg = camera.Place->AzimuthDeg;
+        m_view->update();
+        refreshZones();
+    };
+    connect(m_view, &SiteView::CameraDragged, this,
+            [moved](int row, SitePoint at, bool finished) { moved(row, at, std::nullopt, finished); });
+    connect(m_view, &SiteView::CameraAimed, this,
+            [moved](int row, double azimuth, bool finished) { moved(row, std::nullopt, azimuth, finished); });
+    const auto shifted = [this](bool wall, int index, SitePoint by, bool finished) {
+        SitePlan site = m_document->Project().Site;
+        const auto shift = [&](SitePoint& p) {
+            p.X += by.X;
+            p.Y += by.Y;
+        };
+        if (wall && std::size_t(index) < site.Walls.size()) {
+            shift(site.Walls[std::size_t(index)].From);
+            shift(site.Walls[std::size_t(index)].To);
+        } else if (!wall && std::size_t(index) < site.Zones.size()) {
+            for (SitePoint& p : site.Zones[std::size_t(index)].Polygon)
+                shift(p);
+        } else {
+            return;
+        }
+        if (finished) {
+            setSite(site, wall ? m_texts.MoveWallStep : m_texts.MoveZoneStep);
+            return;
+        }
+        m_preview = std::move(site);
+        m_view->Drawing().Plan = &m_preview;
+        m_coverage.SetWalls(m_preview.Walls);
+        m_coverage.SetZones(m_preview.Zones);
+        m_view->update();
+    };
+    connect(m_view, &SiteView::WallDragged, this,
+            [shifted](int index, SitePoint by, bool finished) { shifted(true, index, by, finished); });
+    connect(m_view, &SiteView::ZoneDragged, this,
+            [shifted](int index, SitePoint by, bool finished) { shifted(false, index, by, finished); });
+    connect(m_view, &SiteView::WallDrawn, this, [this](const std::vector<SitePoint>& corners) {
+        SitePlan site = m_document->Project().Site;
+        for (std::size_t i = 1; i < corners.size(); ++i)
+            site.Walls.push_back({corners[i - 1], corners[i]});
+        setSite(site, m_texts.WallStep);
+    });
+    connect(m_view, &SiteView::ZoneDrawn, this, [this](const std::vector<SitePoint>& corners) {
+        SitePlan site = m_document->Project().Site;
+        site.Zones.push_back({m_texts.ZoneName.arg(site.Zones.size() + 1),
+                              lens::TDoriLevel(std::max(0, m_level->currentIndex())), corners});
+        setSite(site, m_texts.ZoneStep);
+    });
+    connect(m_view, &SiteView::DeleteRequested, this, [this] {
+        SitePlan site = m_document->Project().Site;
+        const int wall = m_view->Drawing().SelectedWall;
+        const int zone = m_view->Drawing().SelectedZone;
+        if (wall >= 0 && std::size_t(wall) < site.Walls.size())
+            site.Walls.erase(site.Walls.begin() + wall);
+        else if (zone >= 0 && std::size_t(zone) < site.Zones.size())
+            site.Zones.erase(site.Zones.begin() + zone);
+        else
+            return;
+        m_view->Drawing().SelectedWall = -1;
+        m_view->Drawing().SelectedZone = -1;
+        setSite(site, m_texts.DeleteStep);
+    });
+    connect(m_view, &SiteView::ScalePointsChosen, this, [this](SitePoint from, SitePoint to) {
+        const std::optional<double> metres = AskNumber ? AskNumber(m_texts.ScaleTitle, m_texts.ScaleQuestion) :
+                                                         std::nullopt;
+        m_tools[0]->click();
+        if (!metres || !(*metres > 0) || *metres > MaxSiteCoordinateM)
+            return;
+        SitePlan site = m_document->Project().Site;
+        site.Scale = SiteScale{from, to, *metres};
+        setSite(site, m_texts.ScaleStep);
+    });
+
+    connect(m_document, &PlanDocument::wasReset, this, [this] {
+        loadPicture();
+        rebuild();
+        m_view->FitAll();
+    });
+    connect(m_document, &PlanDocument::siteChanged, this, [this] {
+        loadPicture();
+        rebuild();
+    });
+    connect(m_document, &PlanDocument::cameraChanged, this, [this](int row) { refreshCamera(row); });
+    connect(m_document, &PlanDocument::camerasInserted, this, [this] { rebuild(); });
+    connect(m_document, &PlanDocument::camerasRemoved, this, [this] { rebuild(); });
+    connect(m_document, &PlanDocument::cameraMoved, this, [this] { rebuild(); });
+    SetTexts(SitePanelTexts{}, SiteTexts{});
+    rebuild();
+}
+
+SitePanel::~SitePanel() = default;
+
+QToolButton* SitePanel::Tool(SiteView::Tool tool) const
+{
+    return m_tools[int(tool)];
+}
+
+void SitePanel::SetTexts(const SitePanelTexts& texts, const SiteTexts& planTexts)
+{
+    m_texts = texts;
+    m_view->Drawing().Texts = planTexts;
+    const QString toolTexts[] = {texts.Select, texts.Wall, texts.Zone, texts.Scale};
+    for (int i = 0; i < 4; ++i)
+        m_tools[i]->setText(toolTexts[i]);
+    m_place->setText(texts.Place);
+    m_unplace->setText(texts.Unplace);
+    m_drawing->setText(texts.Drawing);
+    m_overlay->setText(texts.Overlay);
+    m_export->setText(texts.Export);
+    for (QToolButton* b :
+         {m_tools[0], m_tools[1], m_tools[2], m_tools[3], m_place, m_unplace, m_drawing, m_overlay, m_export})
+        b->setAccessibleName(plain(b->text()));
+    m_needs->setText(texts.Needs);
+    // Room for the row and, in a narrow window, the bar that scrolls it.
+    m_toolScroll->setFixedHeight(m_toolScroll->widget()->sizeHint().height()
+                                 + m_toolScroll->horizontalScrollBar()->sizeHint().height());
+    m_level->setAccessibleName(plain(texts.Needs).remove(u':'));
+    m_view->setAccessibleName(texts.ViewName);
+    m_zones->setAccessibleName(texts.ZonesName);
+    SetStyle(m_view->Style());
+}
+
+void SitePanel::SetStyle(const DrawingStyle& style)
+{
+    m_view->SetStyle(style);
+    m_filling = true;
+    for (int level = 0; level < lens::DoriLevelCount; ++level)
+        m_level->setItemText(level, style.Texts.Dori[std::size_t(level)]);
+    QStringList headers{m_texts.ZoneColumn, plain(m_texts.Needs).remove(u':'), m_texts.AreaColumn};
+    for (const QString& level : style.Texts.Dori)
+        headers << level + QStringLiteral(" (%)");
+    m_zones->setHorizontalHeaderLabels(headers);
+    m_filling = false;
+    refreshZones();
+}
+
+void SitePanel::SetCurrentCamera(int row)
+{
+    m_current = row;
+    m_view->SelectCamera(row >= 0 && row < m_document->Count() && m_document->Camera(row).Place ? row : -1);
+}
+
+void SitePanel::rebuild()
+{
+    const PlanProject& project = m_document->Project();
+    m_view->Drawing().Plan = &project.Site;
+    m_view->Drawing().Picture = m_picture ? &*m_picture : nullptr;
+    m_coverage.SetCameras(SiteCamerasOf(project));
+    m_coverage.SetWalls(project.Site.Walls);
+    m_coverage.SetZones(project.Site.Zones);
+    auto& marks = m_view->Drawing().Cameras;
+    marks.clear();
+    for (const PlanCamera& camera : project.Cameras) {
+        SiteMark mark;
+        mark.Name = camera.Name;
+        if (camera.Place) {
+            mark.Position = camera.Place->Position;
+            mark.AzimuthDeg = camera.Place->AzimuthDeg;
+            mark.Computable = MakeSiteCamera(camera.Spec, *camera.Place).has_value();
+        } else {
+            // Not on the plan: far away, never drawn or hit.
+            mark.Position = {HUGE_VAL, HUGE_VAL};
+            mark.Computable = false;
+        }
+        marks.push_back(mark);
+    }
+    auto& drawing = m_view->Drawing();
+    if (drawing.SelectedWall >= int(project.Site.Walls.size()))
+        drawing.SelectedWall = -1;
+    if (drawing.SelectedZone >= int(project.Site.Zones.size()))
+        drawing.SelectedZone = -1;
+    SetCurrentCamera(m_current);
+    refreshZones();
+    m_view->update();
+}
+
+void SitePanel::refreshCamera(int row)
+{
+    if (row < 0 || row >= m_document->Count() || std::size_t(row) >= m_view->Drawing().Cameras.size()) {
+        rebuild();
+        return;
+    }
+    const PlanCamera& camera = m_document->Camera(row);
+    SiteMark& mark = m_view->Drawing().Cameras[std::size_t(row)];
+    mark.Name = camera.Name;
+    if (camera.Place) {
+        const std::optional<SiteCamera> seen = MakeSiteCamera(camera.Spec, *camera.Place);
+        m_coverage.SetCamera(std::size_t(row), seen);
+        mark.Position = camera.Place->Position;
+        mark.AzimuthDeg = camera.Place->AzimuthDeg;
+        mark.Computable = seen.has_value();
+    } else {
+        m_coverage.SetCamera(std::size_t(row), std::nullopt);
+        mark.Position = {HUGE_VAL, HUGE_VAL};
+        mark.Computable = false;
+    }
+    SetCurrentCamera(m_current);
+    refreshZones();
+    m_view->update();
+}
+
+void SitePanel::refreshZones()
+{
+    const SitePlan& site = m_document->Project().Site;
+    m_filling = true;
+    m_zones->setRowCount(int(site.Zones.size()));
+    const QLocale locale;
+    for (std::size_t z = 0; z < site.Zones.size(); ++z) {
+        const ZoneCoverage& shares = m_coverage.Shares(z);
+        const auto cell = [&](int column, const QString& text, bool editable) {
+            QTableWidgetItem* item = m_zones->item(int(z), column);
+            if (!item) {
+                item = new QTableWidgetItem;
+                m_zones->setItem(int(z), column, item);
+            }
+            item->setText(text);
+            item->setFlags(editable ? item->flags() | Qt::ItemIsEditable : item->flags() & ~Qt::ItemIsEditable);
+            if (column > 1)
+                item->setTextAlignment(Qt::AlignRight | Qt::AlignVCenter);
+            return item;
+        };
+        cell(0, site.Zones[z].Name, true);
+        cell(1, m_view->Style().Texts.Dori[site.Zones[z].Level], false);
+        cell(2, locale.toString(shares.AreaM2, 'f', 1), false);
+        for (int level = 0; level < lens::DoriLevelCount; ++level) {
+            QTableWidgetItem* item = cell(3 + level, locale.toString(shares.Percent[std::size_t(level)], 'f', 1),
+                                          false);
+            // The zone's own level, short of all of it, in the warning's colour.
+            const bool own = level == site.Zones[z].Level;
+            item->setForeground(own && !shares.Met ? QBrush(m_view->Style().Colours.Warning) : QBrush());
+            QFont font = item->font();
+            font.setBold(own);
+            item->setFont(font);
+        }
+    }
+    m_filling = false;
+}
+
+void SitePanel::setSite(const SitePlan& site, const QString& step)
+{
+    if (!m_document->SetSitePlan(site, step) && Refused)
+        Refused(m_document->LastError());
+    rebuild();
+}
+
+void SitePanel::place()
+{
+    const int row = m_current;
+    if (row < 0 || row >= m_document->Count()) {
+        if (Refused)
+            Refused(m_texts.NeedsPlacedCamera);
+        return;
+    }
+    PlanCamera camera = m_document->Camera(row);
+    const SitePoint centre = m_view->Viewport().Centre;
+    camera.Place = CameraPlace{centre, camera.Place ? camera.Place->AzimuthDeg : 0,
+                               camera.Place ? camera.Place->FocalMm : std::nullopt};
+    if (!m_document->SetCamera(row, camera) && Refused)
+        Refused(m_document->LastError());
+    SetCurrentCamera(row);
+    m_view->setFocus();
+}
+
+void SitePanel::unplace()
+{
+    const int row = m_current;
+    if (row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
+        return;
+    PlanCamera camera = m_document->Camera(row);
+    camera.Place.reset();
+    if (!m_document->SetCamera(row, camera) && Refused)
+        Refused(m_document->LastError());
+}
+
+void SitePanel::loadPicture()
+{
+    const std::optional<SiteBackground>& background = m_document->Project().Site.Background;
+    m_picture.reset();
+    if (background) {
+        SitePicture picture;
+        QString why;
+        if (LoadSitePicture(m_document->FilePath(), *background, picture, &why))
+            m_picture = std::move(picture);
+        else if (ShowError)
+            ShowError(m_texts.NotRead, why);
+    }
+    m_view->Drawing().Picture = m_picture ? &*m_picture : nullptr;
+}
+
+void SitePanel::chooseDrawing()
+{
+    if (!AskFile)
+        return;
+    const QString path = AskFile(false, m_texts.DrawingTitle, m_texts.DrawingFiles,
+                                 QStringLiteral("*.png;*.jpg;*.jpeg;*.svg;*.pdf"), {});
+    if (path.isEmpty())
+        return;
+    // Inside the project's folder it is kept by its path; elsewhere (or
+    // before the plan has a file) it goes into the project.
+    SiteBackground background = m_document->Project().Site.Background.value_or(SiteBackground{});
+    background.File.clear();
+    background.Embedded.clear();
+    background.Page = 1;
+    const QString project = m_document->FilePath();
+    const QString relative = project.isEmpty() ?
+        QString() :
+        QFileInfo(project).absoluteDir().relativeFilePath(QFileInfo(path).absoluteFilePath());
+    SitePicture picture;
+    QString why;
+    if (!relative.isEmpty() && IsInsideProjectFolder(relative)) {
+        background.File = relative;
+        if (!LoadSitePicture(project, background, picture, &why)) {
+            if (ShowError)
+                ShowError(m_texts.NotRead, why);
+            return;
+        }
+    } else {
+        QFile file(path);
+        QByteArray bytes;
+        if (!file.open(QIODevice::ReadOnly) || (bytes = file.read(32 * 1024 * 1024 + 1)).size() > 32 * 1024 * 1024
+            || !DecodeSitePicture(bytes, 1, path, picture, &why)) {
+            if (ShowError)
+                ShowError(m_texts.NotRead, why.isEmpty() ? path : why);
+            return;
+        }
+        background.Embedded = bytes;
+    }
+    SitePlan site = m_document->Project().Site;
+    site.Background = background;
+    setSite(site, m_texts.DrawingStep);
+    m_view->FitAll();
+}
+
+void SitePanel::exportPicture()
+{
+    if (!AskFile)
+        return;
+    const QString path = AskFile(true, m_texts.ExportTitle, m_texts.PictureFiles, QStringLiteral("*.png;*.svg"),
+                                 QStringLiteral("png"));
+    if (path.isEmpty())
+        return;
+    QString why;
+    if (!ExportSitePlan(path, m_view->Drawing(), m_view->Style(), &why) && ShowError)
+        ShowError(m_texts.NotExported, why);
+}
+
+} // namespace planner

@@ -1,0 +1,137 @@
+#pragma once
+
+// The plan window's site plan: the plan itself (SiteView), its tools in a
+// row above it and the zones with their shares below it. Every edit is an
+// undo step of the plan (PlanDocument): a camera placed, moved, aimed or
+// taken off, a wall or zone drawn, moved or deleted, the scale and the
+// drawing under the plan. While something is dragged only the view
+// follows; letting go makes the step.
+//
+// The panel asks its owner for what needs the window (file dialogs,
+// messages) through the hooks below.
+
+#include "planner/PlanDocument.h"
+#include "planner/site/SiteView.h"
+
+#include <QWidget>
+
+#include <functional>
+#include <optional>
+
+class QComboBox;
+class QLabel;
+class QScrollArea;
+class QTableWidget;
+class QToolButton;
+
+namespace planner {
+
+// Every word of the panel; %1 where a value goes.
+struct SitePanelTexts {
+    QString Select = QStringLiteral("Select");
+    QString Wall = QStringLiteral("Wall");
+    QString Zone = QStringLiteral("Zone");
+    QString Scale = QStringLiteral("Scale");
+    QString Place = QStringLiteral("Place camera");
+    QString Unplace = QStringLiteral("Take off the plan");
+    QString Drawing = QStringLiteral("Drawing...");
+    QString Overlay = QStringLiteral("Coverage");
+    QString Export = QStringLiteral("Export picture...");
+    QString Needs = QStringLiteral("Zone needs:");
+    QString ZoneColumn = QStringLiteral("Zone");
+    QString AreaColumn = QStringLiteral("Area (m²)");
+    QString ZoneName = QStringLiteral("Zone %1");
+    QString PlaceStep = QStringLiteral("Place %1");
+    QString MoveStep = QStringLiteral("Move %1");
+    QString AimStep = QStringLiteral("Aim %1");
+    QString TakeOffStep = QStringLiteral("Take %1 off the plan");
+    QString WallStep = QStringLiteral("Draw a wall");
+    QString ZoneStep = QStringLiteral("Draw a zone");
+    QString MoveWallStep = QStringLiteral("Move a wall");
+    QString MoveZoneStep = QStringLiteral("Move a zone");
+    QString ChangeZoneStep = QStringLiteral("Change a zone");
+    QString DeleteStep = QStringLiteral("Delete");
+    QString ScaleStep = QStringLiteral("Set the scale");
+    QString DrawingStep = QStringLiteral("Set the drawing");
+    QString ScaleTitle = QStringLiteral("Scale");
+    QString ScaleQuestion = QStringLiteral("How far apart are the two points on site (m)?");
+    QString DrawingTitle = QStringLiteral("Choose the site's drawing");
+    QString DrawingFiles = QStringLiteral("Drawings");
+    QString ExportTitle = QStringLiteral("Export the site plan");
+    QString PictureFiles = QStringLiteral("Pictures");
+    QString NotRead = QStringLiteral("The drawing could not be read.");
+    QString NotExported = QStringLiteral("The picture could not be written.");
+    QString NeedsPlacedCamera = QStringLiteral("Choose a camera in the table to place it.");
+    QString ViewName = QStringLiteral("Site plan");
+    QString ZonesName = QStringLiteral("Zones");
+};
+
+class SitePanel : public QWidget {
+    Q_OBJECT
+
+public:
+    SitePanel(PlanDocument* document, QWidget* parent = nullptr);
+    ~SitePanel() override;
+
+    void SetTexts(const SitePanelTexts& texts, const SiteTexts& planTexts);
+    void SetStyle(const DrawingStyle& style);
+    // The table's current camera, selected on the plan too.
+    void SetCurrentCamera(int row);
+
+    SiteView* View() const { return m_view; }
+    QTableWidget* Zones() const { return m_zones; }
+    QToolButton* Tool(SiteView::Tool tool) const;
+    QToolButton* PlaceButton() const { return m_place; }
+    QToolButton* OverlayButton() const { return m_overlay; }
+    QComboBox* LevelBox() const { return m_level; }
+    // What is drawn under the plan now.
+    const std::optional<SitePicture>& Picture() const { return m_picture; }
+
+    // A file chosen for opening (save false) or saving: title, the kind of
+    // file and its masks ("*.png;*.svg"), default extension; empty when
+    // cancelled.
+    std::function<QString(bool save, const QString& title, const QString& kind, const QString& masks,
+                          const QString& extension)>
+        AskFile;
+    // A number asked for; absent when cancelled.
+    std::function<std::optional<double>(const QString& title, const QString& question)> AskNumber;
+    std::function<void(const QString& what, const QString& why)> ShowError;
+    // Whether a refused edit says why (the document's LastError).
+    std::function<void(const QString& why)> Refused;
+
+signals:
+    // A camera chosen on the plan: the table follows.
+    void CameraChosen(int row);
+
+private:
+    void rebuild(); // everything again from the document
+    void refreshCamera(int row); // one camera's mark and view
+    void refreshZones();
+    void place();
+    void unplace();
+    void chooseDrawing();
+    void exportPicture();
+    void setSite(const SitePlan& site, const QString& step);
+    void loadPicture();
+
+    PlanDocument* m_document;
+    SiteView* m_view = nullptr;
+    SiteCoverage m_coverage;
+    SitePanelTexts m_texts;
+    QScrollArea* m_toolScroll = nullptr;
+    QToolButton* m_tools[4] = {};
+    QToolButton* m_place = nullptr;
+    QToolButton* m_unplace = nullptr;
+    QToolButton* m_drawing = nullptr;
+    QToolButton* m_overlay = nullptr;
+    QToolButton* m_export = nullptr;
+    QLabel* m_needs = nullptr;
+    QComboBox* m_level = nullptr;
+    QTableWidget* m_zones = nullptr;
+    std::optional<SitePicture> m_picture;
+    SitePlan m_preview; // a wall or zone while it is dragged
+    int m_current = -1;
+    bool m_filling = false;
+};
+
+} // namespace planner
