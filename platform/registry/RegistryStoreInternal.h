@@ -130,6 +130,8 @@ void syncCache(Connection& c);
 
 // Runs one of the transaction statements, prepared once.
 bool run(Connection& c, const char* sql);
+// Commits the open write transaction, durably.
+bool commitWriting(Connection& c);
 // Also on a damaged connection: an open transaction must not keep the lock.
 void rollback(Connection& c);
 // The settings a writer needs, made before a connection's first write.

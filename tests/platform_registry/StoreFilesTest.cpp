@@ -244,4 +244,65 @@ TEST_F(StoreFilesTest, ReadResultsTellMissingFromFound)
     EXPECT_FALSE(QFileInfo::exists(path())) << "reading makes no store";
 }
 
+// A commit that appends to the log must also flush the file's length and
+// block map; one that writes over blocks the log already holds flushes its
+// data alone. So most committed writes leave the log's length alone (it
+// grows a stretch at a time), also right after the store was closed, which
+// cuts the log down.
+TEST_F(StoreFilesTest, CommitsWriteOverTheLogsOwnBlocks)
+{
+    const QString log = path() + "-wal";
+    for (int round = 0; round < 2; ++round) {
+        auto key = create("Window");
+        ASSERT_TRUE(key->WriteInteger("Left", 0));
+        qint64 length = QFileInfo(log).size();
+        int lengthened = 0;
+        const auto count = [&] {
+            const qint64 now = QFileInfo(log).size();
+            lengthened += now != length;
+            length = now;
+        };
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_TRUE(key->WriteInteger("Left", i));
+            count();
+            ASSERT_TRUE(key->WriteString(QStringLiteral("Name%1").arg(i), QStringLiteral("x").repeated(i * 40)));
+            count();
+        }
+        EXPECT_LE(lengthened, 8) << "of 80 commits, round " << round;
+        EXPECT_EQ(key->ReadInteger("Left"), 40);
+        key.reset();
+        registry::CloseAll();
+    }
+}
+
+// The log's zeros past its last frame end it, for the process that finds
+// the files as a crash left them (no shared index) as for everyone else.
+TEST_F(StoreFilesTest, LogWithRoomToSpareReadsWholeAfterACrash)
+{
+    auto key = create("Window");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(key->WriteInteger(QStringLiteral("v%1").arg(i), i));
+    ASSERT_GT(QFileInfo(path() + "-wal").size(), 64 * 1024);
+    // Copied while open: every commit is in the log, none written back.
+    const QString folder = m_dir.filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(path() + suffix, folder + "/user.db" + suffix));
+    key.reset();
+    useFolder("crashed");
+    const Key::Found found = Key::Find(HKEY_CURRENT_USER, "Window");
+    ASSERT_EQ(found.status, ReadStatus::Found);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(found.key->ReadInteger(QStringLiteral("v%1").arg(i)), i);
+    registry::CloseAll();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+}
+
 } // namespace
