@@ -65,7 +65,13 @@ void makeRoomInLog(Connection& c)
     c.logBytes = size;
     if (size >= end + MinRoomFrames * frameBytes)
         return;
-    const std::int64_t target = std::min(end + std::max(StretchBytes, MinRoomFrames * frameBytes), LogSizeLimit);
+    // Doubled up to the length at which the log starts again, so that a
+    // process writing a little writes few zeros, and one writing much
+    // lengthens the log a few times only.
+    const std::int64_t restartsAt = LogHeaderBytes + (AutoCheckpointPages + 2 * MinRoomFrames) * frameBytes;
+    const std::int64_t target = std::min(
+        std::max({end + StretchBytes, end + MinRoomFrames * frameBytes, std::min(2 * std::int64_t(size), restartsAt)}),
+        LogSizeLimit);
     static const std::array<char, 64 * 1024> zeros{};
     // Should a write fail, the commit appends as it would have anyway.
     for (std::int64_t at = size; at < target;) {
