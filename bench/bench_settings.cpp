@@ -19,6 +19,7 @@
 #include <algorithm>
 #include <chrono>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -129,10 +130,19 @@ void Lookup_Ordered(benchmark::State& state)
 }
 BENCHMARK(Lookup_Ordered)->Arg(Values)->Arg(4000);
 
-void Write_Store_Committed(benchmark::State& state)
+// The store as a process that starts writing finds it: closed by the last
+// process, which writes its log back and cuts it down. A run's commits then
+// take the log through what a session's do, from its first commit on.
+std::unique_ptr<registry::Key> reopenedKey()
 {
     fixture();
-    auto key = registry::Key::Open(HKEY_CURRENT_USER, KeyPath, true);
+    registry::CloseAll();
+    return registry::Key::Open(HKEY_CURRENT_USER, KeyPath, true);
+}
+
+void Write_Store_Committed(benchmark::State& state)
+{
+    auto key = reopenedKey();
     int i = 0;
     for (auto _ : state) {
         if (!key->WriteInteger(QStringLiteral("Value25"), ++i))
@@ -214,8 +224,7 @@ BENCHMARK(Write_Floor_PageAndFdatasync)->UseRealTime();
 // and ratio the store's median over the floor's.
 void Write_Store_CommittedBesideFloor(benchmark::State& state)
 {
-    fixture();
-    auto key = registry::Key::Open(HKEY_CURRENT_USER, KeyPath, true);
+    auto key = reopenedKey();
     FloorFile floor;
     if (!floor.ok()) {
         state.SkipWithError("cannot prepare the file");
