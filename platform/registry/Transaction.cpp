@@ -42,7 +42,12 @@ void makeRoomInLog(Connection& c)
         return;
     std::uint16_t rawPageSize;
     std::memcpy(&rawPageSize, header->data() + HeaderPageSize, sizeof rawPageSize);
-    const std::int64_t pageSize = rawPageSize == 1 ? 65536 : rawPageSize;
+    if (rawPageSize == 0 && c.pageSize == 0) {
+        // A log started afresh has no frames to tell the page size yet.
+        Stmt s(c, "PRAGMA page_size");
+        c.pageSize = s && s.step() == SQLITE_ROW ? int(sqlite3_column_int64(s.get(), 0)) : -1;
+    }
+    const std::int64_t pageSize = rawPageSize == 1 ? 65536 : rawPageSize != 0 ? rawPageSize : c.pageSize;
     const std::uint32_t frames = u32At(header->data() + HeaderFrames);
     const auto* info = const_cast<const unsigned char*>(c.shm) + Backfilled;
     std::atomic_thread_fence(std::memory_order_acquire);
@@ -73,11 +78,15 @@ void makeRoomInLog(Connection& c)
         std::max({end + StretchBytes, end + MinRoomFrames * frameBytes, std::min(2 * std::int64_t(size), restartsAt)}),
         LogSizeLimit);
     static const std::array<char, 64 * 1024> zeros{};
-    // Should a write fail, the commit appends as it would have anyway.
     for (std::int64_t at = size; at < target;) {
         const int n = int(std::min<std::int64_t>(target - at, std::int64_t(zeros.size())));
-        if (log->pMethods->xWrite(log, zeros.data(), n, at) != SQLITE_OK)
+        if (log->pMethods->xWrite(log, zeros.data(), n, at) != SQLITE_OK) {
+            // A full disk keeps its last room for the commit's own pages,
+            // which then append as they would have anyway.
+            log->pMethods->xTruncate(log, size);
+            c.logBytes = size;
             return;
+        }
         at += n;
         c.logBytes = at;
     }

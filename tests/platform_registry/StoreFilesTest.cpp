@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 using registry::Key;
@@ -303,6 +305,34 @@ TEST_F(StoreFilesTest, LogWithRoomToSpareReadsWholeAfterACrash)
     EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
     sqlite3_finalize(check);
     sqlite3_close(db);
+}
+
+// A disk without room for the log's zeros keeps what room it has for the
+// commit: the zeros that could be written are given back, and the commit
+// appends its pages. (The file size limit stands in for a full disk; it
+// holds for root too.)
+TEST_F(StoreFilesTest, CommitSucceedsWhereTheLogsZerosFindNoRoom)
+{
+    auto key = create("Window");
+    ASSERT_TRUE(key->WriteInteger("Left", 1));
+    key.reset();
+    registry::CloseAll(); // cuts the log down
+    const QString log = path() + "-wal";
+    ASSERT_LT(QFileInfo(log).size(), 4096);
+    constexpr rlim_t Room = 40000; // a few frames, not the zeros
+    struct rlimit old { };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = Room;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    key = create("Window");
+    const bool written = key && key->WriteInteger("Left", 2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(written) << key->LastError().toStdString();
+    EXPECT_LT(QFileInfo(log).size(), qint64(Room) - 8192) << "the zeros that found room are left";
+    EXPECT_EQ(key->ReadInteger("Left"), 2);
 }
 
 } // namespace
