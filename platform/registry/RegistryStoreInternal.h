@@ -30,7 +30,8 @@ constexpr int BusyTimeoutMs = 10000;
 // The log is written back after about this many pages (1 MiB) and then
 // rewritten from its start: overwriting blocks it already has makes a
 // commit's flush cheaper than appending, which must also flush the file's
-// size. What grew beyond the limit is cut off again.
+// size; the log is lengthened with zeros ahead of its frames for that
+// (Transaction.cpp). What grew beyond the limit is cut off again.
 constexpr int AutoCheckpointPages = 256;
 constexpr std::int64_t LogSizeLimit = 2 * 1024 * 1024;
 
