@@ -16,7 +16,10 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <chrono>
 #include <map>
+#include <memory>
 #include <unordered_map>
 #include <vector>
 
@@ -127,10 +130,19 @@ void Lookup_Ordered(benchmark::State& state)
 }
 BENCHMARK(Lookup_Ordered)->Arg(Values)->Arg(4000);
 
-void Write_Store_Committed(benchmark::State& state)
+// The store as a process that starts writing finds it: closed by the last
+// process, which writes its log back and cuts it down. A run's commits then
+// take the log through what a session's do, from its first commit on.
+std::unique_ptr<registry::Key> reopenedKey()
 {
     fixture();
-    auto key = registry::Key::Open(HKEY_CURRENT_USER, KeyPath, true);
+    registry::CloseAll();
+    return registry::Key::Open(HKEY_CURRENT_USER, KeyPath, true);
+}
+
+void Write_Store_Committed(benchmark::State& state)
+{
+    auto key = reopenedKey();
     int i = 0;
     for (auto _ : state) {
         if (!key->WriteInteger(QStringLiteral("Value25"), ++i))
@@ -158,26 +170,95 @@ BENCHMARK(Write_Store_Batch10)->UseRealTime();
 
 // The floor of a durable commit on this file system: one 4 KiB page of a
 // preallocated file in the store's folder overwritten, then flushed.
+class FloorFile {
+public:
+    FloorFile()
+        : m_path(QFileInfo(registry::DatabasePath(HKEY_CURRENT_USER)).path() + QStringLiteral("/floor.bin"))
+        , m_fd(::open(QFile::encodeName(m_path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600))
+        , m_page(4096, 'x')
+    {
+        if (m_fd >= 0 && (::posix_fallocate(m_fd, 0, 1 << 20) != 0 || ::fdatasync(m_fd) != 0)) {
+            ::close(m_fd);
+            m_fd = -1;
+        }
+    }
+    ~FloorFile()
+    {
+        if (m_fd >= 0)
+            ::close(m_fd);
+        QFile::remove(m_path);
+    }
+    FloorFile(const FloorFile&) = delete;
+    FloorFile& operator=(const FloorFile&) = delete;
+
+    bool ok() const { return m_fd >= 0; }
+    bool commit()
+    {
+        ++m_page[0];
+        return ::pwrite(m_fd, m_page.data(), m_page.size(), 0) == ssize_t(m_page.size()) && ::fdatasync(m_fd) == 0;
+    }
+
+private:
+    QString m_path;
+    int m_fd;
+    std::vector<char> m_page;
+};
+
 void Write_Floor_PageAndFdatasync(benchmark::State& state)
 {
-    const QString path = QFileInfo(registry::DatabasePath(HKEY_CURRENT_USER)).path() + QStringLiteral("/floor.bin");
     fixture();
-    const int fd = ::open(QFile::encodeName(path).constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
-    std::vector<char> page(4096, 'x');
-    if (fd < 0 || ::posix_fallocate(fd, 0, 1 << 20) != 0 || ::fdatasync(fd) != 0) {
+    FloorFile floor;
+    if (!floor.ok()) {
         state.SkipWithError("cannot prepare the file");
         return;
     }
-    int i = 0;
     for (auto _ : state) {
-        page[0] = char(++i);
-        if (::pwrite(fd, page.data(), page.size(), 0) != ssize_t(page.size()) || ::fdatasync(fd) != 0)
+        if (!floor.commit())
             state.SkipWithError("write failed");
     }
-    ::close(fd);
-    QFile::remove(path);
 }
 BENCHMARK(Write_Floor_PageAndFdatasync)->UseRealTime();
+
+// A committed write and the floor taken in turns, so that both meet the
+// same load of a shared disk: the time is the store's, floor_ms the floor's
+// and ratio the store's median over the floor's.
+void Write_Store_CommittedBesideFloor(benchmark::State& state)
+{
+    auto key = reopenedKey();
+    FloorFile floor;
+    if (!floor.ok()) {
+        state.SkipWithError("cannot prepare the file");
+        return;
+    }
+    using Clock = std::chrono::steady_clock;
+    std::vector<double> store;
+    std::vector<double> bare;
+    int i = 0;
+    for (auto _ : state) {
+        const auto start = Clock::now();
+        const bool written = key->WriteInteger(QStringLiteral("Value25"), ++i);
+        const auto between = Clock::now();
+        const bool flushed = floor.commit();
+        const auto end = Clock::now();
+        if (!written || !flushed)
+            state.SkipWithError("write failed");
+        store.push_back(std::chrono::duration<double>(between - start).count());
+        bare.push_back(std::chrono::duration<double>(end - between).count());
+        state.SetIterationTime(store.back());
+    }
+    const auto median = [](std::vector<double>& v) {
+        std::nth_element(v.begin(), v.begin() + std::ptrdiff_t(v.size() / 2), v.end());
+        return v[v.size() / 2];
+    };
+    if (store.empty())
+        return;
+    const double storeMedian = median(store);
+    const double floorMedian = median(bare);
+    state.counters["floor_ms"] = floorMedian * 1e3;
+    state.counters["store_ms"] = storeMedian * 1e3;
+    state.counters["ratio"] = floorMedian > 0 ? storeMedian / floorMedian : 0;
+}
+BENCHMARK(Write_Store_CommittedBesideFloor)->UseManualTime();
 
 void Write_QSettings_Synced(benchmark::State& state)
 {

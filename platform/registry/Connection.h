@@ -151,6 +151,8 @@ public:
     QString damage;
     bool wrote = false;
     bool writeReady = false; // the writers' settings are made
+    std::int64_t logBytes = 0; // the log file's length as last seen before a commit
+    int pageSize = 0; // asked once, when a log started afresh does not tell it
     int batchDepth = 0;
     internal::WriterGate gate;
     std::recursive_mutex mutex;

@@ -504,7 +504,7 @@ bool WriteBatch::Commit()
     if (--m_conn->batchDepth > 0)
         return true;
     m_conn->dropCache();
-    const bool committed = run(*m_conn, "COMMIT");
+    const bool committed = commitWriting(*m_conn);
     if (committed) {
         m_conn->markWritten();
     } else {

@@ -30,7 +30,8 @@ constexpr int BusyTimeoutMs = 10000;
 // The log is written back after about this many pages (1 MiB) and then
 // rewritten from its start: overwriting blocks it already has makes a
 // commit's flush cheaper than appending, which must also flush the file's
-// size. What grew beyond the limit is cut off again.
+// size; the log is lengthened with zeros ahead of its frames for that
+// (Transaction.cpp). What grew beyond the limit is cut off again.
 constexpr int AutoCheckpointPages = 256;
 constexpr std::int64_t LogSizeLimit = 2 * 1024 * 1024;
 
@@ -130,6 +131,8 @@ void syncCache(Connection& c);
 
 // Runs one of the transaction statements, prepared once.
 bool run(Connection& c, const char* sql);
+// Commits the open write transaction, durably.
+bool commitWriting(Connection& c);
 // Also on a damaged connection: an open transaction must not keep the lock.
 void rollback(Connection& c);
 // The settings a writer needs, made before a connection's first write.

@@ -38,7 +38,7 @@ public:
         if (!m_own)
             return m_ok;
         m_own = false;
-        const bool committed = run(m_c, "COMMIT");
+        const bool committed = commitWriting(m_c);
         if (committed)
             m_c.markWritten();
         else

@@ -9,9 +9,11 @@
 #include <QRegularExpression>
 #include <gtest/gtest.h>
 #include <sqlite3.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <csignal>
 #include <cstdio>
 
 using registry::Key;
@@ -242,6 +244,95 @@ TEST_F(StoreFilesTest, ReadResultsTellMissingFromFound)
     useFolder("empty");
     EXPECT_EQ(Key::Find(HKEY_CURRENT_USER, "Here").status, ReadStatus::NotFound);
     EXPECT_FALSE(QFileInfo::exists(path())) << "reading makes no store";
+}
+
+// A commit that appends to the log must also flush the file's length and
+// block map; one that writes over blocks the log already holds flushes its
+// data alone. So most committed writes leave the log's length alone (it
+// grows a stretch at a time), also right after the store was closed, which
+// cuts the log down.
+TEST_F(StoreFilesTest, CommitsWriteOverTheLogsOwnBlocks)
+{
+    const QString log = path() + "-wal";
+    for (int round = 0; round < 2; ++round) {
+        auto key = create("Window");
+        ASSERT_TRUE(key->WriteInteger("Left", 0));
+        qint64 length = QFileInfo(log).size();
+        int lengthened = 0;
+        const auto count = [&] {
+            const qint64 now = QFileInfo(log).size();
+            lengthened += now != length;
+            length = now;
+        };
+        for (int i = 1; i <= 40; ++i) {
+            ASSERT_TRUE(key->WriteInteger("Left", i));
+            count();
+            ASSERT_TRUE(key->WriteString(QStringLiteral("Name%1").arg(i), QStringLiteral("x").repeated(i * 40)));
+            count();
+        }
+        EXPECT_LE(lengthened, 8) << "of 80 commits, round " << round;
+        EXPECT_EQ(key->ReadInteger("Left"), 40);
+        key.reset();
+        registry::CloseAll();
+    }
+}
+
+// The log's zeros past its last frame end it, for the process that finds
+// the files as a crash left them (no shared index) as for everyone else.
+TEST_F(StoreFilesTest, LogWithRoomToSpareReadsWholeAfterACrash)
+{
+    auto key = create("Window");
+    for (int i = 0; i < 30; ++i)
+        ASSERT_TRUE(key->WriteInteger(QStringLiteral("v%1").arg(i), i));
+    ASSERT_GT(QFileInfo(path() + "-wal").size(), 64 * 1024);
+    // Copied while open: every commit is in the log, none written back.
+    const QString folder = m_dir.filePath("crashed");
+    ASSERT_TRUE(QDir().mkpath(folder));
+    for (const char* suffix : {"", "-wal"})
+        ASSERT_TRUE(QFile::copy(path() + suffix, folder + "/user.db" + suffix));
+    key.reset();
+    useFolder("crashed");
+    const Key::Found found = Key::Find(HKEY_CURRENT_USER, "Window");
+    ASSERT_EQ(found.status, ReadStatus::Found);
+    for (int i = 0; i < 30; ++i)
+        EXPECT_EQ(found.key->ReadInteger(QStringLiteral("v%1").arg(i)), i);
+    registry::CloseAll();
+    sqlite3* db = nullptr;
+    ASSERT_EQ(sqlite3_open(QFile::encodeName(path()).constData(), &db), SQLITE_OK);
+    sqlite3_stmt* check = nullptr;
+    ASSERT_EQ(sqlite3_prepare_v2(db, "PRAGMA integrity_check", -1, &check, nullptr), SQLITE_OK);
+    ASSERT_EQ(sqlite3_step(check), SQLITE_ROW);
+    EXPECT_STREQ(reinterpret_cast<const char*>(sqlite3_column_text(check, 0)), "ok");
+    sqlite3_finalize(check);
+    sqlite3_close(db);
+}
+
+// A disk without room for the log's zeros keeps what room it has for the
+// commit: the zeros that could be written are given back, and the commit
+// appends its pages. (The file size limit stands in for a full disk; it
+// holds for root too.)
+TEST_F(StoreFilesTest, CommitSucceedsWhereTheLogsZerosFindNoRoom)
+{
+    auto key = create("Window");
+    ASSERT_TRUE(key->WriteInteger("Left", 1));
+    key.reset();
+    registry::CloseAll(); // cuts the log down
+    const QString log = path() + "-wal";
+    ASSERT_LT(QFileInfo(log).size(), 4096);
+    constexpr rlim_t Room = 40000; // a few frames, not the zeros
+    struct rlimit old { };
+    ASSERT_EQ(::getrlimit(RLIMIT_FSIZE, &old), 0);
+    const auto oldSignal = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit limited = old;
+    limited.rlim_cur = Room;
+    ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
+    key = create("Window");
+    const bool written = key && key->WriteInteger("Left", 2);
+    ::setrlimit(RLIMIT_FSIZE, &old);
+    std::signal(SIGXFSZ, oldSignal);
+    EXPECT_TRUE(written) << key->LastError().toStdString();
+    EXPECT_LT(QFileInfo(log).size(), qint64(Room) - 8192) << "the zeros that found room are left";
+    EXPECT_EQ(key->ReadInteger("Left"), 2);
 }
 
 } // namespace
