@@ -170,15 +170,19 @@ bool readsAsThousands(std::string_view s, std::size_t mark)
 // A number with the dialect's decimal mark. A mark that may as well
 // separate thousands ("1.000" where the decimal mark is the comma, or with
 // tabs, where either mark is taken) is neither reading: an error.
-std::optional<double> parseNumber(std::string_view text, const Dialect& dialect, std::string& why)
+// why may be null: a caller that only tries a reading is spared the
+// message.
+std::optional<double> parseNumber(std::string_view text, const Dialect& dialect, std::string* why)
 {
     const std::string_view s = Trimmed(text);
     if (s.empty()) {
-        why = "is empty";
+        if (why)
+            *why = "is empty";
         return std::nullopt;
     }
     const auto notANumber = [&](const std::string& because) {
-        why = Quoted(s) + " is not a number" + because;
+        if (why)
+            *why = Quoted(s) + " is not a number" + because;
         return std::nullopt;
     };
     // The text itself, or a copy with a decimal comma made a dot.
@@ -196,6 +200,8 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
         const bool foreign = (dialect.mark == Dialect::Dot && s[at] == ',')
             || (dialect.mark == Dialect::Comma && s[at] == '.');
         if ((foreign || dialect.mark == Dialect::Either) && readsAsThousands(s, at)) {
+            if (!why)
+                return std::nullopt;
             std::string fraction(s.substr(at + 1));
             while (!fraction.empty() && fraction.back() == '0')
                 fraction.pop_back();
@@ -203,11 +209,13 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
             const std::string whole(s.substr(0, at));
             const std::string asDecimal = fraction.empty() ? whole : whole + mark + fraction;
             const std::string asThousands = whole + std::string(s.substr(at + 1));
-            why = Quoted(s) + " can be read as " + asDecimal + " or as " + asThousands + ": write " + asDecimal + " or "
-                + asThousands;
+            *why = Quoted(s) + " can be read as " + asDecimal + " or as " + asThousands + ": write " + asDecimal
+                + " or " + asThousands;
             return std::nullopt;
         }
         if (foreign) {
+            if (!why)
+                return std::nullopt;
             return notANumber(std::string(": in a ") + dialect.name + " file the decimal mark is the "
                               + (dialect.mark == Dialect::Comma ? "comma" : "dot"));
         }
@@ -220,7 +228,8 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
     double value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        why = Quoted(s) + " is out of range";
+        if (why)
+            *why = Quoted(s) + " is out of range";
         return std::nullopt;
     }
     if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
@@ -232,7 +241,7 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
 void appendFixed(std::string& out, double value, int decimals, const Dialect& dialect)
 {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto result = FixedToChars(buffer, buffer + sizeof buffer, value, decimals);
     if (result.ec != std::errc()) // too many digits for the fixed form
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     char* const end = result.ec == std::errc() ? result.ptr : buffer;
@@ -422,6 +431,28 @@ private:
     // reads it; false when the text read so far holds no whole record.
     bool recordEnd(std::size_t& end) const
     {
+        // Most rows hold no quote: their end is the first line break.
+        const std::size_t size = m_text.size();
+        for (std::size_t i = m_pos; i < size; ++i) {
+            const char c = m_text[i];
+            if (c == '"')
+                return quotedRecordEnd(end);
+            if (c == '\n') {
+                end = i + 1;
+                return true;
+            }
+            if (c == '\r') {
+                if (i + 1 == size && !m_end)
+                    return false;
+                end = i + 1 < size && m_text[i + 1] == '\n' ? i + 2 : i + 1;
+                return true;
+            }
+        }
+        return false;
+    }
+
+    bool quotedRecordEnd(std::size_t& end) const
+    {
         bool quoted = false;
         bool blank = true; // the field so far holds only blanks
         const std::size_t size = m_text.size();
@@ -470,11 +501,16 @@ private:
             m_text.erase(0, m_pos);
             m_pos = 0;
         }
-        char chunk[Chunk];
         std::string why;
         // One byte beyond the limit tells a list that is over it.
         const std::uint64_t left = m_limits.Input - std::min(m_limits.Input, m_read) + 1;
-        std::int64_t n = m_source(chunk, std::size_t(std::min<std::uint64_t>(Chunk, left)), why);
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(Chunk, left));
+        // UTF-8 is read straight into the text, without a copy between.
+        const bool direct = m_encoding == Encoding::Utf8;
+        std::string& into = direct ? m_text : m_raw;
+        const std::size_t before = into.size();
+        into.resize(before + want);
+        std::int64_t n = m_source(into.data() + before, want, why);
         if (n < 0) {
             n = 0;
             m_endWhy = "cannot be read: " + why;
@@ -487,7 +523,9 @@ private:
         }
         if (n == 0 || !m_endWhy.empty())
             m_end = true;
-        m_raw.append(chunk, std::size_t(n));
+        into.resize(before + std::size_t(n));
+        if (direct)
+            return;
         if (m_encoding == Encoding::Unknown) {
             if (m_raw.size() < 4 && !m_end)
                 return;
@@ -757,7 +795,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
         const bool mounted = !cell(HeightColumn).empty();
         // A number of a column, within the column's range.
         const auto number = [&](int column) -> std::optional<double> {
-            const auto v = parseNumber(row.fields[at[column]], dialect, why);
+            const auto v = parseNumber(row.fields[at[column]], dialect, &why);
             if (!v) {
                 fail(at[column], why);
                 return std::nullopt;
@@ -774,7 +812,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
         const auto lensOf = [&](int column) -> std::optional<LensSpec> {
             const std::string_view s = cell(column);
             const auto positive = [&](std::string_view text, double& into) {
-                const auto v = parseNumber(text, dialect, why);
+                const auto v = parseNumber(text, dialect, &why);
                 if (!v) {
                     fail(at[column], why);
                     return false;
@@ -786,8 +824,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
                 into = *v;
                 return true;
             };
-            std::string whole;
-            if (parseNumber(s, dialect, whole) || s.empty()) {
+            if (s.empty() || parseNumber(s, dialect, nullptr)) {
                 LensSpec lens;
                 if (!positive(s, lens.MinMm))
                     return std::nullopt;
@@ -804,6 +841,8 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
                     return std::nullopt;
                 return lens;
             }
+            std::string whole;
+            parseNumber(s, dialect, &whole);
             fail(at[column], whole);
             return std::nullopt;
         };
