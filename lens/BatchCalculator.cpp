@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -431,24 +432,28 @@ private:
     // reads it; false when the text read so far holds no whole record.
     bool recordEnd(std::size_t& end) const
     {
-        // Most rows hold no quote: their end is the first line break.
+        // Most rows hold no quote: their end is the first line break
+        // (searched for with memchr, which takes many bytes at a time).
         const std::size_t size = m_text.size();
-        for (std::size_t i = m_pos; i < size; ++i) {
-            const char c = m_text[i];
-            if (c == '"')
-                return quotedRecordEnd(end);
-            if (c == '\n') {
-                end = i + 1;
-                return true;
-            }
-            if (c == '\r') {
-                if (i + 1 == size && !m_end)
-                    return false;
-                end = i + 1 < size && m_text[i + 1] == '\n' ? i + 2 : i + 1;
-                return true;
-            }
+        const char* const text = m_text.data();
+        const auto find = [&](char c, std::size_t from, std::size_t to) {
+            const void* at = to > from ? std::memchr(text + from, c, to - from) : nullptr;
+            return at ? std::size_t(static_cast<const char*>(at) - text) : to;
+        };
+        std::size_t line = find('\n', m_pos, size);
+        const std::size_t cr = find('\r', m_pos, line);
+        if (find('"', m_pos, std::min(line, cr)) < std::min(line, cr))
+            return quotedRecordEnd(end);
+        if (cr < line || (line == size && cr < size)) {
+            if (cr + 1 == size && !m_end)
+                return false;
+            end = cr + 1 < size && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
+            return true;
         }
-        return false;
+        if (line == size)
+            return false;
+        end = line + 1;
+        return true;
     }
 
     bool quotedRecordEnd(std::size_t& end) const

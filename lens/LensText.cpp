@@ -48,13 +48,19 @@ std::to_chars_result FixedToChars(char* first, char* last, double value, int dec
     const double p = magnitude * scale;
     std::uint64_t n = 0;
     if (p >= 0.25) {
-        const double error = std::fma(magnitude, scale, -p);
         n = std::uint64_t(p); // p rounded down
         // How far the rounded product is past the half: exact, as p - n
         // is (and, for p below 1, p - 0.5 by Sterbenz's lemma).
         const double half = (p - double(n)) - 0.5;
-        if (half > -error || (half == -error && (n & 1) != 0))
-            ++n;
+        // The product's rounding error is at most p * 2^-53: only a product
+        // closer to the half than that needs it worked out.
+        if (std::fabs(half) > p * 0x1p-52) {
+            n += half > 0;
+        } else {
+            const double error = std::fma(magnitude, scale, -p);
+            if (half > -error || (half == -error && (n & 1) != 0))
+                ++n;
+        }
     }
     char* out = first;
     if (std::signbit(value))
