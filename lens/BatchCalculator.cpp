@@ -653,10 +653,11 @@ const char* lineEndOf(std::string_view text)
 // Reads the list; header is told once the header is usable, camera gets
 // each row that reads and evaluates without a problem and may still refuse
 // it (its answer not empty).
+// extent: what of the geometry camera needs.
 BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::string& sourceName,
                       const std::function<void(const std::string&)>& error,
                       const std::function<void(const ListHeader&)>& onHeader,
-                      const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
+                      const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera, Extent extent)
 {
     BatchSummary summary;
     // Messages quote the input: its control characters are shown, never
@@ -941,7 +942,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
         spec.DistanceM = value[DistanceColumn];
         spec.SceneWidthM = value[WidthColumn];
 
-        ListedCamera listed{row.line, &row.fields, spec, Evaluate(spec)};
+        ListedCamera listed{row.line, &row.fields, spec, Evaluate(spec, extent)};
         const CameraView& view = listed.view;
         if (view.Problem == ViewProblem::TooClose) {
             // The shorter focal length gives the shorter slant distance.
@@ -971,7 +972,8 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
 BatchSummary readListText(std::string_view input, const std::string& sourceName,
                           const std::function<void(const std::string&)>& error,
                           const std::function<void(const ListHeader&)>& onHeader,
-                          const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
+                          const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera,
+                          Extent extent)
 {
     std::string why;
     std::string_view content = input;
@@ -991,7 +993,7 @@ BatchSummary readListText(std::string_view input, const std::string& sourceName,
     constexpr BatchLimits unlimited{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max() - 1};
     RowStream rows(source, unlimited, false);
-    return readList(rows, unlimited, sourceName, error, onHeader, onCamera);
+    return readList(rows, unlimited, sourceName, error, onHeader, onCamera, extent);
 }
 
 } // namespace
@@ -1003,7 +1005,7 @@ BatchSummary ReadCameraList(std::string_view input, const std::string& sourceNam
 {
     return readListText(
         input, sourceName, error, [&](const ListHeader& h) { header(*h.fields); },
-        [&](const ListedCamera& listed, const Dialect&) { return camera(listed); });
+        [&](const ListedCamera& listed, const Dialect&) { return camera(listed); }, Extent::Everything);
 }
 
 namespace {
@@ -1119,7 +1121,8 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                       const std::function<void(const std::string&)>& error)
 {
     return runBatch(output, {}, [&](const auto& onHeader, const auto& onCamera) {
-        return readListText(input, sourceName, error, onHeader, onCamera);
+        // The written columns need no drawing's ranges.
+        return readListText(input, sourceName, error, onHeader, onCamera, Extent::WithoutPersonInView);
     });
 }
 
@@ -1140,7 +1143,7 @@ BatchSummary RunBatch(const ByteSource& input, const std::function<void(std::str
         pending, [&] { flush(false); },
         [&](const auto& onHeader, const auto& onCamera) {
             RowStream rows(input, limits, true);
-            return readList(rows, limits, sourceName, error, onHeader, onCamera);
+            return readList(rows, limits, sourceName, error, onHeader, onCamera, Extent::WithoutPersonInView);
         });
     flush(true);
     return summary;
