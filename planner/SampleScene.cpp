@@ -546,7 +546,15 @@ QSize recordedSize(double pixelsPerMetre, int maxAcross)
 // whole picture's, cut.
 QImage recordedPart(const QSize& size, const QRect& part)
 {
-    QImage image(size, QImage::Format_RGB32);
+    const QRect whole(QPoint(0, 0), size);
+    // A part is cut from a whole drawn into memory kept from the last time:
+    // fresh pages for megabytes cost about as much as the drawing.
+    thread_local std::vector<std::uint32_t> canvas;
+    if (part != whole)
+        canvas.resize(std::max(canvas.size(), std::size_t(size.width()) * std::size_t(size.height())));
+    QImage image = part == whole ? QImage(size, QImage::Format_RGB32) :
+                                   QImage(reinterpret_cast<uchar*>(canvas.data()), size.width(), size.height(),
+                                          qsizetype(size.width()) * 4, QImage::Format_RGB32);
     image.fill(Wall);
     {
         QPainter p(&image);
@@ -559,7 +567,6 @@ QImage recordedPart(const QSize& size, const QRect& part)
         paintPerson(p);
     }
     constexpr int Reach = int(3 * SampleScene::BlurSigmaPixels + 0.999);
-    const QRect whole(QPoint(0, 0), size);
     const QRect delivered = part.adjusted(-Reach, -Reach, Reach, Reach).intersected(whole);
     if (delivered != whole)
         image = image.copy(delivered);
