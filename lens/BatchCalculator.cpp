@@ -238,8 +238,9 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
     return value;
 }
 
-// Appends value with decimals digits after the dialect's mark.
-void appendFixed(std::string& out, double value, int decimals, const Dialect& dialect)
+// Writes value with decimals digits after the dialect's mark at out, which
+// has room for 64 characters; the end of what it wrote.
+char* writeFixed(char* out, double value, int decimals, const Dialect& dialect)
 {
     char buffer[64];
     auto result = FixedToChars(buffer, buffer + sizeof buffer, value, decimals);
@@ -252,7 +253,14 @@ void appendFixed(std::string& out, double value, int decimals, const Dialect& di
         ++begin;
     if (dialect.mark == Dialect::Comma)
         std::replace(begin, end, '.', ',');
-    out.append(begin, end);
+    return std::copy(begin, end, out);
+}
+
+// Appends value with decimals digits after the dialect's mark.
+void appendFixed(std::string& out, double value, int decimals, const Dialect& dialect)
+{
+    char buffer[64];
+    out.append(buffer, writeFixed(buffer, value, decimals, dialect));
 }
 
 std::string fixed(double value, int decimals, const Dialect& dialect)
@@ -1036,6 +1044,7 @@ BatchSummary runBatch(
         output += lineEnd;
     };
     std::int64_t zooms = 0;
+    std::string scratch;
     const auto writeRow = [&](const ListedCamera& listed, const Dialect& dialect) -> std::string {
         const CameraSpec& spec = listed.spec;
         const CameraView& view = listed.view;
@@ -1057,25 +1066,37 @@ BatchSummary runBatch(
         zooms += view.EndCount > 1;
         // A zoom lens gives a row for each end, the shorter focal length
         // first. The added fields hold nothing that needs quotes: numbers
-        // with the dialect's mark, words and empty fields.
+        // with the dialect's mark, words and empty fields. A row is made in
+        // scratch through a pointer and appended whole: appends of a few
+        // bytes each cost more than their bytes.
         const char separator = dialect.separator;
-        const auto put = [&](std::string_view text) {
-            output += separator;
-            output += text;
-        };
-        const auto putNumber = [&](double v, int decimals) {
-            output += separator;
-            appendFixed(output, v, decimals, dialect);
-        };
+        // Room for the fields, each quoted with every character doubled and
+        // a separator, and for the added fields, each at most 64 characters
+        // and a separator.
+        std::size_t bound = 64;
+        for (const std::string& field : *listed.fields)
+            bound += 2 * field.size() + 3;
+        bound += 24 * 65;
+        if (scratch.size() < bound)
+            scratch.resize(bound);
         for (int e = 0; e < view.EndCount; ++e) {
             const LensEnd& end = view.Ends[e];
-            csv::AppendFields(output, *listed.fields, separator);
+            char* out = scratch.data();
+            const auto put = [&](std::string_view text) {
+                *out++ = separator;
+                out = std::copy(text.begin(), text.end(), out);
+            };
+            const auto putNumber = [&](double v, int decimals) {
+                *out++ = separator;
+                out = writeFixed(out, v, decimals, dialect);
+            };
+            out = csv::WriteFields(out, *listed.fields, separator);
             putNumber(end.FocalMm, 2);
             putNumber(end.DistanceM, 2);
             putNumber(end.SceneWidthM, 2);
             putNumber(end.HorizontalAngleDeg, 1);
-            output += separator;
-            output += std::to_string(end.PixelPerMeter);
+            *out++ = separator;
+            out = std::to_chars(out, out + 32, end.PixelPerMeter).ptr;
             for (const TScenarioRating rating : end.Ratings)
                 put(RatingWords[rating]);
             if (geometry) {
@@ -1093,12 +1114,14 @@ BatchSummary runBatch(
                     orWord(end.Ground->BlindM, "horizon");
                     orWord(end.Ground->FarM, "horizon");
                 } else {
-                    output.append(4, separator);
+                    out = std::fill_n(out, 4, separator);
                 }
                 for (const DoriReach& reach : end.Dori)
                     orWord(reach.DistanceM, "none");
             }
-            output += lineEnd;
+            for (const char* c = lineEnd; *c != 0; ++c)
+                *out++ = *c;
+            output.append(scratch.data(), std::size_t(out - scratch.data()));
         }
         return {};
     };

@@ -125,4 +125,31 @@ void AppendFields(std::string& out, const std::vector<std::string>& fields, char
     }
 }
 
+char* WriteFields(char* out, const std::vector<std::string>& fields, char separator)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *out++ = separator;
+        const std::string& f = fields[i];
+        // Copied as it is, unless it holds what needs quotes.
+        char* const start = out;
+        bool special = false;
+        for (const char c : f) {
+            special |= c == separator || c == '"' || c == '\r' || c == '\n';
+            *out++ = c;
+        }
+        if (!special)
+            continue;
+        out = start;
+        *out++ = '"';
+        for (const char c : f) {
+            if (c == '"')
+                *out++ = '"';
+            *out++ = c;
+        }
+        *out++ = '"';
+    }
+    return out;
+}
+
 } // namespace csv
