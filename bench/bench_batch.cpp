@@ -139,4 +139,61 @@ BENCHMARK(BM_Batch100kRowsStreamed)
     ->Arg(Utf16Tabs)
     ->Unit(benchmark::kMillisecond);
 
+// A camera list as the plan window exports it: name, purpose, chip (its
+// inch sign quoted) or a datasheet's sensor, resolution, then focal,
+// distance and width with each row filling two of them, and the camera's
+// mounting, numbers with every digit they need. The cameras are of every
+// kind the plan holds: fixed and zoom lenses, given scene widths, datasheet
+// sensors, given tilts, cameras without a mounting.
+std::string planList(int rows)
+{
+    static const char* const chips[] = {"\"1/2.8\"\"\"", "\"1/3\"\"\"", "\"1/2.7\"\"\"", "\"2/3\"\"\""};
+    static const char* const resolutions[] = {"1920x1080", "2560x1440", "3840x2160", "1280x720"};
+    std::string text = "name,purpose,chip,sensor_width,sensor_height,resolution,focal,distance,width,height,"
+                       "object_height,tilt\r\n";
+    for (int i = 0; i < rows; ++i) {
+        text += "Camera " + std::to_string(i + 1) + ",entrance " + std::to_string(i % 17) + ',';
+        text += i % 4 == 0 ? std::string(",5.6,3.1,3072x2048,") :
+                             std::string(chips[i % 4]) + ",,," + resolutions[i % 4] + ',';
+        if (i % 3 == 1)
+            text += "2.8-12";
+        else if (i % 3 == 2)
+            text += "4";
+        text += ',' + std::to_string(3 + i % 25) + ".25,";
+        if (i % 3 == 0)
+            text += std::to_string(2 + i % 20);
+        if (i % 7 == 0)
+            text += ",,,\r\n";
+        else
+            text += ",3,1.7," + (i % 5 == 0 ? std::to_string(10 + i % 40) : std::string()) + "\r\n";
+    }
+    return text;
+}
+
+// The plan's list read as --batch reads it: from a stream in the pieces a
+// pipe gives, a row at a time, within the limits, the output handed on in
+// pieces.
+void BM_Batch100kPlanRowsStreamed(benchmark::State& state)
+{
+    const std::string input = planList(100000);
+    for (auto _ : state) {
+        std::size_t at = 0;
+        const lens::ByteSource source = [&](char* buffer, std::size_t size, std::string&) {
+            const std::size_t n = std::min(size, input.size() - at);
+            std::copy_n(input.data() + at, n, buffer);
+            at += n;
+            return std::int64_t(n);
+        };
+        std::size_t written = 0;
+        const auto summary = lens::RunBatch(
+            source, [&](std::string_view piece) { written += piece.size(); }, "bench.csv", [](const std::string&) {});
+        if (summary.failed != 0 || summary.rows != 100000 || summary.stopped)
+            state.SkipWithError("rows failed");
+        benchmark::DoNotOptimize(written);
+    }
+    state.counters["rows_per_s"] = benchmark::Counter(100000.0 * double(state.iterations()),
+                                                      benchmark::Counter::kIsRate);
+}
+BENCHMARK(BM_Batch100kPlanRowsStreamed)->Unit(benchmark::kMillisecond);
+
 } // namespace

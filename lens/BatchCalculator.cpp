@@ -10,6 +10,7 @@
 #include <array>
 #include <charconv>
 #include <cmath>
+#include <cstring>
 #include <limits>
 #include <optional>
 #include <vector>
@@ -170,15 +171,19 @@ bool readsAsThousands(std::string_view s, std::size_t mark)
 // A number with the dialect's decimal mark. A mark that may as well
 // separate thousands ("1.000" where the decimal mark is the comma, or with
 // tabs, where either mark is taken) is neither reading: an error.
-std::optional<double> parseNumber(std::string_view text, const Dialect& dialect, std::string& why)
+// why may be null: a caller that only tries a reading is spared the
+// message.
+std::optional<double> parseNumber(std::string_view text, const Dialect& dialect, std::string* why)
 {
     const std::string_view s = Trimmed(text);
     if (s.empty()) {
-        why = "is empty";
+        if (why)
+            *why = "is empty";
         return std::nullopt;
     }
     const auto notANumber = [&](const std::string& because) {
-        why = Quoted(s) + " is not a number" + because;
+        if (why)
+            *why = Quoted(s) + " is not a number" + because;
         return std::nullopt;
     };
     // The text itself, or a copy with a decimal comma made a dot.
@@ -196,6 +201,8 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
         const bool foreign = (dialect.mark == Dialect::Dot && s[at] == ',')
             || (dialect.mark == Dialect::Comma && s[at] == '.');
         if ((foreign || dialect.mark == Dialect::Either) && readsAsThousands(s, at)) {
+            if (!why)
+                return std::nullopt;
             std::string fraction(s.substr(at + 1));
             while (!fraction.empty() && fraction.back() == '0')
                 fraction.pop_back();
@@ -203,11 +210,13 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
             const std::string whole(s.substr(0, at));
             const std::string asDecimal = fraction.empty() ? whole : whole + mark + fraction;
             const std::string asThousands = whole + std::string(s.substr(at + 1));
-            why = Quoted(s) + " can be read as " + asDecimal + " or as " + asThousands + ": write " + asDecimal + " or "
-                + asThousands;
+            *why = Quoted(s) + " can be read as " + asDecimal + " or as " + asThousands + ": write " + asDecimal
+                + " or " + asThousands;
             return std::nullopt;
         }
         if (foreign) {
+            if (!why)
+                return std::nullopt;
             return notANumber(std::string(": in a ") + dialect.name + " file the decimal mark is the "
                               + (dialect.mark == Dialect::Comma ? "comma" : "dot"));
         }
@@ -220,7 +229,8 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
     double value = 0;
     const auto [end, ec] = std::from_chars(number.data(), number.data() + number.size(), value);
     if (ec == std::errc::result_out_of_range) {
-        why = Quoted(s) + " is out of range";
+        if (why)
+            *why = Quoted(s) + " is out of range";
         return std::nullopt;
     }
     if (ec != std::errc() || end != number.data() + number.size() || !std::isfinite(value))
@@ -228,11 +238,12 @@ std::optional<double> parseNumber(std::string_view text, const Dialect& dialect,
     return value;
 }
 
-// Appends value with decimals digits after the dialect's mark.
-void appendFixed(std::string& out, double value, int decimals, const Dialect& dialect)
+// Writes value with decimals digits after the dialect's mark at out, which
+// has room for 64 characters; the end of what it wrote.
+char* writeFixed(char* out, double value, int decimals, const Dialect& dialect)
 {
     char buffer[64];
-    auto result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    auto result = FixedToChars(buffer, buffer + sizeof buffer, value, decimals);
     if (result.ec != std::errc()) // too many digits for the fixed form
         result = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::general, 6);
     char* const end = result.ec == std::errc() ? result.ptr : buffer;
@@ -242,7 +253,14 @@ void appendFixed(std::string& out, double value, int decimals, const Dialect& di
         ++begin;
     if (dialect.mark == Dialect::Comma)
         std::replace(begin, end, '.', ',');
-    out.append(begin, end);
+    return std::copy(begin, end, out);
+}
+
+// Appends value with decimals digits after the dialect's mark.
+void appendFixed(std::string& out, double value, int decimals, const Dialect& dialect)
+{
+    char buffer[64];
+    out.append(buffer, writeFixed(buffer, value, decimals, dialect));
 }
 
 std::string fixed(double value, int decimals, const Dialect& dialect)
@@ -422,6 +440,32 @@ private:
     // reads it; false when the text read so far holds no whole record.
     bool recordEnd(std::size_t& end) const
     {
+        // Most rows hold no quote: their end is the first line break
+        // (searched for with memchr, which takes many bytes at a time).
+        const std::size_t size = m_text.size();
+        const char* const text = m_text.data();
+        const auto find = [&](char c, std::size_t from, std::size_t to) {
+            const void* at = to > from ? std::memchr(text + from, c, to - from) : nullptr;
+            return at ? std::size_t(static_cast<const char*>(at) - text) : to;
+        };
+        std::size_t line = find('\n', m_pos, size);
+        const std::size_t cr = find('\r', m_pos, line);
+        if (find('"', m_pos, std::min(line, cr)) < std::min(line, cr))
+            return quotedRecordEnd(end);
+        if (cr < line || (line == size && cr < size)) {
+            if (cr + 1 == size && !m_end)
+                return false;
+            end = cr + 1 < size && text[cr + 1] == '\n' ? cr + 2 : cr + 1;
+            return true;
+        }
+        if (line == size)
+            return false;
+        end = line + 1;
+        return true;
+    }
+
+    bool quotedRecordEnd(std::size_t& end) const
+    {
         bool quoted = false;
         bool blank = true; // the field so far holds only blanks
         const std::size_t size = m_text.size();
@@ -470,11 +514,16 @@ private:
             m_text.erase(0, m_pos);
             m_pos = 0;
         }
-        char chunk[Chunk];
         std::string why;
         // One byte beyond the limit tells a list that is over it.
         const std::uint64_t left = m_limits.Input - std::min(m_limits.Input, m_read) + 1;
-        std::int64_t n = m_source(chunk, std::size_t(std::min<std::uint64_t>(Chunk, left)), why);
+        const std::size_t want = std::size_t(std::min<std::uint64_t>(Chunk, left));
+        // UTF-8 is read straight into the text, without a copy between.
+        const bool direct = m_encoding == Encoding::Utf8;
+        std::string& into = direct ? m_text : m_raw;
+        const std::size_t before = into.size();
+        into.resize(before + want);
+        std::int64_t n = m_source(into.data() + before, want, why);
         if (n < 0) {
             n = 0;
             m_endWhy = "cannot be read: " + why;
@@ -487,7 +536,9 @@ private:
         }
         if (n == 0 || !m_endWhy.empty())
             m_end = true;
-        m_raw.append(chunk, std::size_t(n));
+        into.resize(before + std::size_t(n));
+        if (direct)
+            return;
         if (m_encoding == Encoding::Unknown) {
             if (m_raw.size() < 4 && !m_end)
                 return;
@@ -610,10 +661,11 @@ const char* lineEndOf(std::string_view text)
 // Reads the list; header is told once the header is usable, camera gets
 // each row that reads and evaluates without a problem and may still refuse
 // it (its answer not empty).
+// extent: what of the geometry camera needs.
 BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::string& sourceName,
                       const std::function<void(const std::string&)>& error,
                       const std::function<void(const ListHeader&)>& onHeader,
-                      const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
+                      const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera, Extent extent)
 {
     BatchSummary summary;
     // Messages quote the input: its control characters are shown, never
@@ -757,7 +809,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
         const bool mounted = !cell(HeightColumn).empty();
         // A number of a column, within the column's range.
         const auto number = [&](int column) -> std::optional<double> {
-            const auto v = parseNumber(row.fields[at[column]], dialect, why);
+            const auto v = parseNumber(row.fields[at[column]], dialect, &why);
             if (!v) {
                 fail(at[column], why);
                 return std::nullopt;
@@ -774,7 +826,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
         const auto lensOf = [&](int column) -> std::optional<LensSpec> {
             const std::string_view s = cell(column);
             const auto positive = [&](std::string_view text, double& into) {
-                const auto v = parseNumber(text, dialect, why);
+                const auto v = parseNumber(text, dialect, &why);
                 if (!v) {
                     fail(at[column], why);
                     return false;
@@ -786,8 +838,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
                 into = *v;
                 return true;
             };
-            std::string whole;
-            if (parseNumber(s, dialect, whole) || s.empty()) {
+            if (s.empty() || parseNumber(s, dialect, nullptr)) {
                 LensSpec lens;
                 if (!positive(s, lens.MinMm))
                     return std::nullopt;
@@ -804,6 +855,8 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
                     return std::nullopt;
                 return lens;
             }
+            std::string whole;
+            parseNumber(s, dialect, &whole);
             fail(at[column], whole);
             return std::nullopt;
         };
@@ -897,7 +950,7 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
         spec.DistanceM = value[DistanceColumn];
         spec.SceneWidthM = value[WidthColumn];
 
-        ListedCamera listed{row.line, &row.fields, spec, Evaluate(spec)};
+        ListedCamera listed{row.line, &row.fields, spec, Evaluate(spec, extent)};
         const CameraView& view = listed.view;
         if (view.Problem == ViewProblem::TooClose) {
             // The shorter focal length gives the shorter slant distance.
@@ -927,7 +980,8 @@ BatchSummary readList(RowStream& rows, const BatchLimits& limits, const std::str
 BatchSummary readListText(std::string_view input, const std::string& sourceName,
                           const std::function<void(const std::string&)>& error,
                           const std::function<void(const ListHeader&)>& onHeader,
-                          const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera)
+                          const std::function<std::string(const ListedCamera&, const Dialect&)>& onCamera,
+                          Extent extent)
 {
     std::string why;
     std::string_view content = input;
@@ -947,7 +1001,7 @@ BatchSummary readListText(std::string_view input, const std::string& sourceName,
     constexpr BatchLimits unlimited{std::numeric_limits<std::size_t>::max(), std::numeric_limits<std::size_t>::max(),
                                     std::numeric_limits<std::uint64_t>::max() - 1};
     RowStream rows(source, unlimited, false);
-    return readList(rows, unlimited, sourceName, error, onHeader, onCamera);
+    return readList(rows, unlimited, sourceName, error, onHeader, onCamera, extent);
 }
 
 } // namespace
@@ -959,7 +1013,7 @@ BatchSummary ReadCameraList(std::string_view input, const std::string& sourceNam
 {
     return readListText(
         input, sourceName, error, [&](const ListHeader& h) { header(*h.fields); },
-        [&](const ListedCamera& listed, const Dialect&) { return camera(listed); });
+        [&](const ListedCamera& listed, const Dialect&) { return camera(listed); }, Extent::Everything);
 }
 
 namespace {
@@ -990,6 +1044,7 @@ BatchSummary runBatch(
         output += lineEnd;
     };
     std::int64_t zooms = 0;
+    std::string scratch;
     const auto writeRow = [&](const ListedCamera& listed, const Dialect& dialect) -> std::string {
         const CameraSpec& spec = listed.spec;
         const CameraView& view = listed.view;
@@ -1011,25 +1066,37 @@ BatchSummary runBatch(
         zooms += view.EndCount > 1;
         // A zoom lens gives a row for each end, the shorter focal length
         // first. The added fields hold nothing that needs quotes: numbers
-        // with the dialect's mark, words and empty fields.
+        // with the dialect's mark, words and empty fields. A row is made in
+        // scratch through a pointer and appended whole: appends of a few
+        // bytes each cost more than their bytes.
         const char separator = dialect.separator;
-        const auto put = [&](std::string_view text) {
-            output += separator;
-            output += text;
-        };
-        const auto putNumber = [&](double v, int decimals) {
-            output += separator;
-            appendFixed(output, v, decimals, dialect);
-        };
+        // Room for the fields, each quoted with every character doubled and
+        // a separator, and for the added fields, each at most 64 characters
+        // and a separator.
+        std::size_t bound = 64;
+        for (const std::string& field : *listed.fields)
+            bound += 2 * field.size() + 3;
+        bound += 24 * 65;
+        if (scratch.size() < bound)
+            scratch.resize(bound);
         for (int e = 0; e < view.EndCount; ++e) {
             const LensEnd& end = view.Ends[e];
-            csv::AppendFields(output, *listed.fields, separator);
+            char* out = scratch.data();
+            const auto put = [&](std::string_view text) {
+                *out++ = separator;
+                out = std::copy(text.begin(), text.end(), out);
+            };
+            const auto putNumber = [&](double v, int decimals) {
+                *out++ = separator;
+                out = writeFixed(out, v, decimals, dialect);
+            };
+            out = csv::WriteFields(out, *listed.fields, separator);
             putNumber(end.FocalMm, 2);
             putNumber(end.DistanceM, 2);
             putNumber(end.SceneWidthM, 2);
             putNumber(end.HorizontalAngleDeg, 1);
-            output += separator;
-            output += std::to_string(end.PixelPerMeter);
+            *out++ = separator;
+            out = std::to_chars(out, out + 32, end.PixelPerMeter).ptr;
             for (const TScenarioRating rating : end.Ratings)
                 put(RatingWords[rating]);
             if (geometry) {
@@ -1047,12 +1114,14 @@ BatchSummary runBatch(
                     orWord(end.Ground->BlindM, "horizon");
                     orWord(end.Ground->FarM, "horizon");
                 } else {
-                    output.append(4, separator);
+                    out = std::fill_n(out, 4, separator);
                 }
                 for (const DoriReach& reach : end.Dori)
                     orWord(reach.DistanceM, "none");
             }
-            output += lineEnd;
+            for (const char* c = lineEnd; *c != 0; ++c)
+                *out++ = *c;
+            output.append(scratch.data(), std::size_t(out - scratch.data()));
         }
         return {};
     };
@@ -1075,7 +1144,8 @@ BatchSummary RunBatch(std::string_view input, std::string& output, const std::st
                       const std::function<void(const std::string&)>& error)
 {
     return runBatch(output, {}, [&](const auto& onHeader, const auto& onCamera) {
-        return readListText(input, sourceName, error, onHeader, onCamera);
+        // The written columns need no drawing's ranges.
+        return readListText(input, sourceName, error, onHeader, onCamera, Extent::WithoutPersonInView);
     });
 }
 
@@ -1096,7 +1166,7 @@ BatchSummary RunBatch(const ByteSource& input, const std::function<void(std::str
         pending, [&] { flush(false); },
         [&](const auto& onHeader, const auto& onCamera) {
             RowStream rows(input, limits, true);
-            return readList(rows, limits, sourceName, error, onHeader, onCamera);
+            return readList(rows, limits, sourceName, error, onHeader, onCamera, Extent::WithoutPersonInView);
         });
     flush(true);
     return summary;

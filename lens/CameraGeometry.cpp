@@ -157,8 +157,9 @@ double ChipSensorWidthMm(TCameraChipSize chip, Resolution pixels)
     return (narrow ? ReferenceWidthNarrowMm : ReferenceWidthWideMm) * ChipFactor(chip);
 }
 
-CameraView Evaluate(const CameraSpec& spec)
+CameraView Evaluate(const CameraSpec& spec, Extent extent)
 {
+    const bool personInView = extent == Extent::Everything;
     CameraView view;
     view.Problem = checkSpec(spec);
     if (!view.Ok())
@@ -241,7 +242,7 @@ CameraView Evaluate(const CameraSpec& spec)
             const double tilt = mounting->TiltDeg ? *mounting->TiltDeg : towards;
             end.Ground = groundCoverage(mounting->HeightM, tilt, towards, end.VerticalAngleDeg);
         }
-        {
+        if (personInView) {
             // Without a mounting the camera hangs at the object's height,
             // looking level.
             const double objectHeight = mounting ? mounting->ObjectHeightM : DefaultObjectHeightM;
@@ -261,8 +262,10 @@ CameraView Evaluate(const CameraSpec& spec)
                 reach.DistanceM = reach.SlantM;
             else if (reach.SlantM >= drop)
                 reach.DistanceM = std::sqrt(reach.SlantM * reach.SlantM - rise * rise);
-            reach.FeetInView = cutTo(end.FeetInView, reach.DistanceM);
-            reach.HeadInView = cutTo(end.HeadInView, reach.DistanceM);
+            if (personInView) {
+                reach.FeetInView = cutTo(end.FeetInView, reach.DistanceM);
+                reach.HeadInView = cutTo(end.HeadInView, reach.DistanceM);
+            }
         }
     }
     return view;

@@ -223,7 +223,15 @@ struct CameraView {
 // The sensor of a chip size at a resolution; width 0 for no chip.
 double ChipSensorWidthMm(TCameraChipSize chip, Resolution pixels);
 
-CameraView Evaluate(const CameraSpec& spec);
+// What Evaluate works out: everything, or all but where the person is in
+// the picture (FeetInView and HeadInView, of the ends and of the levels,
+// left empty), for a caller that writes no drawing and has many cameras.
+enum class Extent : std::uint8_t {
+    Everything,
+    WithoutPersonInView,
+};
+
+CameraView Evaluate(const CameraSpec& spec, Extent extent = Extent::Everything);
 
 // A plain sentence for a problem, e.g. "the lens, the distance and the scene
 // width: exactly two are given".

@@ -19,7 +19,16 @@ Reader::Reader(std::string_view text, char separator, std::int64_t firstLine)
 
 bool Reader::Next(Record& record)
 {
-    record.fields.clear();
+    // The record's strings are reused: their buffers stay from the record
+    // before, so that a list of short rows allocates nothing per row.
+    std::size_t count = 0;
+    const auto nextField = [&]() -> std::string& {
+        if (count == record.fields.size())
+            record.fields.emplace_back();
+        std::string& f = record.fields[count++];
+        f.clear();
+        return f;
+    };
     record.error.clear();
     // Blank lines carry no record.
     while (m_pos < m_text.size() && (m_text[m_pos] == '\n' || m_text[m_pos] == '\r')) {
@@ -27,18 +36,34 @@ bool Reader::Next(Record& record)
             ++m_line;
         ++m_pos;
     }
-    if (m_pos >= m_text.size())
+    if (m_pos >= m_text.size()) {
+        record.fields.clear();
         return false;
+    }
     record.line = m_line;
     const char separator = m_separator;
-    std::string field;
+    const std::size_t size = m_text.size();
+    std::string* field = &nextField();
     bool quoted = false; // inside double quotes
-    while (m_pos < m_text.size()) {
+    while (m_pos < size) {
+        if (!quoted) {
+            // The plain characters of an unquoted field in one piece.
+            const std::size_t from = m_pos;
+            while (m_pos < size) {
+                const char p = m_text[m_pos];
+                if (p == separator || p == '\n' || p == '\r' || p == '"')
+                    break;
+                ++m_pos;
+            }
+            field->append(m_text.data() + from, m_pos - from);
+            if (m_pos >= size)
+                break;
+        }
         const char c = m_text[m_pos++];
         if (quoted) {
             if (c == '"') {
-                if (m_pos < m_text.size() && m_text[m_pos] == '"') {
-                    field += '"';
+                if (m_pos < size && m_text[m_pos] == '"') {
+                    *field += '"';
                     ++m_pos;
                 } else {
                     quoted = false;
@@ -46,31 +71,30 @@ bool Reader::Next(Record& record)
             } else {
                 if (c == '\n')
                     ++m_line;
-                field += c;
+                *field += c;
             }
             continue;
         }
         if (c == separator) {
-            record.fields.push_back(std::move(field));
-            field.clear();
+            field = &nextField();
         } else if (c == '\n' || c == '\r') {
-            if (c == '\r' && m_pos < m_text.size() && m_text[m_pos] == '\n')
+            if (c == '\r' && m_pos < size && m_text[m_pos] == '\n')
                 ++m_pos;
             ++m_line;
-            record.fields.push_back(std::move(field));
+            record.fields.resize(count);
             return true;
-        } else if (c == '"' && field.find_first_not_of(" \t") == std::string::npos) {
+        } else if (c == '"' && field->find_first_not_of(" \t") == std::string::npos) {
             // An opening quote; blanks before it are not part of the field.
-            field.clear();
+            field->clear();
             quoted = true;
         } else {
             // A quote inside an unquoted field is taken as it stands.
-            field += c;
+            *field += c;
         }
     }
     if (quoted)
         record.error = "a quoted field is not closed before the end of the file";
-    record.fields.push_back(std::move(field));
+    record.fields.resize(count);
     return true;
 }
 
@@ -99,6 +123,33 @@ void AppendFields(std::string& out, const std::vector<std::string>& fields, char
         }
         out += '"';
     }
+}
+
+char* WriteFields(char* out, const std::vector<std::string>& fields, char separator)
+{
+    for (std::size_t i = 0; i < fields.size(); ++i) {
+        if (i > 0)
+            *out++ = separator;
+        const std::string& f = fields[i];
+        // Copied as it is, unless it holds what needs quotes.
+        char* const start = out;
+        bool special = false;
+        for (const char c : f) {
+            special |= c == separator || c == '"' || c == '\r' || c == '\n';
+            *out++ = c;
+        }
+        if (!special)
+            continue;
+        out = start;
+        *out++ = '"';
+        for (const char c : f) {
+            if (c == '"')
+                *out++ = '"';
+            *out++ = c;
+        }
+        *out++ = '"';
+    }
+    return out;
 }
 
 } // namespace csv

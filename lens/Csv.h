@@ -43,5 +43,8 @@ private:
 void AppendRecord(std::string& out, const std::vector<std::string>& fields, char separator = ',');
 // The same without the line end, for a caller that appends more fields.
 void AppendFields(std::string& out, const std::vector<std::string>& fields, char separator = ',');
+// The same at out, which has room for each field twice over and three more
+// characters for each; the end of what it wrote.
+char* WriteFields(char* out, const std::vector<std::string>& fields, char separator = ',');
 
 } // namespace csv

@@ -1,7 +1,10 @@
 #include "lens/LensText.h"
 
+#include <array>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <type_traits>
 
 namespace lens {
 
@@ -19,11 +22,77 @@ bool allDigits(std::string_view s)
 
 std::string_view Trimmed(std::string_view s)
 {
-    const auto first = s.find_first_not_of(" \t");
-    if (first == std::string_view::npos)
-        return {};
-    const auto last = s.find_last_not_of(" \t");
-    return s.substr(first, last - first + 1);
+    // By hand: find_first_not_of searches its set for every character,
+    // and a camera list trims each of its cells.
+    std::size_t first = 0;
+    std::size_t last = s.size();
+    while (first < last && (s[first] == ' ' || s[first] == '\t'))
+        ++first;
+    while (last > first && (s[last - 1] == ' ' || s[last - 1] == '\t'))
+        --last;
+    return s.substr(first, last - first);
+}
+
+std::to_chars_result FixedToChars(char* first, char* last, double value, int decimals)
+{
+    static constexpr double Scale[] = {1, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6};
+    static constexpr std::uint64_t WholeScale[] = {1, 10, 100, 1000, 10000, 100000, 1000000};
+    const double magnitude = std::fabs(value);
+    // Below 4e9 the product with the scale stays under 2^52, where every
+    // step below is exact; anything else (and not a number) as the library
+    // writes it.
+    if (decimals < 0 || decimals > 6 || !(magnitude < 4e9) || last - first < 32)
+        return std::to_chars(first, last, value, std::chars_format::fixed, decimals);
+    const double scale = Scale[decimals];
+    // The exact product magnitude * scale is p + error.
+    const double p = magnitude * scale;
+    std::uint64_t n = 0;
+    if (p >= 0.25) {
+        n = std::uint64_t(p); // p rounded down
+        // How far the rounded product is past the half: exact, as p - n
+        // is (and, for p below 1, p - 0.5 by Sterbenz's lemma).
+        const double half = (p - double(n)) - 0.5;
+        // The product's rounding error is at most p * 2^-53: only a product
+        // closer to the half than that needs it worked out.
+        if (std::fabs(half) > p * 0x1p-52) {
+            n += half > 0;
+        } else {
+            const double error = std::fma(magnitude, scale, -p);
+            if (half > -error || (half == -error && (n & 1) != 0))
+                ++n;
+        }
+    }
+    char* out = first;
+    if (std::signbit(value))
+        *out++ = '-';
+    // The digits after the mark from the right; the division by a constant
+    // scale, not by one looked up (a true division is slow).
+    const auto split = [&](auto wholeScale) {
+        const std::uint64_t whole = n / wholeScale;
+        std::uint64_t fraction = n - whole * wholeScale;
+        out = std::to_chars(out, last, whole).ptr;
+        *out++ = '.';
+        for (int i = decimals - 1; i >= 0; --i) {
+            out[i] = char('0' + fraction % 10);
+            fraction /= 10;
+        }
+        out += decimals;
+    };
+    switch (decimals) {
+    case 0:
+        out = std::to_chars(out, last, n).ptr;
+        break;
+    case 1:
+        split(std::integral_constant<std::uint64_t, 10>());
+        break;
+    case 2:
+        split(std::integral_constant<std::uint64_t, 100>());
+        break;
+    default:
+        split(WholeScale[decimals]);
+        break;
+    }
+    return {out, std::errc()};
 }
 
 std::string Quoted(std::string_view s)
@@ -56,10 +125,18 @@ std::optional<TCameraChipSize> ParseChipSize(std::string_view text)
     }
     if (s.empty())
         return std::nullopt;
+    // The names without their inch sign, made once: a camera list reads a
+    // chip size in each row.
+    static const std::array<std::string, ChipSizeCount> names = [] {
+        std::array<std::string, ChipSizeCount> n;
+        for (int c = 1; c < ChipSizeCount; ++c) {
+            n[std::size_t(c)] = ChipSizeName(TCameraChipSize(c));
+            n[std::size_t(c)].pop_back();
+        }
+        return n;
+    }();
     for (int c = 1; c < ChipSizeCount; ++c) {
-        std::string name = ChipSizeName(TCameraChipSize(c));
-        name.pop_back(); // the inch sign
-        if (name == s)
+        if (names[std::size_t(c)] == s)
             return TCameraChipSize(c);
     }
     return std::nullopt;

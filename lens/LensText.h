@@ -7,6 +7,7 @@
 #include "lens/CameraGeometry.h"
 #include "utilities/CameraChipSize.h"
 
+#include <charconv>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -40,5 +41,11 @@ std::string Quoted(std::string_view text);
 
 // Text without blanks and tabs at either end.
 std::string_view Trimmed(std::string_view text);
+
+// What std::to_chars writes for value in the fixed form with decimals
+// digits after the dot (the exact value rounded half to even), character
+// for character, several times faster for the lengths and angles that
+// camera lists write by the hundred thousand.
+std::to_chars_result FixedToChars(char* first, char* last, double value, int decimals);
 
 } // namespace lens

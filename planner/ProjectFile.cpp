@@ -528,6 +528,514 @@ void readProject(const QJsonObject& root, PlanProject& project)
     project.Extra = unknownMembers(root, TopKeys);
 }
 
+// A plan file read in one pass, straight into the project, without a JSON
+// document between: the common case of a file as this version writes it.
+// Anything else (damage, a member this version does not know, a member
+// twice, a value of another type, a camera that fails its checks, a NUL or
+// a lone surrogate, a number the general reading might take otherwise)
+// gives up, and the file is read the general way, which finds the problem
+// and words it. So this reading refuses at least all that the general one
+// does, and for what it takes gives the same project.
+class FastReader {
+public:
+    explicit FastReader(QByteArrayView text) : m_at(text.data()), m_end(text.data() + text.size()) { }
+
+    bool Read(PlanProject& project)
+    {
+        if (!object([&](std::string_view key) { return topMember(key, project); }))
+            return false;
+        skipBlanks();
+        return m_at == m_end && m_seen == AllTop;
+    }
+
+private:
+    // Members of the top object, as bits of m_seen.
+    enum : unsigned {
+        Format = 1,
+        Version = 2,
+        Cameras = 4,
+        AllTop = Format | Version | Cameras,
+    };
+
+    void skipBlanks()
+    {
+        while (m_at < m_end && (*m_at == ' ' || *m_at == '\n' || *m_at == '\r' || *m_at == '\t'))
+            ++m_at;
+    }
+
+    bool take(char c)
+    {
+        skipBlanks();
+        if (m_at < m_end && *m_at == c) {
+            ++m_at;
+            return true;
+        }
+        return false;
+    }
+
+    bool literal(std::string_view word)
+    {
+        skipBlanks();
+        if (std::size_t(m_end - m_at) < word.size() || std::string_view(m_at, word.size()) != word)
+            return false;
+        m_at += word.size();
+        return true;
+    }
+
+    bool null() { return literal("null"); }
+
+    // An object whose members member reads; member sees the key and reads
+    // the value (false: give up). A key twice gives up in member.
+    template<typename Member>
+    bool object(Member&& member)
+    {
+        if (!take('{'))
+            return false;
+        if (take('}'))
+            return true;
+        std::string key;
+        do {
+            if (!string(key) || !take(':') || !member(std::string_view(key)))
+                return false;
+        } while (take(','));
+        return take('}');
+    }
+
+    // Marks bit in seen; false when it was there already (a member twice).
+    static bool once(unsigned& seen, unsigned bit)
+    {
+        if (seen & bit)
+            return false;
+        seen |= bit;
+        return true;
+    }
+
+    static void appendUtf8(std::string& out, char32_t code)
+    {
+        if (code < 0x80) {
+            out += char(code);
+        } else if (code < 0x800) {
+            out += char(0xc0 | (code >> 6));
+            out += char(0x80 | (code & 0x3f));
+        } else if (code < 0x10000) {
+            out += char(0xe0 | (code >> 12));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        } else {
+            out += char(0xf0 | (code >> 18));
+            out += char(0x80 | ((code >> 12) & 0x3f));
+            out += char(0x80 | ((code >> 6) & 0x3f));
+            out += char(0x80 | (code & 0x3f));
+        }
+    }
+
+    bool hex4(char32_t& code)
+    {
+        if (m_end - m_at < 4)
+            return false;
+        code = 0;
+        for (int i = 0; i < 4; ++i) {
+            const char h = *m_at++;
+            int v = -1;
+            if (h >= '0' && h <= '9')
+                v = h - '0';
+            else if ((h | 0x20) >= 'a' && (h | 0x20) <= 'f')
+                v = (h | 0x20) - 'a' + 10;
+            if (v < 0)
+                return false;
+            code = code * 16 + char32_t(v);
+        }
+        return true;
+    }
+
+    // Whole UTF-8 sequences only: no overlong forms, no surrogates, nothing
+    // past U+10FFFF. At m_at, a lead byte of 0x80 or more.
+    bool utf8Sequence(std::string& out)
+    {
+        const auto byte = [&](std::ptrdiff_t i) { return static_cast<unsigned char>(m_at[i]); };
+        const unsigned char lead = byte(0);
+        int length = 0;
+        unsigned low = 0x80;
+        unsigned high = 0xbf;
+        if (lead >= 0xc2 && lead <= 0xdf) {
+            length = 2;
+        } else if (lead >= 0xe0 && lead <= 0xef) {
+            length = 3;
+            if (lead == 0xe0)
+                low = 0xa0;
+            else if (lead == 0xed)
+                high = 0x9f;
+        } else if (lead >= 0xf0 && lead <= 0xf4) {
+            length = 4;
+            if (lead == 0xf0)
+                low = 0x90;
+            else if (lead == 0xf4)
+                high = 0x8f;
+        } else {
+            return false;
+        }
+        if (m_end - m_at < length)
+            return false;
+        if (byte(1) < low || byte(1) > high)
+            return false;
+        for (int i = 2; i < length; ++i) {
+            if ((byte(i) & 0xc0) != 0x80)
+                return false;
+        }
+        out.append(m_at, std::size_t(length));
+        m_at += length;
+        return true;
+    }
+
+    bool string(std::string& out)
+    {
+        out.clear();
+        if (!take('"'))
+            return false;
+        for (;;) {
+            // Plain characters in one piece.
+            const char* from = m_at;
+            while (m_at < m_end) {
+                const auto c = static_cast<unsigned char>(*m_at);
+                if (c == '"' || c == '\\' || c < 0x20 || c >= 0x80)
+                    break;
+                ++m_at;
+            }
+            out.append(from, std::size_t(m_at - from));
+            if (m_at == m_end)
+                return false;
+            const auto c = static_cast<unsigned char>(*m_at);
+            if (c == '"') {
+                ++m_at;
+                return true;
+            }
+            if (c < 0x20)
+                return false;
+            if (c >= 0x80) {
+                if (!utf8Sequence(out))
+                    return false;
+                continue;
+            }
+            // An escape.
+            if (++m_at == m_end)
+                return false;
+            const char e = *m_at++;
+            switch (e) {
+            case '"':
+            case '\\':
+            case '/':
+                out += e;
+                continue;
+            case 'b':
+                out += '\b';
+                continue;
+            case 'f':
+                out += '\f';
+                continue;
+            case 'n':
+                out += '\n';
+                continue;
+            case 'r':
+                out += '\r';
+                continue;
+            case 't':
+                out += '\t';
+                continue;
+            case 'u':
+                break;
+            default:
+                return false;
+            }
+            char32_t code = 0;
+            if (!hex4(code) || code == 0 || (code >= 0xdc00 && code <= 0xdfff))
+                return false;
+            if (code >= 0xd800 && code <= 0xdbff) {
+                char32_t second = 0;
+                if (m_end - m_at < 2 || m_at[0] != '\\' || m_at[1] != 'u')
+                    return false;
+                m_at += 2;
+                if (!hex4(second) || second < 0xdc00 || second > 0xdfff)
+                    return false;
+                code = 0x10000 + ((code - 0xd800) << 10) + (second - 0xdc00);
+            }
+            appendUtf8(out, code);
+        }
+    }
+
+    bool text(QString& into)
+    {
+        skipBlanks();
+        if (null()) {
+            into = QString();
+            return true;
+        }
+        if (!string(m_text))
+            return false;
+        into = QString::fromUtf8(m_text.data(), qsizetype(m_text.size()));
+        return true;
+    }
+
+    // A number as the general reading takes it: a whole number of up to 15
+    // digits as that integer, any other within JSON's form as the nearest
+    // double (zero without a sign); anything longer gives up.
+    bool number(double& value)
+    {
+        skipBlanks();
+        const char* start = m_at;
+        const char* p = m_at;
+        const auto digits = [&] {
+            const char* from = p;
+            while (p < m_end && *p >= '0' && *p <= '9')
+                ++p;
+            return p - from;
+        };
+        if (p < m_end && *p == '-')
+            ++p;
+        const char* intStart = p;
+        const auto intDigits = digits();
+        if (intDigits == 0 || (*intStart == '0' && intDigits > 1))
+            return false;
+        bool whole = true;
+        if (p < m_end && *p == '.') {
+            ++p;
+            whole = false;
+            if (digits() == 0)
+                return false;
+        }
+        if (p < m_end && (*p == 'e' || *p == 'E')) {
+            ++p;
+            whole = false;
+            if (p < m_end && (*p == '+' || *p == '-'))
+                ++p;
+            if (digits() == 0)
+                return false;
+        }
+        if (p - start > 40)
+            return false;
+        if (whole) {
+            if (intDigits > 15)
+                return false;
+            std::int64_t n = 0;
+            std::from_chars(start, p, n);
+            value = double(n);
+        } else {
+            const auto result = std::from_chars(start, p, value);
+            if (result.ec != std::errc() || result.ptr != p || !std::isfinite(value))
+                return false;
+            // The general reading keeps a whole number as an integer: -0.0
+            // becomes 0.
+            if (value == 0)
+                value = 0;
+        }
+        m_at = p;
+        return true;
+    }
+
+    // A number, or nothing for null.
+    bool optionalNumber(std::optional<double>& value)
+    {
+        if (null()) {
+            value.reset();
+            return true;
+        }
+        double v = 0;
+        if (!number(v))
+            return false;
+        value = v;
+        return true;
+    }
+
+    bool topMember(std::string_view key, PlanProject& project)
+    {
+        if (key == "format") {
+            return once(m_seen, Format) && string(m_text) && m_text == ProjectFormatName;
+        }
+        if (key == "version") {
+            double v = 0;
+            return once(m_seen, Version) && number(v) && v == std::floor(v) && v >= 1 && v <= ProjectFormatVersion;
+        }
+        for (int f = 0; f < InfoFieldCount; ++f) {
+            if (key == InfoKeys[f])
+                return once(m_seenInfo, 1u << f) && text(project.Info[InfoField(f)]);
+        }
+        if (key == "unit") {
+            if (!once(m_seenInfo, 1u << InfoFieldCount))
+                return false;
+            if (null()) {
+                project.Unit = LengthUnit::Metre;
+                return true;
+            }
+            if (!string(m_text) || (m_text != "m" && m_text != "ft"))
+                return false;
+            project.Unit = m_text == "m" ? LengthUnit::Metre : LengthUnit::Foot;
+            return true;
+        }
+        if (key == "cameras") {
+            if (!once(m_seen, Cameras) || !take('['))
+                return false;
+            if (take(']'))
+                return true;
+            do {
+                if (project.Cameras.size() >= std::size_t(MaxProjectCameras))
+                    return false;
+                PlanCamera& camera = project.Cameras.emplace_back();
+                if (!readCamera(camera))
+                    return false;
+            } while (take(','));
+            return take(']');
+        }
+        return false;
+    }
+
+    bool readCamera(PlanCamera& camera)
+    {
+        lens::CameraSpec& spec = camera.Spec;
+        spec = lens::CameraSpec{};
+        unsigned seen = 0;
+        const bool read = object([&](std::string_view key) {
+            for (unsigned k = 0; k < std::size(CameraKeys); ++k) {
+                if (key == CameraKeys[k] && !once(seen, 1u << k))
+                    return false;
+            }
+            if (key == "name")
+                return text(camera.Name);
+            if (key == "purpose")
+                return text(camera.Purpose);
+            if (key == "sensor")
+                return readSensor(spec.Sensor);
+            if (key == "resolution")
+                return readResolution(spec.Pixels);
+            if (key == "lens")
+                return readLens(spec.Lens);
+            if (key == "scene_width_m")
+                return optionalNumber(spec.SceneWidthM);
+            if (key == "distance_m") {
+                double d = 0;
+                if (!number(d))
+                    return false;
+                spec.DistanceM = d;
+                return true;
+            }
+            if (key == "mounting")
+                return readMounting(spec.Mounting);
+            return false;
+        });
+        // Sensor, resolution and distance are required.
+        constexpr unsigned required = 1u << 2 | 1u << 3 | 1u << 6;
+        return read && (seen & required) == required && CheckCamera(camera).isEmpty();
+    }
+
+    bool readSensor(lens::SensorSpec& sensor)
+    {
+        sensor = lens::SensorSpec{};
+        if (null())
+            return true;
+        unsigned seen = 0;
+        bool chip = false;
+        std::optional<double> width;
+        const bool read = object([&](std::string_view key) {
+            if (key == "chip") {
+                if (!once(seen, 1))
+                    return false;
+                if (null())
+                    return true;
+                if (!string(m_text))
+                    return false;
+                const auto size = lens::ParseChipSize(m_text);
+                if (!size)
+                    return false;
+                sensor.Chip = *size;
+                chip = true;
+                return true;
+            }
+            if (key == "width_mm")
+                return once(seen, 2) && optionalNumber(width);
+            if (key == "height_mm")
+                return once(seen, 4) && optionalNumber(sensor.HeightMm);
+            return false;
+        });
+        if (!read)
+            return false;
+        // A chip size, or else a width; not both.
+        if (chip)
+            return !width;
+        sensor.WidthMm = width;
+        return width.has_value();
+    }
+
+    bool readResolution(lens::Resolution& pixels)
+    {
+        unsigned seen = 0;
+        const auto whole = [&](std::int32_t& into) {
+            double v = 0;
+            if (!number(v) || v != std::floor(v) || v < lens::MinPixels || v > lens::MaxPixels)
+                return false;
+            into = std::int32_t(v);
+            return true;
+        };
+        const bool read = object([&](std::string_view key) {
+            if (key == "width")
+                return once(seen, 1) && whole(pixels.Width);
+            if (key == "height")
+                return once(seen, 2) && whole(pixels.Height);
+            return false;
+        });
+        return read && seen == 3;
+    }
+
+    bool readLens(std::optional<lens::LensSpec>& focal)
+    {
+        focal.reset();
+        if (null())
+            return true;
+        unsigned seen = 0;
+        double low = 0;
+        std::optional<double> high;
+        const bool read = object([&](std::string_view key) {
+            if (key == "min_mm")
+                return once(seen, 1) && number(low);
+            if (key == "max_mm")
+                return once(seen, 2) && optionalNumber(high);
+            return false;
+        });
+        if (!read || !(seen & 1))
+            return false;
+        // The ends in either order; the file keeps the shorter first.
+        focal = lens::LensSpec{std::min(low, high.value_or(low)), std::max(low, high.value_or(low))};
+        return true;
+    }
+
+    bool readMounting(std::optional<lens::MountingSpec>& mounting)
+    {
+        mounting.reset();
+        if (null())
+            return true;
+        unsigned seen = 0;
+        lens::MountingSpec m;
+        std::optional<double> objectHeight;
+        const bool read = object([&](std::string_view key) {
+            if (key == "height_m")
+                return once(seen, 1) && number(m.HeightM);
+            if (key == "object_height_m")
+                return once(seen, 2) && optionalNumber(objectHeight);
+            if (key == "tilt_deg")
+                return once(seen, 4) && optionalNumber(m.TiltDeg);
+            return false;
+        });
+        if (!read || !(seen & 1))
+            return false;
+        m.ObjectHeightM = objectHeight.value_or(lens::DefaultObjectHeightM);
+        mounting = m;
+        return true;
+    }
+
+    const char* m_at;
+    const char* m_end;
+    unsigned m_seen = 0;
+    unsigned m_seenInfo = 0;
+    std::string m_text; // the last string value read
+};
+
 bool failed(QString* error, const QString& text)
 {
     if (error)
@@ -578,6 +1086,13 @@ bool ProjectFromJson(QByteArrayView bytes, const QString& fileName, PlanProject&
     }
     if (bytes.trimmed().isEmpty())
         return failed(error, QStringLiteral("%1 is empty: it holds no camera plan").arg(fileName));
+    {
+        PlanProject read;
+        if (FastReader(bytes).Read(read)) {
+            project = std::move(read);
+            return true;
+        }
+    }
     QJsonParseError parseError;
     const QJsonDocument document = QJsonDocument::fromJson(bytes.toByteArray(), &parseError);
     if (parseError.error != QJsonParseError::NoError) {

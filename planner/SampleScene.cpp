@@ -349,29 +349,6 @@ double recordedDensity(double pixelsPerMetre, int maxAcross)
     return std::min(pixelsPerMetre, maxAcross / W);
 }
 
-// The part of the recorded scene a picture shows.
-QImage shownImage(double density, int maxAcross, const QRectF& region)
-{
-    struct Key {
-        double density;
-        QRectF region;
-        bool operator==(const Key&) const = default;
-    };
-    static KeptImages<Key, (40 << 20)> kept;
-    const Key key{recordedDensity(density, maxAcross), region};
-    if (const std::optional<QImage> image = kept.Find(key))
-        return *image;
-    const QImage recorded = SampleScene::Render(density, maxAcross);
-    if (recorded.isNull())
-        return recorded;
-    const double perMetre = recorded.width() / W;
-    const QRect source = QRectF(region.left() * perMetre, region.top() * perMetre, region.width() * perMetre,
-                                region.height() * perMetre)
-                             .toAlignedRect()
-                             .intersected(recorded.rect());
-    return kept.Add(key, source == recorded.rect() ? recorded : recorded.copy(source));
-}
-
 // What the camera makes of the light on its sensor: the blur of the lens,
 // the colour filter's interpolation and the compression, a Gaussian of
 // BlurSigmaPixels, then each channel in QuantisationLevels steps. Integer
@@ -548,6 +525,87 @@ std::vector<SampleScene::Gap> SampleScene::Gaps(Feature feature)
     return gaps;
 }
 
+namespace {
+
+// How many pixels a picture recorded at pixelsPerMetre has, at most
+// maxAcross across.
+QSize recordedSize(double pixelsPerMetre, int maxAcross)
+{
+    const bool capped = W * pixelsPerMetre > maxAcross;
+    const double density = recordedDensity(pixelsPerMetre, maxAcross);
+    const int across = capped ? maxAcross : int(std::max(1.0, std::round(W * density)));
+    const int down = std::max(1, int(std::round(H * (across / W))));
+    return QSize(across, down);
+}
+
+// The pixels part of the picture of size: the scene drawn whole (drawn in
+// part, the smoothing of some edges would come out a step apart), then
+// delivered in part. Each delivered pixel depends only on the pixels within
+// the blur's reach (clamped at the picture's edges), so that part is
+// delivered with that much around it and cut after: the same pixels as the
+// whole picture's, cut.
+QImage recordedPart(const QSize& size, const QRect& part)
+{
+    const QRect whole(QPoint(0, 0), size);
+    // A part is cut from a whole drawn into memory kept from the last time:
+    // fresh pages for megabytes cost about as much as the drawing.
+    thread_local std::vector<std::uint32_t> canvas;
+    if (part != whole)
+        canvas.resize(std::max(canvas.size(), std::size_t(size.width()) * std::size_t(size.height())));
+    QImage image = part == whole ? QImage(size, QImage::Format_RGB32) :
+                                   QImage(reinterpret_cast<uchar*>(canvas.data()), size.width(), size.height(),
+                                          qsizetype(size.width()) * 4, QImage::Format_RGB32);
+    image.fill(Wall);
+    {
+        QPainter p(&image);
+        // Smoothing the edges is each sensor pixel taking in the light of
+        // all that falls on it.
+        p.setRenderHint(QPainter::Antialiasing);
+        p.scale(size.width() / W, size.height() / H);
+        p.fillRect(box(0, 0, W, Floor), FloorColour);
+        paintBoard(p);
+        paintPerson(p);
+    }
+    constexpr int Reach = int(3 * SampleScene::BlurSigmaPixels + 0.999);
+    const QRect delivered = part.adjusted(-Reach, -Reach, Reach, Reach).intersected(whole);
+    if (delivered != whole)
+        image = image.copy(delivered);
+    deliver(image);
+    return delivered == part ? image : image.copy(part.translated(-delivered.topLeft()));
+}
+
+// The part of the recorded scene a picture shows. reused: a picture shown
+// again and again in other parts (a level's), recorded whole once and cut;
+// else (a camera's own) only the part is recorded, the same pixels.
+QImage shownImage(double density, int maxAcross, const QRectF& region, bool reused)
+{
+    struct Key {
+        double density;
+        QRectF region;
+        bool operator==(const Key&) const = default;
+    };
+    static KeptImages<Key, (40 << 20)> kept;
+    const Key key{recordedDensity(density, maxAcross), region};
+    if (const std::optional<QImage> image = kept.Find(key))
+        return *image;
+    if (!(density > 0) || !std::isfinite(density) || maxAcross < 1)
+        return QImage();
+    const QSize size = recordedSize(density, maxAcross);
+    const double perMetre = size.width() / W;
+    const QRect whole(QPoint(0, 0), size);
+    const QRect source = QRectF(region.left() * perMetre, region.top() * perMetre, region.width() * perMetre,
+                                region.height() * perMetre)
+                             .toAlignedRect()
+                             .intersected(whole);
+    if (source == whole || reused) {
+        const QImage recorded = SampleScene::Render(density, maxAcross);
+        return kept.Add(key, source == whole ? recorded : recorded.copy(source));
+    }
+    return kept.Add(key, SampleScene::RenderPart(density, maxAcross, source));
+}
+
+} // namespace
+
 QImage SampleScene::Render(double pixelsPerMetre, int maxAcross)
 {
     if (!(pixelsPerMetre > 0) || !std::isfinite(pixelsPerMetre) || maxAcross < 1)
@@ -555,28 +613,23 @@ QImage SampleScene::Render(double pixelsPerMetre, int maxAcross)
     // The window and the report show the same few densities again and
     // again: the four levels on every page, one camera's own on each paint.
     // Densities beyond maxAcross all give the same picture.
-    const bool capped = W * pixelsPerMetre > maxAcross;
     const double density = recordedDensity(pixelsPerMetre, maxAcross);
     static KeptImages<double, (24 << 20)> kept;
     if (const std::optional<QImage> image = kept.Find(density))
         return *image;
-    const int across = capped ? maxAcross : int(std::max(1.0, std::round(W * density)));
-    const double scale = across / W;
-    const int down = std::max(1, int(std::round(H * scale)));
-    QImage image(across, down, QImage::Format_RGB32);
-    image.fill(Wall);
-    {
-        QPainter p(&image);
-        // Smoothing the edges is each sensor pixel taking in the light of
-        // all that falls on it.
-        p.setRenderHint(QPainter::Antialiasing);
-        p.scale(scale, down / H);
-        p.fillRect(box(0, 0, W, Floor), FloorColour);
-        paintBoard(p);
-        paintPerson(p);
-    }
-    deliver(image);
-    return kept.Add(density, image);
+    const QSize size = recordedSize(pixelsPerMetre, maxAcross);
+    return kept.Add(density, recordedPart(size, QRect(QPoint(0, 0), size)));
+}
+
+QImage SampleScene::RenderPart(double pixelsPerMetre, int maxAcross, const QRect& source)
+{
+    if (!(pixelsPerMetre > 0) || !std::isfinite(pixelsPerMetre) || maxAcross < 1)
+        return QImage();
+    const QSize size = recordedSize(pixelsPerMetre, maxAcross);
+    const QRect part = source.intersected(QRect(QPoint(0, 0), size));
+    if (part.isEmpty())
+        return QImage();
+    return recordedPart(size, part);
 }
 
 QImage SampleScene::Picture(double pixelsPerMetre, const QSize& size)
@@ -686,7 +739,7 @@ void SampleScene::PaintStrip(QPainter& painter, const QRectF& area, const std::v
         const double left = area.left() + gap + i * (tileWidth + gap);
         const QRectF frame(std::round(left + (tileWidth - regionFrame.width()) / 2), std::round(area.top() + gap / 2),
                            std::round(regionFrame.width()), std::round(regionFrame.height()));
-        painter.drawImage(frame, shownImage(tile.density, maxAcross, region));
+        painter.drawImage(frame, shownImage(tile.density, maxAcross, region, !tile.own));
         painter.setPen(QPen(tile.own ? c.Accent : c.Tint.darker(130), tile.own ? 2 : 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(frame);

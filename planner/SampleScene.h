@@ -108,6 +108,10 @@ public:
     // is not a positive number. The last few are kept: the same density
     // gives the same image again (and the report embeds it once).
     static QImage Render(double pixelsPerMetre, int maxAcross = MaxPixelsAcross);
+    // The pixels source of Render's picture (cut to it), the same pixels,
+    // with only that part and the blur's reach around it recorded: a
+    // report's page shows a part of each camera's own picture. Not kept.
+    static QImage RenderPart(double pixelsPerMetre, int maxAcross, const QRect& source);
     // Render scaled to fit size without smoothing, each recorded pixel a
     // block.
     static QImage Picture(double pixelsPerMetre, const QSize& size);

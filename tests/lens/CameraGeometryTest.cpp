@@ -279,6 +279,53 @@ TEST(CameraGeometry, DoriLevelsAreSeenWhereThePersonIsInView)
     EXPECT_FALSE(up.Ends[0].Dori[doriIdentify].HeadInView);
 }
 
+// Without where the person is in view, everything else is the same, to
+// the bit: mounted or not, tilted or aimed, a zoom or a given width.
+TEST(CameraGeometry, WithoutThePersonInViewTheRestIsTheSame)
+{
+    CameraSpec zoom = mounted(handSpec(), 5, 1.7, 10.0);
+    zoom.Lens = LensSpec{2.8, 12};
+    CameraSpec width = mounted(handSpec(), 3, 1.2);
+    width.Lens.reset();
+    width.SceneWidthM = 4;
+    for (const CameraSpec& spec : {handSpec(), mounted(handSpec(), 3.4, 1.7, 15.0), zoom, width}) {
+        const CameraView all = Evaluate(spec);
+        const CameraView part = Evaluate(spec, Extent::WithoutPersonInView);
+        ASSERT_TRUE(all.Ok());
+        ASSERT_TRUE(part.Ok());
+        EXPECT_EQ(part.SensorWidthMm, all.SensorWidthMm);
+        EXPECT_EQ(part.SensorHeightMm, all.SensorHeightMm);
+        ASSERT_EQ(part.EndCount, all.EndCount);
+        for (int e = 0; e < all.EndCount; ++e) {
+            const LensEnd& a = all.Ends[e];
+            const LensEnd& p = part.Ends[e];
+            EXPECT_TRUE(a.FeetInView || a.HeadInView);
+            EXPECT_FALSE(p.FeetInView || p.HeadInView);
+            for (const auto field :
+                 {&LensEnd::FocalMm, &LensEnd::HorizontalAngleDeg, &LensEnd::VerticalAngleDeg, &LensEnd::DistanceM,
+                  &LensEnd::SlantM, &LensEnd::SceneWidthM, &LensEnd::SceneHeightM})
+                EXPECT_EQ(p.*field, a.*field);
+            EXPECT_EQ(p.PixelPerMeter, a.PixelPerMeter);
+            EXPECT_EQ(p.Ratings, a.Ratings);
+            ASSERT_EQ(p.Ground.has_value(), a.Ground.has_value());
+            if (a.Ground) {
+                EXPECT_EQ(p.Ground->TiltDeg, a.Ground->TiltDeg);
+                EXPECT_EQ(p.Ground->LowerEdgeDeg, a.Ground->LowerEdgeDeg);
+                EXPECT_EQ(p.Ground->UpperEdgeDeg, a.Ground->UpperEdgeDeg);
+                EXPECT_EQ(p.Ground->BlindM, a.Ground->BlindM);
+                EXPECT_EQ(p.Ground->FarM, a.Ground->FarM);
+                EXPECT_EQ(p.Ground->ObjectInView, a.Ground->ObjectInView);
+            }
+            for (int l = 0; l < DoriLevelCount; ++l) {
+                EXPECT_EQ(p.Dori[l].SlantM, a.Dori[l].SlantM);
+                EXPECT_EQ(p.Dori[l].DistanceM, a.Dori[l].DistanceM);
+                EXPECT_EQ(p.Dori[l].FocalMm, a.Dori[l].FocalMm);
+                EXPECT_FALSE(p.Dori[l].FeetInView || p.Dori[l].HeadInView);
+            }
+        }
+    }
+}
+
 TEST(CameraGeometry, AGivenTiltMayLeaveTheObjectOutOfThePicture)
 {
     // The head 15 m away lies atan2(2.3, 15) = 8.7 degrees down; the view

@@ -3,6 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <limits>
+#include <random>
+
 namespace {
 
 using namespace lens;
@@ -107,6 +111,68 @@ TEST(LensText, NumbersWithADecimalDot)
     }
     EXPECT_EQ(RangeText(TiltLimits, "degrees"), "-90 to 180 degrees");
     EXPECT_EQ(RangeText(SensorLimits, "mm"), "0.1 to 100 mm");
+}
+
+// The fast fixed form writes what the library writes: exact halves to the
+// even digit, values a hair either side of a half, signs of values that
+// round to zero, values past its fast range, and a sweep of lengths.
+TEST(LensText, FixedFormAsTheLibraryWritesIt)
+{
+    const auto library = [](double v, int decimals) {
+        char buffer[400];
+        const auto r = std::to_chars(buffer, buffer + sizeof buffer, v, std::chars_format::fixed, decimals);
+        return std::string(buffer, r.ptr);
+    };
+    const auto fast = [](double v, int decimals) {
+        char buffer[400];
+        const auto r = FixedToChars(buffer, buffer + sizeof buffer, v, decimals);
+        EXPECT_EQ(r.ec, std::errc());
+        return std::string(buffer, r.ptr);
+    };
+    const double inf = std::numeric_limits<double>::infinity();
+    const double values[] = {0,
+                             -0.0,
+                             0.125,
+                             0.375,
+                             2.5,
+                             3.5,
+                             -0.125,
+                             0.05,
+                             1.005,
+                             2.675,
+                             0.25,
+                             -0.001,
+                             0.2499999,
+                             0.7501,
+                             1e-300,
+                             -1e-300,
+                             3.9e9,
+                             4e9,
+                             1e15,
+                             -2.5e20,
+                             123456.785,
+                             999.995,
+                             0.49999999999999994,
+                             inf,
+                             -inf,
+                             std::nextafter(0.5, 0.0),
+                             std::nextafter(0.5, 1.0),
+                             std::numeric_limits<double>::quiet_NaN(),
+                             std::numeric_limits<double>::denorm_min()};
+    for (const double v : values) {
+        for (int decimals = 0; decimals <= 7; ++decimals)
+            EXPECT_EQ(fast(v, decimals), library(v, decimals)) << v << " with " << decimals;
+    }
+    std::mt19937_64 random(29);
+    std::uniform_real_distribution<double> lengths(-1000, 1000);
+    for (int i = 0; i < 200000; ++i) {
+        const int decimals = i % 4;
+        // Every fourth a value close to a half of the last digit.
+        double v = lengths(random);
+        if (i % 4 == 0)
+            v = (std::round(v * 1000) + 0.5) / std::pow(10.0, decimals == 0 ? 0 : decimals);
+        ASSERT_EQ(fast(v, decimals), library(v, decimals)) << v << " with " << decimals;
+    }
 }
 
 } // namespace

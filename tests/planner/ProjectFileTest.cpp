@@ -131,6 +131,53 @@ TEST(ProjectFile, MembersItDoesNotKnowAreKeptAsTheyWere)
     EXPECT_TRUE(again.Cameras[0].Extra.value("mount_type").toObject().value("pole").toBool());
 }
 
+// A plan as this version writes it is read in one pass; any other file the
+// general way. Both give the same plan: each text here is read as it is and
+// with a member added that sends it the general way.
+TEST(ProjectFile, EveryFormOfAPlanReadsTheSameEitherWay)
+{
+    const char* const cameras[] = {
+        // Escapes of every kind and characters beyond ASCII, raw and escaped.
+        R"({"name": "G\"a\\t\/e\b\f\n\r\t\u00e9\ud83d\ude00 \u20ac", "purpose": "Stra\u00dfe Tür 😀",
+            "sensor": {"chip": "1/3\""}, "resolution": {"width": 1920, "height": 1080},
+            "lens": {"min_mm": 4, "max_mm": 4}, "scene_width_m": null, "distance_m": 10, "mounting": null})",
+        // Numbers in every form JSON has; members in another order; nulls.
+        R"({"distance_m": 1.25e1, "resolution": {"height": 1.08E3, "width": 1920.0}, "purpose": null, "name": null,
+            "sensor": {"width_mm": 5.6, "height_mm": null, "chip": null}, "lens": {"max_mm": 2.8, "min_mm": 12},
+            "mounting": {"tilt_deg": -0, "object_height_m": null, "height_m": 0.30000000000000004}})",
+        R"({"name": "Long numbers", "sensor": {"width_mm": 5.600000000000000000001, "height_mm": 3.1},
+            "resolution": {"width": 3072, "height": 2048}, "lens": null, "scene_width_m": 12.3456789012345678901234,
+            "distance_m": 0.1000000000000000055511151231257827, "mounting": {"height_m": 3, "tilt_deg": -0.0}})",
+        R"( {  "name" : "Blanks" , "sensor" : { "chip" : "2/3" } , "resolution" : { "width" : 640 , "height" : 480 } ,
+            "lens" : { "min_mm" : 8 } , "distance_m" : 0 , "mounting" : { "height_m" : 4 } } )",
+    };
+    for (const char* camera : cameras) {
+        for (const char* unit : {"", R"("unit": null, )", R"("unit": "ft", )"}) {
+            const QByteArray text = QByteArray(R"({"version": 1, "format": "focimo-plan", "title": "Caf\u00e9", )")
+                + "\"site\": null, " + unit + "\"cameras\": [" + camera + ", " + camera + "]}\n";
+            const QByteArray general = QByteArray(R"({"another_program": [1, {"a": null}], )") + text.mid(1);
+            PlanProject fast;
+            PlanProject slow;
+            QString error;
+            ASSERT_TRUE(ProjectFromJson(text, QStringLiteral("a.json"), fast, &error))
+                << error.toStdString() << text.toStdString();
+            ASSERT_TRUE(ProjectFromJson(general, QStringLiteral("b.json"), slow, &error)) << error.toStdString();
+            EXPECT_EQ(fast.Info, slow.Info);
+            EXPECT_EQ(fast.Unit, slow.Unit);
+            EXPECT_TRUE(fast.Extra.isEmpty());
+            EXPECT_EQ(slow.Extra.size(), 1);
+            ASSERT_EQ(fast.Cameras.size(), 2u);
+            ASSERT_EQ(slow.Cameras.size(), 2u);
+            for (std::size_t i = 0; i < 2; ++i) {
+                EXPECT_TRUE(SameCamera(fast.Cameras[i], slow.Cameras[i])) << text.toStdString();
+                EXPECT_EQ(fast.Cameras[i].Name, slow.Cameras[i].Name);
+                EXPECT_EQ(fast.Cameras[i].Purpose, slow.Cameras[i].Purpose);
+                EXPECT_TRUE(fast.Cameras[i].Extra.isEmpty());
+            }
+        }
+    }
+}
+
 TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
 {
     const QByteArray camera = R"({"name": "Gate", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920,

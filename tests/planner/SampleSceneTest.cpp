@@ -171,6 +171,44 @@ TEST(SampleScene, PictureSizeFollowsTheDensityWithinLimits)
     EXPECT_TRUE(SampleScene::Picture(100, QSize()).isNull());
 }
 
+// A part recorded alone is the same pixels as the whole picture's, cut: in
+// the middle, at each edge and corner (where the blur's reach is cut by the
+// picture's edge), one pixel, the whole; at densities that record the scene
+// at odd sizes, and capped. Outside the picture, nothing.
+TEST(SampleScene, APartRecordedAloneIsThePartOfTheWhole)
+{
+    const struct {
+        double density;
+        int maxAcross;
+    } densities[] = {{25, 1200}, {62.5, 1200}, {137.3, 1200}, {250, 502}, {333.7, 1200}, {700.1, 609}, {3.3, 1200}};
+    for (const auto& d : densities) {
+        const QImage whole = SampleScene::Render(d.density, d.maxAcross);
+        ASSERT_FALSE(whole.isNull());
+        const int w = whole.width();
+        const int h = whole.height();
+        const QRect parts[] = {
+            QRect(w * 35 / 100, h * 17 / 100, std::max(1, w * 26 / 100), std::max(1, h * 40 / 100)),
+            QRect(0, 0, std::max(1, w / 3), std::max(1, h / 3)),
+            QRect(w - std::max(1, w / 4), h - std::max(1, h / 5), std::max(1, w / 4), std::max(1, h / 5)),
+            QRect(0, h / 2, w, 1),
+            QRect(w - 1, 0, 1, h),
+            QRect(1, 1, std::max(1, w - 2), std::max(1, h - 2)),
+            QRect(w / 2, h / 2, 1, 1),
+            QRect(0, 0, w, h),
+            QRect(-5, -3, w / 2 + 5, h / 2 + 3), // cut to the picture
+        };
+        for (const QRect& part : parts) {
+            const QRect inside = part.intersected(whole.rect());
+            const QImage alone = SampleScene::RenderPart(d.density, d.maxAcross, part);
+            ASSERT_EQ(alone.size(), inside.size()) << d.density;
+            EXPECT_TRUE(alone == whole.copy(inside))
+                << d.density << " at " << part.x() << "," << part.y() << " " << part.width() << "x" << part.height();
+        }
+    }
+    EXPECT_TRUE(SampleScene::RenderPart(100, 1200, QRect(-10, -10, 5, 5)).isNull());
+    EXPECT_TRUE(SampleScene::RenderPart(0, 1200, QRect(0, 0, 5, 5)).isNull());
+}
+
 // Shown larger, each recorded pixel becomes a block of one colour: no
 // smoothing makes up detail the camera did not record.
 TEST(SampleScene, PictureEnlargesWithoutSmoothing)
