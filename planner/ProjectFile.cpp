@@ -1,6 +1,7 @@
 #include "planner/ProjectFile.h"
 
 #include "lens/LensText.h"
+#include "planner/site/SitePlanFile.h"
 #include "platform/shell/AtomicFile.h"
 #include "platform/shell/RegularFile.h"
 #include "utilities/EscapeText.h"
@@ -25,9 +26,10 @@ namespace {
 
 // Members of the file in the order they are written; Extra keeps the rest.
 const char* const InfoKeys[InfoFieldCount] = {"title", "client", "site", "author"};
-const char* const TopKeys[] = {"format", "version", "title", "client", "site", "author", "unit", "cameras"};
-const char* const CameraKeys[] = {"name", "purpose",       "sensor",     "resolution",
-                                  "lens", "scene_width_m", "distance_m", "mounting"};
+const char* const TopKeys[] = {"format", "version", "title",     "client", "site",
+                               "author", "unit",    "site_plan", "cameras"};
+const char* const CameraKeys[] = {"name",          "purpose",    "sensor",   "resolution", "lens",
+                                  "scene_width_m", "distance_m", "mounting", "place"};
 
 // --- Writing -------------------------------------------------------------
 
@@ -141,6 +143,10 @@ void appendCamera(QByteArray& out, const PlanCamera& camera)
         out += '}';
     } else {
         out += "null";
+    }
+    if (camera.Place) {
+        appendKey(out, "place");
+        out += CameraPlaceJson(*camera.Place);
     }
     appendExtra(out, camera.Extra);
     out += '}';
@@ -464,6 +470,9 @@ public:
         }
         if (const QString problem = CheckCamera(camera); !problem.isEmpty())
             fail(problem);
+        if (const QString problem = ReadCameraPlace(m_object.value(QLatin1String("place")), camera.Place);
+            !problem.isEmpty())
+            fail(problem);
 
         camera.Extra = unknownMembers(m_object, CameraKeys);
         return camera;
@@ -525,6 +534,8 @@ void readProject(const QJsonObject& root, PlanProject& project)
             fail(QStringLiteral("is damaged: ") + failure.text);
         }
     }
+    if (const QString problem = ReadSitePlan(root.value(QLatin1String("site_plan")), project.Site); !problem.isEmpty())
+        fail(QStringLiteral("is damaged: ") + problem);
     project.Extra = unknownMembers(root, TopKeys);
 }
 
@@ -1051,7 +1062,11 @@ QByteArray ProjectToJson(const PlanProject& project)
     out.reserve(qsizetype(300 * project.Cameras.size() + 400));
     out += "{\n  \"format\": \"";
     out += ProjectFormatName;
-    out += "\",\n  \"version\": " + QByteArray::number(ProjectFormatVersion);
+    // Version 1 where it reads the same: a plan without a site plan opens
+    // in every version of the program.
+    const bool site = !project.Site.IsEmpty()
+        || std::any_of(project.Cameras.begin(), project.Cameras.end(), [](const PlanCamera& c) { return c.Place; });
+    out += "\",\n  \"version\": " + QByteArray::number(site ? ProjectFormatVersion : 1);
     for (int f = 0; f < InfoFieldCount; ++f) {
         out += ",\n  \"";
         out += InfoKeys[f];
@@ -1060,6 +1075,10 @@ QByteArray ProjectToJson(const PlanProject& project)
     }
     out += ",\n  \"unit\": ";
     out += project.Unit == LengthUnit::Foot ? "\"ft\"" : "\"m\"";
+    if (!project.Site.IsEmpty()) {
+        out += ",\n  \"site_plan\": ";
+        out += SitePlanJson(project.Site);
+    }
     for (auto it = project.Extra.begin(); it != project.Extra.end(); ++it) {
         out += ",\n  ";
         appendString(out, it.key());

@@ -22,7 +22,7 @@ inline constexpr const char* ProjectFormatName = "focimo-plan";
 // Raised only when an older program would misread a file; members added
 // beside the known ones keep the version (older programs keep them as
 // they are).
-inline constexpr int ProjectFormatVersion = 1;
+inline constexpr int ProjectFormatVersion = 2; // 2: the site plan
 inline constexpr qint64 MaxProjectFileBytes = 32 * 1024 * 1024;
 inline constexpr int MaxProjectCameras = 100000;
 

@@ -5,6 +5,7 @@
 #include "lens/BatchCalculator.h"
 #include "lens/CameraReport.h"
 #include "lens/Csv.h"
+#include "planner/ProjectFile.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Shape.h"
@@ -15,6 +16,9 @@
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QProcess>
 #include <QTemporaryDir>
 #include <QTest>
@@ -129,6 +133,53 @@ protected:
         ASSERT_TRUE(program.waitForFinished(30000));
     }
 };
+
+// focimo --coverage: each zone's shares on the terminal or as JSON, and
+// by its exit status whether every zone reaches its own level.
+TEST_F(ProgramWithoutDisplay, CoverageSaysWhetherEveryZoneReachesItsLevel)
+{
+    // 4.8 mm wide sensor behind 4.8 mm, 1920 pixels, hung nowhere, looking
+    // north from the origin: identify to 7.68 m, recognise to 15.36 m.
+    planner::PlanProject project;
+    planner::PlanCamera camera = planner::NewCamera(QStringLiteral("Door"));
+    camera.Spec.Sensor = {ccsNONE, 4.8, 3.6};
+    camera.Spec.Lens = lens::LensSpec{4.8, 4.8};
+    camera.Spec.SceneWidthM.reset();
+    camera.Spec.Mounting.reset();
+    camera.Place = planner::CameraPlace{{0, 0}, 0, std::nullopt};
+    project.Cameras = {camera};
+    project.Site.Zones = {{QStringLiteral("Near"), lens::doriIdentify, {{-0.5, 2}, {0.5, 2}, {0.5, 3}, {-0.5, 3}}}};
+    const QString met = dir.filePath(QStringLiteral("met.focimo-plan.json"));
+    ASSERT_TRUE(planner::WriteProjectFile(met, project));
+    project.Site.Zones.push_back(
+        {QStringLiteral("Far"), lens::doriIdentify, {{-0.5, 9}, {0.5, 9}, {0.5, 10}, {-0.5, 10}}});
+    const QString shortOf = dir.filePath(QStringLiteral("short.focimo-plan.json"));
+    ASSERT_TRUE(planner::WriteProjectFile(shortOf, project));
+
+    start({"--coverage", met});
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(program.readAllStandardOutput().startsWith("Near (identify, 1.0 m2): detect 100.0 %"));
+
+    start({"--coverage", shortOf, "--json"});
+    EXPECT_EQ(program.exitCode(), 1);
+    const QJsonArray zones =
+        QJsonDocument::fromJson(program.readAllStandardOutput()).object().value(QStringLiteral("zones")).toArray();
+    ASSERT_EQ(zones.size(), 2);
+    const QJsonObject far = zones.at(1).toObject();
+    EXPECT_EQ(far.value(QStringLiteral("area_m2")).toDouble(), 1);
+    EXPECT_EQ(far.value(QStringLiteral("percent")).toObject().value(QStringLiteral("recognise")).toDouble(), 100);
+    EXPECT_EQ(far.value(QStringLiteral("percent")).toObject().value(QStringLiteral("identify")).toDouble(), 0);
+
+    const QString fifo = dir.filePath(QStringLiteral("fifo.json"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(fifo).constData(), 0600), 0);
+    start({"--coverage", fifo});
+    EXPECT_EQ(program.exitCode(), 2);
+    EXPECT_EQ(program.readAllStandardError(),
+              "focimo: cannot read the camera plan " + fifo.toUtf8() + ": " + fifo.toUtf8()
+                  + " is a FIFO (named pipe), not a file\n");
+    start({"--coverage", met, "--batch", met});
+    EXPECT_EQ(program.exitCode(), 2);
+}
 
 TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)
 {

@@ -50,9 +50,31 @@ void expectSameProject(const PlanProject& a, const PlanProject& b)
     EXPECT_EQ(a.Info, b.Info);
     EXPECT_EQ(a.Unit, b.Unit);
     EXPECT_EQ(a.Extra, b.Extra);
+    EXPECT_EQ(a.Site, b.Site);
     ASSERT_EQ(a.Cameras.size(), b.Cameras.size());
     for (std::size_t i = 0; i < a.Cameras.size(); ++i)
         EXPECT_TRUE(SameCamera(a.Cameras[i], b.Cameras[i])) << a.Cameras[i].Name.toStdString();
+}
+
+// A plan with a site plan is format 2 and reads back whole; one without
+// stays format 1, which every version opens.
+TEST(ProjectFile, ASitePlanIsSavedAsFormatTwo)
+{
+    PlanProject project = sampleProject();
+    EXPECT_TRUE(ProjectToJson(project).contains("\"version\": 1,"));
+    project.Cameras[0].Place = CameraPlace{{12.5, -3}, 225, 6};
+    project.Cameras[2].Place = CameraPlace{{0, 0.1}, 0, std::nullopt};
+    project.Site.Walls = {{{0, 0}, {20, 0}}, {{20, 0}, {20, 12}}};
+    project.Site.Zones = {{QStringLiteral("Entrance"), lens::doriIdentify, {{2, 2}, {8, 2}, {8, 6}, {2, 6}}}};
+    project.Site.Scale = SiteScale{{120, 80}, {1120, 80}, 25};
+    project.Site.Background = SiteBackground{QStringLiteral("drawings/ground floor.png"), {}, 1, {0, 40}, 0, 0.6};
+    const QByteArray json = ProjectToJson(project);
+    EXPECT_TRUE(json.contains("\"version\": 2,"));
+    PlanProject read;
+    QString error;
+    ASSERT_TRUE(ProjectFromJson(json, QStringLiteral("site.json"), read, &error)) << error.toStdString();
+    expectSameProject(read, project);
+    EXPECT_EQ(ProjectToJson(read), json) << "saved again, the same bytes";
 }
 
 TEST(ProjectFile, APlanSavedAndOpenedIsTheSamePlan)
@@ -196,9 +218,15 @@ TEST(ProjectFile, AFileThatIsNoPlanIsRefusedAndTheOpenPlanStaysAsItWas)
         QByteArray bytes;
         const char* message; // after "<path> "
     } cases[] = {
-        {"newer format", plan(camera, "\"version\": 2"),
-         "was written by a newer version of the program (camera plan format 2); this version opens format 1 and "
+        {"newer format", plan(camera, "\"version\": 3"),
+         "was written by a newer version of the program (camera plan format 3); this version opens format 2 and "
          "older"},
+        {"a zone of two corners",
+         plan(camera).replace("\"cameras\"",
+                              "\"site_plan\": {\"zones\": [{\"level\": "
+                              "\"detect\", \"polygon\": [[0, 0], [1, 1]]}]}, "
+                              "\"cameras\""),
+         "is damaged: site_plan.zones[0].polygon: must have at least 3 points"},
         {"not JSON", "format: focimo-plan\n", "is damaged or no camera plan: illegal value at byte 2"},
         {"cut short", plan(camera).chopped(10), "is damaged or no camera plan: unterminated string at byte 198"},
         {"empty", "  \n", "is empty: it holds no camera plan"},
