@@ -21,7 +21,7 @@ const Module& printModule()
     static const Module module = [] {
         Module m;
         const QString folder = QCoreApplication::applicationDirPath();
-        for (const QString& place : {folder, folder + QStringLiteral("/../lib/focimo")}) {
+        for (const QString& place : {folder, folder + QStringLiteral("/../lib/focimo/modules")}) {
             QLibrary library(QDir(place).filePath(QString::fromLatin1(PrintModuleName)));
             if (!library.load()) {
                 if (m.error.isEmpty())

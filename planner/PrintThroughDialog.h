@@ -21,7 +21,7 @@ enum class PrintOutcome {
 // shows dialogName), and once the user has chosen a printer, names the job
 // jobName and paints the pages through render (false: nothing could be
 // painted). The toolkit's print support is loaded with the printing module
-// (focimo_print, beside the program or in ../lib/focimo) on the first print
+// (focimo_print, beside the program or in ../lib/focimo/modules) on the first print
 // rather than at every start; without the module the outcome is Unavailable
 // with the reason in *why.
 PrintOutcome PrintThroughDialog(QWidget* parent, const QPageLayout& layout, const QString& dialogName,

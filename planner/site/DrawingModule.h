@@ -43,7 +43,7 @@ struct DrawingModuleEntries {
 };
 
 // The module, loaded on first use from beside the program or from
-// ../lib/focimo, and kept; null with the reason in *why when it cannot be.
+// ../lib/focimo/modules, and kept; null with the reason in *why when it cannot be.
 const DrawingModuleEntries* LoadDrawingModule(QString* why = nullptr);
 
 } // namespace planner

@@ -17,7 +17,7 @@ const DrawingModuleEntries* LoadDrawingModule(QString* why)
     static const Loaded loaded = [] {
         Loaded l;
         const QString folder = QCoreApplication::applicationDirPath();
-        for (const QString& place : {folder, folder + QStringLiteral("/../lib/focimo")}) {
+        for (const QString& place : {folder, folder + QStringLiteral("/../lib/focimo/modules")}) {
             QLibrary library(QDir(place).filePath(QString::fromLatin1(DrawingModuleName)));
             if (!library.load()) {
                 if (l.Error.isEmpty())

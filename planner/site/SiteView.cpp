@@ -58,8 +58,10 @@ void SiteView::SetTool(Tool tool)
 
 void SiteView::FitAll()
 {
+    // Before the view has its size (a tab not shown yet) the whole plan is
+    // fitted when it gets one.
+    m_fitted = width() > 50 && height() > 50;
     m_viewport = SiteViewport::Fitting(QRectF(rect()), SiteBounds(m_drawing));
-    m_fitted = true;
     update();
 }
 
@@ -177,6 +179,10 @@ void SiteView::paintEvent(QPaintEvent*)
 
 void SiteView::resizeEvent(QResizeEvent*)
 {
+    if (!m_fitted) {
+        FitAll();
+        return;
+    }
     const SitePoint centre = m_viewport.Centre;
     m_viewport.Area = QRectF(rect());
     m_viewport.Centre = centre;

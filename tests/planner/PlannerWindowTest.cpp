@@ -10,6 +10,7 @@
 #include "planner/ProjectFile.h"
 #include "planner/SampleScene.h"
 #include "planner/SideView.h"
+#include "planner/site/SitePanel.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/vcl/Button.h"
 #include "platform/vcl/Label.h"
@@ -42,12 +43,15 @@
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
+#include <QSignalSpy>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -973,4 +977,58 @@ TEST_F(PlannerWindowTest, CtrlTOpensTheEditorThatPicksThePlansComponents)
     EXPECT_EQ(picked, QStringLiteral("LabelSite"));
     EXPECT_EQ(form, QStringLiteral("PlannerForm"));
     EXPECT_EQ(caption, QStringLiteral("Site"));
+}
+
+// The site plan, worked as a planner works it: a camera of the table placed
+// on the plan, moved and turned with the keys, a zone drawn with clicks and
+// its shares listed, each step undone from the window, and all of it in the
+// saved plan.
+TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
+{
+    click(window->ToolAdd);
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
+    planner::SitePanel* site = window->SitePlan;
+    planner::SiteView* view = site->View();
+    ASSERT_TRUE(view->isVisible());
+
+    click(site->PlaceButton());
+    ASSERT_TRUE(doc->Camera(0).Place) << "the table's current camera goes on the plan";
+    const planner::SitePoint placed = doc->Camera(0).Place->Position;
+    EXPECT_EQ(view->Drawing().SelectedCamera, 0);
+    QTest::keyClick(view, Qt::Key_Right);
+    EXPECT_NEAR(doc->Camera(0).Place->Position.X, placed.X + 0.1, 1e-9);
+    QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
+    EXPECT_EQ(doc->Camera(0).Place->AzimuthDeg, 15);
+
+    // A zone in front of the camera, drawn corner by corner.
+    click(site->Tool(planner::SiteView::Tool::Zone));
+    ASSERT_EQ(view->CurrentTool(), planner::SiteView::Tool::Zone);
+    const planner::SiteViewport& viewport = view->Viewport();
+    const auto at = [&](double x, double y) { return viewport.ToScreen({placed.X + x, placed.Y + y}).toPoint(); };
+    for (const QPoint corner : {at(-1, 3), at(1, 3), at(1, 5), at(-1, 5)})
+        QTest::mouseClick(view, Qt::LeftButton, {}, corner);
+    ASSERT_EQ(view->Sketch().size(), 4u);
+    QSignalSpy drawn(view, &planner::SiteView::ZoneDrawn);
+    QTest::keyClick(view, Qt::Key_Return);
+    ASSERT_EQ(drawn.count(), 1);
+    ASSERT_EQ(doc->Project().Site.Zones.size(), 1u) << doc->LastError().toStdString();
+    EXPECT_EQ(doc->Project().Site.Zones[0].Name, QStringLiteral("Zone 1"));
+    QTableWidget* zones = site->Zones();
+    ASSERT_EQ(zones->rowCount(), 1);
+    EXPECT_EQ(zones->item(0, 0)->text(), QStringLiteral("Zone 1"));
+    EXPECT_GT(zones->item(0, 3)->text().toDouble(), 0) << "the camera sees into it";
+
+    click(window->ToolUndo);
+    EXPECT_TRUE(doc->Project().Site.Zones.empty());
+    EXPECT_EQ(zones->rowCount(), 0);
+    click(window->ToolRedo);
+    EXPECT_EQ(zones->rowCount(), 1);
+
+    const QString file = path("site.focimo-plan.json");
+    ASSERT_TRUE(window->SaveFile(file));
+    PlanProject saved;
+    ASSERT_TRUE(ReadProjectFile(file, saved));
+    ASSERT_TRUE(saved.Cameras[0].Place);
+    EXPECT_EQ(saved.Cameras[0].Place->AzimuthDeg, 15);
+    EXPECT_EQ(saved.Site, doc->Project().Site);
 }
