@@ -5,13 +5,14 @@
 # styled controls (controls.png), the translation editor beside the
 # calculator in edit mode (translator.png), and the camera plan window
 # (plan.png), its side and top views (plan-sideview.png, plan-topview.png),
-# what a camera shows (plan-sample.png) and the report's first page
-# (plan-report.png, rendered by pdftoppm). The two main windows are also
+# what a camera shows (plan-sample.png), the site plan (plan-site.png, and
+# on a German desktop at twice the scale, plan-site-de@2x.png) and the
+# report's first page (plan-report.png, rendered by pdftoppm). The two main windows are also
 # taken at twice the scale (focimo@2x.png, plan@2x.png) and on a German
 # desktop (focimo-de.png, plan-de.png, and plan-de@2x.png).
 #   scripts/screenshot.sh                      all of them
 #   scripts/screenshot.sh <out.png> [kind]     one (calculator, filedialog, message, controls, translator,
-#                                              plan, sideview, topview, sample, report); a kind may
+#                                              plan, sideview, topview, sample, site, report); a kind may
 #                                              end in :de (German desktop), :2x (scale 2) or :de:2x
 set -euo pipefail
 cd "$(dirname "$0")/.."
@@ -23,7 +24,7 @@ else
   shots=(docs/focimo.png=calculator docs/filedialog.png=filedialog docs/messagedialog.png=message
          docs/controls.png=controls docs/translator.png=translator docs/plan.png=plan
          docs/plan-sideview.png=sideview docs/plan-topview.png=topview docs/plan-sample.png=sample
-         docs/plan-report.png=report
+         docs/plan-report.png=report docs/plan-site.png=site docs/plan-site-de@2x.png=site:de:2x
          docs/focimo@2x.png=calculator:2x docs/plan@2x.png=plan:2x
          docs/focimo-de.png=calculator:de docs/plan-de.png=plan:de docs/plan-de@2x.png=plan:de:2x)
 fi

@@ -190,9 +190,15 @@ QRectF SiteBounds(const SiteDrawing& drawing)
             add({corners.right(), corners.bottom()});
         }
     }
-    for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
-        add(drawing.Cameras[i].Position);
-        if (drawing.Coverage) {
+    // The cameras where they stand; what they see only when there is
+    // nothing else, since a camera may see far beyond the site.
+    for (const SiteMark& mark : drawing.Cameras)
+        add(mark.Position);
+    const bool onlyCameras = !drawing.Plan
+        || (drawing.Plan->Walls.empty() && drawing.Plan->Zones.empty()
+            && !(drawing.Picture && !drawing.Picture->Image.isNull()));
+    if (onlyCameras && drawing.Coverage) {
+        for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
             for (const SiteRing& ring : drawing.Coverage->CameraSees(i, lens::doriDetect))
                 std::for_each(ring.begin(), ring.end(), add);
         }

@@ -90,8 +90,9 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
 // What the colours and marks mean, for PaintLegend beside the plan.
 std::vector<LegendItem> SiteLegend(const SiteDrawing& drawing, const DrawingStyle& style);
 
-// The plan's extent: the walls, zones, cameras and what they see, and the
-// drawing under it; a 20 m square round the origin when empty.
+// The plan's extent: the walls, zones and cameras and the drawing under
+// it (what the cameras see only when that is all there is); a 20 m square
+// round the origin when empty.
 QRectF SiteBounds(const SiteDrawing& drawing);
 
 } // namespace planner

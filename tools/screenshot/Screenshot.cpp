@@ -1,7 +1,7 @@
 // Makes the README's pictures: opens a window, fills it as a user would, and
 // saves what the screen shows.
 //   focimo_screenshot <output.png> [calculator|filedialog|message|controls|translator|
-//                                   plan|sideview|topview|sample|report]
+//                                   plan|sideview|topview|sample|site|report]
 // Run it under a real X server (scripts/screenshot.sh starts Xvfb) so that
 // fonts and styles are those of a desktop, or under the offscreen platform
 // with a fresh settings store (docs/translator.png is made so):
@@ -22,6 +22,7 @@
 #include "platform/vcl/GradientPanel.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/LabeledEdit.h"
+#include "platform/vcl/PageControl.h"
 #include "platform/vcl/ShellTreeView.h"
 #include "platform/vcl/SpinEdit.h"
 #include "platform/vcl/VirtualStringTree.h"
@@ -39,6 +40,7 @@
 #include <QPlainTextEdit>
 #include <QProcess>
 #include <QScreen>
+#include <QSplitter>
 #include <QTableView>
 #include <QTemporaryDir>
 #include <QTest>
@@ -284,6 +286,47 @@ QPixmap plan()
     return form->grab();
 }
 
+// The school on the site plan: the building's walls, the cameras placed
+// round it, three zones with the level each needs; the entrance camera
+// selected.
+QPixmap sitePlan()
+{
+    std::unique_ptr<TPlannerForm> form = schoolPlan();
+    planner::PlanDocument* document = form->Document();
+    const planner::CameraPlace places[] = {{{0, -22}, 0, std::nullopt},
+                                           {{10, 9.6}, 180, std::nullopt},
+                                           {{-26, -12}, 100, std::nullopt},
+                                           {{27, 20}, 210, std::nullopt},
+                                           {{10, 48}, 180, std::nullopt}};
+    for (int i = 0; i < document->Count(); ++i) {
+        planner::PlanCamera camera = document->Camera(i);
+        camera.Place = places[i];
+        document->SetCamera(i, camera);
+    }
+    planner::SitePlan site;
+    const planner::SitePoint building[] = {{-5, 10}, {25, 10}, {25, 30}, {-5, 30}};
+    for (int i = 0; i < 4; ++i)
+        site.Walls.push_back({building[i], building[(i + 1) % 4]});
+    site.Walls.push_back({{-30, -30}, {-30, 40}}); // the fence
+    site.Zones = {{QStringLiteral("Entrance"), lens::doriIdentify, {{7, 4}, {13, 4}, {13, 9}, {7, 9}}},
+                  {QStringLiteral("Car park"), lens::doriDetect, {{-22, -28}, {-4, -28}, {-4, -6}, {-22, -6}}},
+                  {QStringLiteral("Playground"), lens::doriObserve, {{-2, 33}, {22, 33}, {22, 44}, {-2, 44}}}};
+    document->SetSitePlan(site, QStringLiteral("site"));
+    document->UndoStack()->setClean();
+    form->show();
+    if (!QTest::qWaitForWindowExposed(form.get()))
+        return QPixmap();
+    form->resize(1500, 860);
+    form->PageControlViews->SetActivePageIndex(form->PageControlViews->indexOf(form->TabSite));
+    // The site plan wants the room: the table keeps its five rows.
+    form->Splitter->setSizes({200, 600});
+    form->TableCameras->selectRow(1);
+    QTest::qWait(300);
+    form->SitePlan->View()->FitAll();
+    QTest::qWait(200);
+    return form->grab();
+}
+
 // One drawing of the gate camera, as the window's tabs show it.
 QPixmap drawing(const QString& kind)
 {
@@ -350,7 +393,7 @@ int main(int argc, char* argv[])
     if (argc < 2) {
         std::fprintf(stderr,
                      "usage: %s <output.png> "
-                     "[calculator|filedialog|message|controls|translator|plan|sideview|topview|sample|report]\n",
+                     "[calculator|filedialog|message|controls|translator|plan|sideview|topview|sample|site|report]\n",
                      argv[0]);
         return 2;
     }
@@ -372,6 +415,8 @@ int main(int argc, char* argv[])
         shot = plan();
     else if (kind == u"sideview" || kind == u"topview" || kind == u"sample")
         shot = drawing(kind);
+    else if (kind == u"site")
+        shot = sitePlan();
     else if (kind == u"report")
         shot = reportPage();
     else {
