@@ -14,6 +14,7 @@
 #include <QTest>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 
 namespace {
@@ -228,11 +229,14 @@ TEST(SiteViewTest, ThePlanIsExportedAsPngAndSvg)
     const QImage picture(png);
     ASSERT_EQ(picture.size(), planner::SiteExportSize * 2);
     int tinted = 0;
-    const QColor detect = site.view.Style().Colours.Dori[lens::doriDetect];
+    const auto& dori = site.view.Style().Colours.Dori;
     for (int y = 0; y < picture.height(); y += 8) {
         for (int x = 0; x < picture.width(); x += 8) {
             const QColor c = picture.pixelColor(x, y);
-            tinted += c.saturation() > 20 && std::abs(c.hue() - detect.hue()) < 20; // the grid is grey
+            // In a level's hue; the grid is grey.
+            tinted += c.saturation() > 20 && std::any_of(dori.begin(), dori.end(), [&](const QColor& level) {
+                          return std::abs(c.hue() - level.hue()) < 12;
+                      });
         }
     }
     EXPECT_GT(tinted, 100) << "the cones are in it";
