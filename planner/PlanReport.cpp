@@ -87,6 +87,7 @@ struct Page {
     int FirstLine = 0; // table pages: the lines [FirstLine, LastLine)
     int LastLine = 0;
     int Camera = -1; // camera pages
+    bool Site = false; // the site plan's page
 };
 
 QFont sized(const QFont& base, double pixels, bool bold = false)
@@ -156,8 +157,10 @@ QString lensText(const lens::CameraSpec& spec, const ReportTexts& texts)
 class Writer {
 public:
     Writer(QPainter& painter, QPagedPaintDevice& device, const ReportProject& project, const ReportCompany& company,
-           const std::vector<ReportCamera>& cameras, const DrawingStyle& style, const ReportTexts& texts)
-        : m_painter(painter)
+           const std::vector<ReportCamera>& cameras, const DrawingStyle& style, const ReportTexts& texts,
+           const std::optional<ReportSite>& site)
+        : m_site(site)
+        , m_painter(painter)
         , m_device(device)
         , m_project(project)
         , m_company(company)
@@ -484,6 +487,27 @@ private:
                 m_pages.push_back(p);
             } while (next < m_lines.size());
         }
+        if (m_site) {
+            // The plan and the first zones; zones that do not fit go on,
+            // a table a page, with their header.
+            const double row = lineHeight(m_font) + 4;
+            const double first = contentBottom() - contentTop() - 40 - sitePlanHeight() - 8 - row;
+            const double more = contentBottom() - contentTop() - row;
+            std::size_t next = 0;
+            const std::size_t total = m_site->ZoneRows.size();
+            bool plan = true;
+            do {
+                Page p;
+                p.Site = true;
+                p.Camera = plan ? -1 : -2; // -2: a page of zones only
+                p.FirstLine = int(next);
+                const std::size_t fits = std::size_t(std::max(1.0, std::floor((plan ? first : more) / row)));
+                next = std::min(total, next + fits);
+                p.LastLine = int(next);
+                m_pages.push_back(p);
+                plan = false;
+            } while (next < total);
+        }
         for (int c = 0; c < int(m_cameras.size()); ++c) {
             Page p;
             p.Camera = c;
@@ -501,8 +525,73 @@ private:
             paintProject();
         if (page.Table)
             paintTable(page, tableTop(index));
+        else if (page.Site)
+            paintSite(page);
         else
             paintCamera(page.Camera);
+    }
+
+    // The height the plan takes on its page: about half, and the zones
+    // below it.
+    double sitePlanHeight() const { return std::floor((contentBottom() - contentTop()) * 0.55); }
+
+    // The site plan, and its zones in a table below it (or, on the pages
+    // after, the zones alone).
+    void paintSite(const Page& page)
+    {
+        const ReportSite& site = *m_site;
+        const PlanColours& c = m_style.Colours;
+        const double width = m_page.width();
+        double y = contentTop();
+        m_painter.setPen(c.Accent);
+        y += drawWrapped(QRectF(0, y, width, 0), site.Heading, sized(m_style.Font, 16, true), Qt::AlignLeft) + 6;
+        const double row = lineHeight(m_font) + 4;
+        const bool withPlan = page.Camera == -1;
+        if (withPlan) {
+            const double planHeight = site.ZoneRows.empty() ? std::max(40.0, contentBottom() - y) : sitePlanHeight();
+            const QRectF plan(0, y, width, planHeight);
+            m_painter.save();
+            m_painter.setClipRect(plan);
+            if (site.Paint)
+                site.Paint(m_painter, plan);
+            m_painter.restore();
+            m_painter.setPen(QPen(c.Tint.darker(130), 1));
+            m_painter.setBrush(Qt::NoBrush);
+            m_painter.drawRect(plan);
+            y = plan.bottom() + 8;
+        }
+        if (site.ZoneRows.empty())
+            return;
+        // The zones: the name wide, the numbers right-aligned.
+        double top = y;
+        const int columns = int(site.ZoneHeaders.size());
+        const double nameWidth = width * 0.28;
+        const double rest = columns > 1 ? (width - nameWidth) / (columns - 1) : 0;
+        const auto cellRect = [&](int column, double rowTop) {
+            return column == 0 ? QRectF(0, rowTop, nameWidth, row) :
+                                 QRectF(nameWidth + (column - 1) * rest, rowTop, rest, row);
+        };
+        m_painter.fillRect(QRectF(0, top, width, row), c.Accent);
+        m_painter.setFont(m_bold);
+        m_painter.setPen(c.AccentText);
+        for (int column = 0; column < columns; ++column)
+            m_painter.drawText(cellRect(column, top).adjusted(4, 0, -4, 0),
+                               (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                               site.ZoneHeaders[column]);
+        m_painter.setFont(m_font);
+        m_painter.setPen(c.Ink);
+        for (int r = page.FirstLine; r < page.LastLine; ++r) {
+            top += row;
+            if (r % 2)
+                m_painter.fillRect(QRectF(0, top, width, row), c.Tint);
+            const QStringList& cells = site.ZoneRows[std::size_t(r)];
+            for (int column = 0; column < columns && column < cells.size(); ++column) {
+                const QRectF box = cellRect(column, top).adjusted(4, 0, -4, 0);
+                const QFontMetricsF metrics(m_font);
+                m_painter.drawText(box, (column == 0 ? Qt::AlignLeft : Qt::AlignRight) | Qt::AlignVCenter,
+                                   metrics.elidedText(cells[column], Qt::ElideRight, box.width()));
+            }
+        }
     }
 
     void paintBand()
@@ -785,6 +874,7 @@ private:
                                 m_drawingStyle);
     }
 
+    const std::optional<ReportSite>& m_site;
     QPainter& m_painter;
     QPagedPaintDevice& m_device;
     const ReportProject& m_project;
@@ -834,7 +924,7 @@ int PlanReport::Render(QPagedPaintDevice& device) const
     if (!painter.begin(&device))
         return 0;
     painter.setRenderHint(QPainter::Antialiasing);
-    Writer writer(painter, device, m_project, m_company, m_cameras, m_style, m_texts);
+    Writer writer(painter, device, m_project, m_company, m_cameras, m_style, m_texts, m_site);
     writer.PaintAll();
     painter.end();
     return writer.PageCount();

@@ -27,9 +27,14 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+#include <optional>
+
 #include <vector>
 
 class QPagedPaintDevice;
+class QPainter;
+class QRectF;
 class TLumCustom;
 
 namespace planner {
@@ -108,6 +113,16 @@ struct ReportTexts {
     QString Computed = QStringLiteral("%1 (computed)"); // a distance or scene width the lens model found
 };
 
+// The site plan's page, after the table: a heading, the plan drawn by
+// Paint into the area it is given (with its legend), and the zones' table
+// below it (a row each: name, level needed, area, the four shares).
+struct ReportSite {
+    QString Heading;
+    std::function<void(QPainter&, const QRectF&)> Paint;
+    QStringList ZoneHeaders;
+    std::vector<QStringList> ZoneRows;
+};
+
 // A count in its words: one for 1, many for any other number ("%1" in
 // either takes the number).
 QString Counted(qint64 count, const QString& one, const QString& many);
@@ -121,6 +136,8 @@ public:
     void SetCameras(std::vector<ReportCamera> cameras) { m_cameras = std::move(cameras); }
     void SetStyle(const DrawingStyle& style) { m_style = style; }
     void SetTexts(const ReportTexts& texts) { m_texts = texts; }
+    // Without one, no site page.
+    void SetSite(std::optional<ReportSite> site) { m_site = std::move(site); }
 
     // A4 landscape with 12 mm margins.
     static QPageLayout DefaultPageLayout();
@@ -143,6 +160,7 @@ private:
     std::vector<ReportCamera> m_cameras;
     DrawingStyle m_style;
     ReportTexts m_texts;
+    std::optional<ReportSite> m_site;
 };
 
 } // namespace planner

@@ -9,6 +9,8 @@
 #include "planner/SampleScene.h"
 #include "planner/SideView.h"
 #include "planner/TopView.h"
+#include "planner/site/ProjectSite.h"
+#include "planner/site/SiteExport.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/MainMenu.h"
@@ -355,6 +357,7 @@ void TPlannerForm::createControls()
     };
     SitePlan->ShowError = [this](const QString& what, const QString& why) { showError(what, why); };
     SitePlan->Refused = [this](const QString& why) { reportRefusal(why); };
+    SitePlan->Notice = [this](const QString& text) { showStatus(text); };
     connect(SitePlan, &planner::SitePanel::CameraChosen, this, [this](int row) { selectRows({row}); });
     Splitter->setStretchFactor(0, 2);
     Splitter->setStretchFactor(1, 3);
@@ -1215,7 +1218,66 @@ planner::PlanReport TPlannerForm::Report() const
     report.SetCameras(std::move(cameras));
     report.SetStyle(Style());
     report.SetTexts(m_reportTexts);
+    report.SetSite(siteForReport());
     return report;
+}
+
+std::optional<planner::ReportSite> TPlannerForm::siteForReport() const
+{
+    const PlanProject& project = m_document->Project();
+    const bool placed = std::any_of(project.Cameras.begin(), project.Cameras.end(),
+                                    [](const PlanCamera& camera) { return camera.Place.has_value(); });
+    if (!placed && project.Site.IsEmpty())
+        return std::nullopt;
+    // What the page paints, kept with it: the plan, the cameras as the
+    // coverage sees them, the drawing under it.
+    struct State {
+        planner::SitePlan Plan;
+        SiteCoverage Coverage;
+        std::optional<SitePicture> Picture;
+        SiteDrawing Drawing;
+        DrawingStyle Style;
+    };
+    auto state = std::make_shared<State>();
+    state->Plan = project.Site;
+    state->Picture = SitePlan->Picture();
+    state->Coverage.SetCameras(SiteCamerasOf(project));
+    state->Coverage.SetWalls(project.Site.Walls);
+    state->Coverage.SetZones(project.Site.Zones);
+    state->Style = Style();
+    SiteDrawing& drawing = state->Drawing;
+    drawing.Plan = &state->Plan;
+    drawing.Picture = state->Picture ? &*state->Picture : nullptr;
+    drawing.Coverage = &state->Coverage;
+    drawing.Texts = m_texts.SitePlan;
+    for (const PlanCamera& camera : project.Cameras) {
+        SiteMark mark;
+        mark.Name = camera.Name;
+        mark.Position = camera.Place ? camera.Place->Position : SitePoint{HUGE_VAL, HUGE_VAL};
+        mark.AzimuthDeg = camera.Place ? camera.Place->AzimuthDeg : 0;
+        mark.Computable = camera.Place && MakeSiteCamera(camera.Spec, *camera.Place);
+        drawing.Cameras.push_back(mark);
+    }
+    ReportSite site;
+    site.Heading = m_texts.Site.ViewName;
+    site.Paint = [state](QPainter& painter, const QRectF& area) {
+        PaintSitePage(painter, area, state->Drawing, state->Style);
+    };
+    const DrawingStyle style = Style();
+    site.ZoneHeaders = {m_texts.Site.ZoneColumn, QString(m_texts.Site.Needs).remove(u':').remove(u'&'),
+                        m_texts.Site.AreaColumn};
+    for (const QString& level : style.Texts.Dori)
+        site.ZoneHeaders << level + QStringLiteral(" (%)");
+    const QLocale locale;
+    for (std::size_t z = 0; z < project.Site.Zones.size(); ++z) {
+        const SiteZone& zone = project.Site.Zones[z];
+        const ZoneCoverage& shares = state->Coverage.Shares(z);
+        QStringList row{zone.Name, style.Texts.Dori[zone.Level], locale.toString(shares.AreaM2, 'f', 1)};
+        for (double percent : shares.Percent)
+            row << locale.toString(percent, 'f', 1);
+        site.ZoneRows.push_back(row);
+    }
+    return site;
 }
 
 void TPlannerForm::ExportPdf()

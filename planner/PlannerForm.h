@@ -238,6 +238,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // The report's site page, when the plan has a site plan.
+    std::optional<planner::ReportSite> siteForReport() const;
     void createControls();
     void createMenu();
     void createToolBar();

@@ -216,7 +216,9 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
     painter.fillRect(viewport.Area, style.Colours.Paper);
     painter.setFont(style.Font);
     const PlanColours& colours = style.Colours;
-    const QTransform toScreen = viewport.PlanToScreen();
+    // Plan metres to the device, through whatever the painter was given (a
+    // report's page scale).
+    const QTransform toScreen = viewport.PlanToScreen() * painter.transform();
 
     // The drawing under the plan, or a grid in metres.
     if (drawing.Plan && drawing.Picture && !drawing.Picture->Image.isNull()) {
@@ -298,8 +300,8 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
                                                     style.Texts.Dori[zone.Level]);
             }
             if (!label.isEmpty())
-                PaintLabel(painter, toScreen.map(centroid(zone.Polygon)), Qt::AlignCenter, label, colour, style,
-                           viewport.Area);
+                PaintLabel(painter, viewport.PlanToScreen().map(centroid(zone.Polygon)), Qt::AlignCenter, label, colour,
+                           style, viewport.Area);
         }
         // Walls.
         painter.save();

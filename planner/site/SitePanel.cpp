@@ -448,10 +448,11 @@ void SitePanel::loadPicture()
     if (background) {
         SitePicture picture;
         QString why;
+        // Said, not asked: a plan opens (and --report writes) without it.
         if (LoadSitePicture(m_document->FilePath(), *background, picture, &why))
             m_picture = std::move(picture);
-        else if (ShowError)
-            ShowError(m_texts.NotRead, why);
+        else if (Notice)
+            Notice(m_texts.NotRead + u' ' + why);
     }
     m_view->Drawing().Picture = m_picture ? &*m_picture : nullptr;
 }

@@ -96,6 +96,9 @@ public:
     // A number asked for; absent when cancelled.
     std::function<std::optional<double>(const QString& title, const QString& question)> AskNumber;
     std::function<void(const QString& what, const QString& why)> ShowError;
+    // What the planner should know without being stopped (a drawing that a
+    // plan names and that cannot be read when the plan opens).
+    std::function<void(const QString& text)> Notice;
     // Whether a refused edit says why (the document's LastError).
     std::function<void(const QString& why)> Refused;
 

@@ -179,6 +179,16 @@ TEST_F(ProgramWithoutDisplay, CoverageSaysWhetherEveryZoneReachesItsLevel)
                   + " is a FIFO (named pipe), not a file\n");
     start({"--coverage", met, "--batch", met});
     EXPECT_EQ(program.exitCode(), 2);
+
+    // A drawing the plan names and that is not there is said, never asked
+    // about: the report is written without it (no dialog waits).
+    project.Site.Background = planner::SiteBackground{QStringLiteral("missing.png"), {}, 1, {}, 0, 1};
+    const QString missing = dir.filePath(QStringLiteral("missing.focimo-plan.json"));
+    ASSERT_TRUE(planner::WriteProjectFile(missing, project));
+    const QString pdf = dir.filePath(QStringLiteral("site.pdf"));
+    start({"--report", missing, "-o", pdf});
+    EXPECT_EQ(program.exitCode(), 0) << program.readAllStandardError().toStdString();
+    EXPECT_TRUE(QFileInfo(pdf).size() > 0);
 }
 
 TEST_F(ProgramWithoutDisplay, HelpVersionAndWrongUsage)

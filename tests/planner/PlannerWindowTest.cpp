@@ -1031,4 +1031,18 @@ TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
     ASSERT_TRUE(saved.Cameras[0].Place);
     EXPECT_EQ(saved.Cameras[0].Place->AzimuthDeg, 15);
     EXPECT_EQ(saved.Site, doc->Project().Site);
+
+    // The report has the site plan's page after the table, with the
+    // zones' shares, as a reader reads it.
+    const QString pdf = path("site.pdf");
+    ASSERT_TRUE(window->Report().WritePdf(pdf));
+    QProcess text;
+    text.start(QStringLiteral("pdftotext"),
+               {QStringLiteral("-f"), QStringLiteral("2"), QStringLiteral("-l"), QStringLiteral("2"), pdf,
+                QStringLiteral("-")});
+    ASSERT_TRUE(text.waitForFinished(30000));
+    const QString page = QString::fromUtf8(text.readAllStandardOutput());
+    EXPECT_TRUE(page.contains(QStringLiteral("Site plan"))) << page.toStdString();
+    EXPECT_TRUE(page.contains(QStringLiteral("Zone 1")));
+    EXPECT_TRUE(page.contains(zones->item(0, 3)->text())) << "the zone's detect share";
 }
