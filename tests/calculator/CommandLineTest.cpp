@@ -371,15 +371,16 @@ TEST_F(ProgramWithoutDisplay, BatchReadsPipesAndEscapesWhatItQuotes)
     EXPECT_FALSE(error.contains('\x07'));
 }
 
-// A list of a million rows through a pipe: the program's memory stays flat
-// (its peak, as the kernel counted it, is a correctness bound, not a
-// timing). The rows are made as they are written.
-TEST(BatchMemory, AMillionRowsThroughAPipeStayUnder50MB)
+// The peak resident size (KiB, as the kernel counted it) of the batch
+// reading a list of count rows through a pipe, made as they are written.
+long batchPeakKiB(int count)
 {
     int toChild[2];
-    ASSERT_EQ(::pipe(toChild), 0);
+    if (::pipe(toChild) != 0)
+        return -1;
     const pid_t child = ::fork();
-    ASSERT_GE(child, 0);
+    if (child < 0)
+        return -1;
     if (child == 0) {
         ::dup2(toChild[0], STDIN_FILENO);
         ::close(toChild[0]);
@@ -394,13 +395,13 @@ TEST(BatchMemory, AMillionRowsThroughAPipeStayUnder50MB)
     const auto oldPipeHandler = std::signal(SIGPIPE, SIG_IGN);
     std::string rows = "chip,resolution,focal,distance,height\n";
     bool written = true;
-    for (int i = 0; i < 1000000 && written; ++i) {
+    for (int i = 0; i < count && written; ++i) {
         rows += "1/3,1920x1080,";
         rows += std::to_string(4 + i % 20);
         rows += ",10,";
         rows += std::to_string(i % 7);
         rows += '\n';
-        if (rows.size() > 60000 || i == 999999) {
+        if (rows.size() > 60000 || i == count - 1) {
             for (std::size_t at = 0; at < rows.size() && written;) {
                 const ssize_t n = ::write(toChild[1], rows.data() + at, rows.size() - at);
                 written = n > 0 || (n < 0 && errno == EINTR);
@@ -413,12 +414,28 @@ TEST(BatchMemory, AMillionRowsThroughAPipeStayUnder50MB)
     std::signal(SIGPIPE, oldPipeHandler);
     int status = 0;
     struct rusage usage { };
-    ASSERT_EQ(::wait4(child, &status, 0, &usage), child);
+    if (::wait4(child, &status, 0, &usage) != child)
+        return -1;
     EXPECT_TRUE(written) << "the program stopped reading";
-    ASSERT_TRUE(WIFEXITED(status));
-    EXPECT_EQ(WEXITSTATUS(status), 0);
-    EXPECT_LT(usage.ru_maxrss, 50 * 1024) << "peak resident size in KiB";
-    std::printf("peak resident size of the batch: %ld KiB\n", usage.ru_maxrss);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << count << " rows";
+    return usage.ru_maxrss;
+}
+
+// A list of a million rows through a pipe: the program's memory stays flat
+// (its peak is a correctness bound, not a timing). Under AddressSanitizer
+// the program carries the sanitizer's own memory, so there only the
+// flatness counts: a million rows take no more than ten thousand do.
+TEST(BatchMemory, AMillionRowsThroughAPipeStayUnder50MB)
+{
+    const long few = batchPeakKiB(10000);
+    const long many = batchPeakKiB(1000000);
+    ASSERT_GT(few, 0);
+    ASSERT_GT(many, 0);
+    std::printf("peak resident size of the batch: %ld KiB (10,000 rows: %ld KiB)\n", many, few);
+    EXPECT_LT(many - few, 8 * 1024) << "memory grew with the rows";
+#ifndef __SANITIZE_ADDRESS__
+    EXPECT_LT(many, 50 * 1024) << "peak resident size in KiB";
+#endif
 }
 
 // One camera on the command line: the options into the camera, and the
