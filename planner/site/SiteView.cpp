@@ -52,6 +52,7 @@ void SiteView::SetTool(Tool tool)
 {
     m_tool = tool;
     m_sketch.clear();
+    m_cursor = m_viewport.Centre;
     setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
     update();
 }
@@ -170,6 +171,13 @@ void SiteView::paintEvent(QPaintEvent*)
         for (const QPointF& corner : line)
             painter.drawEllipse(corner, 3, 3);
     }
+    if (m_tool != Tool::Select && hasFocus()) {
+        // Where Space sets the next corner.
+        const QPointF at = m_viewport.ToScreen(m_cursor);
+        painter.setPen(QPen(m_style.Colours.Warning, 1.5));
+        painter.drawLine(at - QPointF(9, 0), at + QPointF(9, 0));
+        painter.drawLine(at - QPointF(0, 9), at + QPointF(0, 9));
+    }
     if (hasFocus()) {
         painter.setPen(QPen(palette().highlight().color(), 2));
         painter.setBrush(Qt::NoBrush);
@@ -204,23 +212,11 @@ void SiteView::mousePressEvent(QMouseEvent* event)
     switch (m_tool) {
     case Tool::Wall:
     case Tool::Zone:
-        m_sketch.push_back(m_pressPlan);
+    case Tool::Scale:
         m_hover = p;
-        update();
+        m_cursor = m_pressPlan;
+        addCorner(m_pressPlan);
         return;
-    case Tool::Scale: {
-        m_sketch.push_back(m_pressPlan);
-        if (m_sketch.size() == 2 && m_drawing.Plan) {
-            const QTransform toDrawing = DrawingToPlan(*m_drawing.Plan).inverted();
-            const QPointF a = toDrawing.map(QPointF(m_sketch[0].X, m_sketch[0].Y));
-            const QPointF b = toDrawing.map(QPointF(m_sketch[1].X, m_sketch[1].Y));
-            m_sketch.clear();
-            update();
-            emit ScalePointsChosen({a.x(), a.y()}, {b.x(), b.y()});
-        }
-        update();
-        return;
-    }
     case Tool::Select:
         break;
     }
@@ -326,6 +322,20 @@ void SiteView::mouseDoubleClickEvent(QMouseEvent* event)
     QWidget::mouseDoubleClickEvent(event);
 }
 
+void SiteView::addCorner(SitePoint at)
+{
+    m_sketch.push_back(at);
+    if (m_tool == Tool::Scale && m_sketch.size() == 2 && m_drawing.Plan) {
+        const QTransform toDrawing = DrawingToPlan(*m_drawing.Plan).inverted();
+        const QPointF a = toDrawing.map(QPointF(m_sketch[0].X, m_sketch[0].Y));
+        const QPointF b = toDrawing.map(QPointF(m_sketch[1].X, m_sketch[1].Y));
+        m_sketch.clear();
+        update();
+        emit ScalePointsChosen({a.x(), a.y()}, {b.x(), b.y()});
+    }
+    update();
+}
+
 void SiteView::finishSketch()
 {
     std::vector<SitePoint> corners;
@@ -385,8 +395,24 @@ void SiteView::keyPressEvent(QKeyEvent* event)
     default:
         break;
     }
-    const int camera = m_drawing.SelectedCamera;
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
+    if (m_tool != Tool::Select) {
+        // Drawing without a mouse: the arrows move the cross (0.1 m, with
+        // Shift 1 m), Space sets a corner there, Enter ends, Esc drops.
+        if (arrow) {
+            const double step = shift ? 1.0 : 0.1;
+            m_cursor.X += key == Qt::Key_Right ? step : key == Qt::Key_Left ? -step : 0;
+            m_cursor.Y += key == Qt::Key_Up ? step : key == Qt::Key_Down ? -step : 0;
+            m_hover = m_viewport.ToScreen(m_cursor);
+            update();
+            return;
+        }
+        if (key == Qt::Key_Space) {
+            addCorner(m_cursor);
+            return;
+        }
+    }
+    const int camera = m_drawing.SelectedCamera;
     if (arrow && camera >= 0 && std::size_t(camera) < m_drawing.Cameras.size()) {
         const SiteMark& mark = m_drawing.Cameras[std::size_t(camera)];
         if (ctrl) {

@@ -11,6 +11,8 @@
 //   ends it, Esc drops it.
 // - Zone: each click adds a corner; a double click or Enter closes it.
 // - Scale: two clicks on the drawing; the owner then asks their distance.
+// Without a mouse, in these three the arrow keys move a cross (0.1 m, with
+// Shift 1 m) and Space sets a corner or point where it is.
 // The view changes nothing itself: it says what the planner did, the owner
 // (the plan window) makes it an undo step and hands the view the result.
 // While something is dragged it says so at every move ("finished" false),
@@ -92,6 +94,7 @@ private:
     int wallAt(const QPointF& p) const;
     int zoneAt(const QPointF& p) const;
     void select(int camera, int wall, int zone);
+    void addCorner(SitePoint at);
     void finishSketch();
     double azimuthTowards(const QPointF& p) const;
 
@@ -102,6 +105,7 @@ private:
     Tool m_tool = Tool::Select;
     std::vector<SitePoint> m_sketch;
     QPointF m_hover;
+    SitePoint m_cursor; // where Space sets a corner
     Drag m_drag = Drag::None;
     int m_dragIndex = -1;
     QPointF m_pressAt;

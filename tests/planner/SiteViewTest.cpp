@@ -176,6 +176,22 @@ TEST(SiteViewTest, WallsZonesAndTheScaleAreDrawnByClicks)
     QTest::keyClick(&site.view, Qt::Key_Return);
     EXPECT_EQ(walls.count(), 1) << "one corner makes no wall";
 
+    // From the keyboard: the arrows move the cross from the middle of the
+    // plan (0.1 m, Shift 1 m), Space sets a corner, Enter ends the wall.
+    site.view.SetTool(SiteView::Tool::Wall);
+    site.view.setFocus();
+    QTest::keyClick(&site.view, Qt::Key_Space);
+    for (int i = 0; i < 3; ++i)
+        QTest::keyClick(&site.view, Qt::Key_Right, Qt::ShiftModifier);
+    QTest::keyClick(&site.view, Qt::Key_Up);
+    QTest::keyClick(&site.view, Qt::Key_Space);
+    QTest::keyClick(&site.view, Qt::Key_Return);
+    ASSERT_EQ(walls.count(), 2);
+    const auto typed = walls.at(1).at(0).value<std::vector<SitePoint>>();
+    ASSERT_EQ(typed.size(), 2u);
+    EXPECT_NEAR(typed[1].X - typed[0].X, 3, 1e-9);
+    EXPECT_NEAR(typed[1].Y - typed[0].Y, 0.1, 1e-9);
+
     site.view.SetTool(SiteView::Tool::Zone);
     for (SitePoint p : {SitePoint{0, 0}, SitePoint{4, 0}, SitePoint{4, 3}})
         QTest::mouseClick(&site.view, Qt::LeftButton, {}, site.screen(p));
