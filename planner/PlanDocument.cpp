@@ -85,7 +85,7 @@ void PlanDocument::push(const QString& text, std::function<void()> redo, std::fu
     m_undo.push(new PlanCommand(text, std::move(redo), std::move(undo)));
 }
 
-bool PlanDocument::SetCamera(int row, const PlanCamera& camera)
+bool PlanDocument::SetCamera(int row, const PlanCamera& camera, const QString& undoText)
 {
     if (row < 0 || row >= Count())
         return refuse(QStringLiteral("there is no camera %1").arg(row + 1));
@@ -97,8 +97,8 @@ bool PlanDocument::SetCamera(int row, const PlanCamera& camera)
         return true;
     }
     push(
-        QStringLiteral("Edit %1").arg(camera.Name), [this, row, camera] { replaceAt(row, camera); },
-        [this, row, before] { replaceAt(row, before); });
+        undoText.isEmpty() ? QStringLiteral("Edit %1").arg(camera.Name) : undoText,
+        [this, row, camera] { replaceAt(row, camera); }, [this, row, before] { replaceAt(row, before); });
     return true;
 }
 

@@ -48,7 +48,8 @@ public:
     QString LastError() const { return m_lastError; }
 
     // Each of these is one undo step; false when refused.
-    bool SetCamera(int row, const PlanCamera& camera);
+    // undoText names the step (default "Edit <name>").
+    bool SetCamera(int row, const PlanCamera& camera, const QString& undoText = {});
     bool InsertCameras(int at, const std::vector<PlanCamera>& cameras, const QString& undoText = {});
     // A new camera (NewCamera) named "Camera <n>" (in the words of
     // SetNewCameraName), the next of that series, at the end or at a row.

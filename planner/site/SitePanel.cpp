@@ -8,6 +8,7 @@
 #include <QButtonGroup>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHBoxLayout>
@@ -72,6 +73,15 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     m_overlay = button("SiteOverlay", true);
     m_export = button("SiteExport", false);
     tools->addStretch(1);
+    m_focalLabel = new QLabel(toolRow);
+    tools->addWidget(m_focalLabel);
+    m_focal = new QDoubleSpinBox(toolRow);
+    m_focal->setObjectName(QStringLiteral("SiteFocal"));
+    m_focal->setDecimals(1);
+    m_focal->setSingleStep(0.5);
+    m_focal->setKeyboardTracking(false);
+    m_focalLabel->setBuddy(m_focal);
+    tools->addWidget(m_focal);
     m_needs = new QLabel(toolRow);
     tools->addWidget(m_needs);
     m_level = new QComboBox(toolRow);
@@ -105,6 +115,15 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     connect(m_overlay, &QToolButton::toggled, this, [this](bool on) {
         m_view->Drawing().Overlay = on;
         m_view->update();
+    });
+    connect(m_focal, &QDoubleSpinBox::valueChanged, this, [this](double focal) {
+        const int row = m_current;
+        if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
+            return;
+        PlanCamera camera = m_document->Camera(row);
+        camera.Place->FocalMm = focal;
+        if (!m_document->SetCamera(row, camera, m_texts.FocalStep.arg(camera.Name)) && Refused)
+            Refused(m_document->LastError());
     });
     connect(m_level, &QComboBox::activated, this, [this](int level) {
         const int zone = m_view->Drawing().SelectedZone;
@@ -158,7 +177,8 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
         if (azimuth)
             camera.Place->AzimuthDeg = *azimuth;
         if (finished) {
-            if (!m_document->SetCamera(row, camera) && Refused)
+            const QString step = (at ? m_texts.MoveStep : m_texts.AimStep).arg(camera.Name);
+            if (!m_document->SetCamera(row, camera, step) && Refused)
                 Refused(m_document->LastError());
             return;
         }
@@ -280,6 +300,8 @@ void SitePanel::SetTexts(const SitePanelTexts& texts, const SiteTexts& planTexts
          {m_tools[0], m_tools[1], m_tools[2], m_tools[3], m_place, m_unplace, m_drawing, m_overlay, m_export})
         b->setAccessibleName(plain(b->text()));
     m_needs->setText(texts.Needs);
+    m_focalLabel->setText(texts.FocalSet);
+    m_focal->setAccessibleName(plain(texts.FocalSet).remove(u':'));
     // Room for the row and, in a narrow window, the bar that scrolls it.
     m_toolScroll->setFixedHeight(m_toolScroll->widget()->sizeHint().height()
                                  + m_toolScroll->horizontalScrollBar()->sizeHint().height());
@@ -307,6 +329,24 @@ void SitePanel::SetCurrentCamera(int row)
 {
     m_current = row;
     m_view->SelectCamera(row >= 0 && row < m_document->Count() && m_document->Camera(row).Place ? row : -1);
+    refreshFocal();
+}
+
+void SitePanel::refreshFocal()
+{
+    const int row = m_current;
+    const PlanCamera* camera = row >= 0 && row < m_document->Count() ? &m_document->Camera(row) : nullptr;
+    const bool zoom = camera && camera->Place && camera->Spec.Lens
+        && camera->Spec.Lens->MinMm != camera->Spec.Lens->MaxMm;
+    m_filling = true;
+    m_focal->setEnabled(zoom);
+    m_focalLabel->setEnabled(zoom);
+    if (zoom) {
+        const lens::LensSpec& lens = *camera->Spec.Lens;
+        m_focal->setRange(std::min(lens.MinMm, lens.MaxMm), std::max(lens.MinMm, lens.MaxMm));
+        m_focal->setValue(FocalSet(lens, camera->Place->FocalMm));
+    }
+    m_filling = false;
 }
 
 void SitePanel::rebuild()
@@ -424,7 +464,7 @@ void SitePanel::place()
     const SitePoint centre = m_view->Viewport().Centre;
     camera.Place = CameraPlace{centre, camera.Place ? camera.Place->AzimuthDeg : 0,
                                camera.Place ? camera.Place->FocalMm : std::nullopt};
-    if (!m_document->SetCamera(row, camera) && Refused)
+    if (!m_document->SetCamera(row, camera, m_texts.PlaceStep.arg(camera.Name)) && Refused)
         Refused(m_document->LastError());
     SetCurrentCamera(row);
     m_view->setFocus();
@@ -437,7 +477,7 @@ void SitePanel::unplace()
         return;
     PlanCamera camera = m_document->Camera(row);
     camera.Place.reset();
-    if (!m_document->SetCamera(row, camera) && Refused)
+    if (!m_document->SetCamera(row, camera, m_texts.TakeOffStep.arg(camera.Name)) && Refused)
         Refused(m_document->LastError());
 }
 

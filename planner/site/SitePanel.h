@@ -19,6 +19,7 @@
 #include <optional>
 
 class QComboBox;
+class QDoubleSpinBox;
 class QLabel;
 class QScrollArea;
 class QTableWidget;
@@ -64,6 +65,8 @@ struct SitePanelTexts {
     QString NeedsPlacedCamera = QStringLiteral("Choose a camera in the table to place it.");
     QString ViewName = QStringLiteral("Site plan");
     QString ZonesName = QStringLiteral("Zones");
+    QString FocalSet = QStringLiteral("Zoom set to (mm):");
+    QString FocalStep = QStringLiteral("Set the zoom of %1");
 };
 
 class SitePanel : public QWidget {
@@ -84,6 +87,9 @@ public:
     QToolButton* PlaceButton() const { return m_place; }
     QToolButton* OverlayButton() const { return m_overlay; }
     QComboBox* LevelBox() const { return m_level; }
+    // The focal length the selected camera's zoom is set to; enabled only
+    // for a placed camera with a zoom lens.
+    QDoubleSpinBox* FocalBox() const { return m_focal; }
     // What is drawn under the plan now.
     const std::optional<SitePicture>& Picture() const { return m_picture; }
 
@@ -110,6 +116,7 @@ private:
     void rebuild(); // everything again from the document
     void refreshCamera(int row); // one camera's mark and view
     void refreshZones();
+    void refreshFocal();
     void place();
     void unplace();
     void chooseDrawing();
@@ -130,6 +137,8 @@ private:
     QToolButton* m_export = nullptr;
     QLabel* m_needs = nullptr;
     QComboBox* m_level = nullptr;
+    QLabel* m_focalLabel = nullptr;
+    QDoubleSpinBox* m_focal = nullptr;
     QTableWidget* m_zones = nullptr;
     std::optional<SitePicture> m_picture;
     SitePlan m_preview; // a wall or zone while it is dragged

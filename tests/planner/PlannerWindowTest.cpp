@@ -32,6 +32,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QDoubleSpinBox>
 #include <QFile>
 #include <QFileInfo>
 #include <QHeaderView>
@@ -993,12 +994,30 @@ TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
 
     click(site->PlaceButton());
     ASSERT_TRUE(doc->Camera(0).Place) << "the table's current camera goes on the plan";
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Place Camera 1"));
+    EXPECT_FALSE(site->FocalBox()->isEnabled()) << "a fixed lens has nothing to set";
     const planner::SitePoint placed = doc->Camera(0).Place->Position;
     EXPECT_EQ(view->Drawing().SelectedCamera, 0);
     QTest::keyClick(view, Qt::Key_Right);
     EXPECT_NEAR(doc->Camera(0).Place->Position.X, placed.X + 0.1, 1e-9);
     QTest::keyClick(view, Qt::Key_Right, Qt::ControlModifier | Qt::ShiftModifier);
     EXPECT_EQ(doc->Camera(0).Place->AzimuthDeg, 15);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Aim Camera 1"));
+
+    // A zoom is set within its range from the box beside the tools.
+    typeInto(0, ColLens, QStringLiteral("2.8-12"));
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
+    QDoubleSpinBox* focal = site->FocalBox();
+    ASSERT_TRUE(focal->isEnabled());
+    EXPECT_EQ(focal->value(), 2.8) << "its short end until set";
+    focal->setFocus();
+    focal->selectAll();
+    QTest::keyClicks(focal, QStringLiteral("6"));
+    QTest::keyClick(focal, Qt::Key_Return);
+    ASSERT_TRUE(doc->Camera(0).Place->FocalMm);
+    EXPECT_EQ(*doc->Camera(0).Place->FocalMm, 6);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Set the zoom of Camera 1"));
+    view->setFocus();
 
     // A zone in front of the camera, drawn corner by corner.
     click(site->Tool(planner::SiteView::Tool::Zone));
