@@ -167,6 +167,7 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &window.SitePlan.Shortfall,
                     &window.SitePlan.ZoneShare,
                     &window.SitePlan.Wall});
+    targets.insert(targets.end(), {&site.FocalSet, &site.FocalStep});
     return targets;
 }
 

@@ -875,6 +875,7 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
     EXPECT_EQ(window->PageControlViews->Pages(0)->Caption(), QStringLiteral("Seitenansicht"));
     EXPECT_EQ(window->PageControlViews->Pages(3)->Caption(), QStringLiteral("Lageplan"));
     EXPECT_EQ(window->SitePlan->Tool(planner::SiteView::Tool::Wall)->text(), QStringLiteral("Wand"));
+    EXPECT_EQ(window->SitePlan->FocalBox()->accessibleName(), QStringLiteral("Zoom eingestellt auf (mm)"));
     EXPECT_EQ(window->LabelSite->Caption(), QStringLiteral("Standort"));
     EXPECT_EQ(model->headerData(ColMountingHeight, Qt::Horizontal).toString(), QStringLiteral("Montageh\u00F6he (m)"));
     EXPECT_EQ(model->headerData(ColBlind, Qt::Horizontal).toString(), QStringLiteral("Blindzone (m)"));
