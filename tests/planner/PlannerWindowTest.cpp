@@ -892,6 +892,18 @@ TEST_F(PlannerWindowTest, TheGermanFileTranslatesEveryPartOfTheWindow)
     const QStringList englishTexts = window->MyVars1->Strings();
     TPlannerForm fresh;
     EXPECT_EQ(englishTexts, fresh.MyVars1->Strings());
+    // Each shipped file has a row for every text, and none the window does
+    // not take (a text added to the files but not to the window would stay
+    // in English).
+    for (const QString& file : {english, german}) {
+        QFile ldb(file);
+        ASSERT_TRUE(ldb.open(QIODevice::ReadOnly));
+        const QString all = QString::fromLatin1(ldb.readAll());
+        const qsizetype at = all.indexOf(QStringLiteral("|PlannerForm|TMyVars|MyVars1|||"));
+        ASSERT_GE(at, 0) << file.toStdString();
+        const QString items = all.mid(at).section(u'|', 6, 6);
+        EXPECT_EQ(items.count(u';'), fresh.MyVars1->Strings().size()) << file.toStdString();
+    }
     ASSERT_EQ(germanTexts.size(), englishTexts.size());
     int same = 0;
     for (int i = 0; i < germanTexts.size(); ++i)
