@@ -1,10 +1,7 @@
 #include "planner/PrintThroughDialog.h"
 
+#include "planner/ModuleLoader.h"
 #include "planner/PrintModule.h"
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
 
 namespace planner {
 
@@ -20,19 +17,9 @@ const Module& printModule()
 {
     static const Module module = [] {
         Module m;
-        const QString folder = QCoreApplication::applicationDirPath();
-        for (const QString& place : {folder, folder + QStringLiteral("/../lib/focimo/modules")}) {
-            QLibrary library(QDir(place).filePath(QString::fromLatin1(PrintModuleName)));
-            if (!library.load()) {
-                if (m.error.isEmpty())
-                    m.error = library.errorString();
-                continue;
-            }
-            m.entry = reinterpret_cast<PrintModuleEntry>(library.resolve(PrintModuleEntryName));
-            if (m.entry)
-                break;
-            m.error = library.errorString();
-        }
+        const std::vector<void*> entries = LoadModuleEntries(PrintModuleName, {PrintModuleEntryName}, &m.error);
+        if (!entries.empty())
+            m.entry = reinterpret_cast<PrintModuleEntry>(entries[0]);
         return m;
     }();
     return module;

@@ -1,8 +1,7 @@
 #include "planner/site/DrawingModule.h"
 
-#include <QCoreApplication>
-#include <QDir>
-#include <QLibrary>
+#include "planner/ModuleLoader.h"
+
 #include <QString>
 
 namespace planner {
@@ -16,20 +15,11 @@ const DrawingModuleEntries* LoadDrawingModule(QString* why)
     // Loaded once, and kept.
     static const Loaded loaded = [] {
         Loaded l;
-        const QString folder = QCoreApplication::applicationDirPath();
-        for (const QString& place : {folder, folder + QStringLiteral("/../lib/focimo/modules")}) {
-            QLibrary library(QDir(place).filePath(QString::fromLatin1(DrawingModuleName)));
-            if (!library.load()) {
-                if (l.Error.isEmpty())
-                    l.Error = library.errorString();
-                continue;
-            }
-            l.Entries.Decode = reinterpret_cast<DrawingModuleDecode>(library.resolve(DrawingModuleDecodeName));
-            l.Entries.WriteSvg = reinterpret_cast<DrawingModuleWriteSvg>(library.resolve(DrawingModuleWriteSvgName));
-            if (l.Entries.Decode && l.Entries.WriteSvg)
-                break;
-            l.Entries = {};
-            l.Error = library.errorString();
+        const std::vector<void*> entries = LoadModuleEntries(
+            DrawingModuleName, {DrawingModuleDecodeName, DrawingModuleWriteSvgName}, &l.Error);
+        if (!entries.empty()) {
+            l.Entries.Decode = reinterpret_cast<DrawingModuleDecode>(entries[0]);
+            l.Entries.WriteSvg = reinterpret_cast<DrawingModuleWriteSvg>(entries[1]);
         }
         return l;
     }();

@@ -117,7 +117,7 @@ protected:
 TEST_F(PlannerAccessibilityTest, EveryVisibleControlOfTheWindowHasAName)
 {
     QTest::mouseClick(window->ToolAdd, Qt::LeftButton);
-    for (TTabSheet* tab : {window->TabSide, window->TabTop, window->TabSample}) {
+    for (TTabSheet* tab : {window->TabSide, window->TabTop, window->TabSample, window->TabSite}) {
         window->PageControlViews->setCurrentWidget(tab);
         QCoreApplication::processEvents();
         std::vector<Unnamed> unnamed;
