@@ -1,10 +1,10 @@
 // The camera plan's drawings: redrawing the side view (as on every edit
 // and resize of the plan window), the top view and the sample strip, one
 // sample picture drawn afresh, and a 100-camera project's PDF report.
-#include "planner/PlanReport.h"
-#include "planner/SampleScene.h"
-#include "planner/SideView.h"
-#include "planner/TopView.h"
+#include "planner/drawings/SampleScene.h"
+#include "planner/drawings/SideView.h"
+#include "planner/drawings/TopView.h"
+#include "planner/report/PlanReport.h"
 
 #include <QImage>
 #include <QPainter>

@@ -4,9 +4,9 @@
 // a 10,000-camera project opened (read, checked, every camera computed)
 // and saved (written, synced, renamed) on a real disk.
 #include "bench/BenchMain.h"
-#include "planner/PlanDocument.h"
-#include "planner/PlanTableModel.h"
-#include "planner/ProjectFile.h"
+#include "planner/model/PlanDocument.h"
+#include "planner/model/PlanTableModel.h"
+#include "planner/model/ProjectFile.h"
 
 #include <QDir>
 #include <QFile>

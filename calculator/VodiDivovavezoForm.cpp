@@ -3,7 +3,7 @@
 #include "calculator/MyTrackBar.h"
 #include "calculator/ScenarioPictures.h"
 #include "customisation/LumCustom.h"
-#include "planner/PlannerForm.h"
+#include "planner/window/PlannerForm.h"
 #include "platform/vcl/Bevel.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Image.h"

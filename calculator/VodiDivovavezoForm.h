@@ -4,7 +4,7 @@ class QKeyEvent;
 class QScrollArea;
 
 #include "lens/VizaDaziulate.h"
-#include "planner/PlanCamera.h"
+#include "planner/model/PlanCamera.h"
 #include "platform/vcl/Form.h"
 
 #include <QFont>

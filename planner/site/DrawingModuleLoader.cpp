@@ -1,6 +1,6 @@
 #include "planner/site/DrawingModule.h"
 
-#include "planner/ModuleLoader.h"
+#include "planner/drawings/ModuleLoader.h"
 
 #include <QString>
 

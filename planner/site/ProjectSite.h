@@ -4,7 +4,7 @@
 // sees them, and how much of each zone reaches each level, for the window,
 // the report and `focimo --coverage`.
 
-#include "planner/PlanProject.h"
+#include "planner/model/PlanProject.h"
 #include "planner/site/SiteCoverage.h"
 
 #include <QByteArray>

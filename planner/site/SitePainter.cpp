@@ -1,6 +1,6 @@
 #include "planner/site/SitePainter.h"
 
-#include "planner/PaintHelpers.h"
+#include "planner/drawings/PaintHelpers.h"
 
 #include <QFontMetricsF>
 #include <QPainter>

@@ -7,8 +7,8 @@
 // arrow. The window, the exported pictures and the report's site page all
 // draw through PaintSite.
 
-#include "planner/DrawingStyle.h"
-#include "planner/PaintHelpers.h"
+#include "planner/drawings/DrawingStyle.h"
+#include "planner/drawings/PaintHelpers.h"
 #include "planner/site/SiteCoverage.h"
 #include "planner/site/SitePlan.h"
 

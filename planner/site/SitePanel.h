@@ -10,7 +10,7 @@
 // The panel asks its owner for what needs the window (file dialogs,
 // messages) through the hooks below.
 
-#include "planner/PlanDocument.h"
+#include "planner/model/PlanDocument.h"
 #include "planner/site/SiteView.h"
 
 #include <QWidget>

@@ -2,7 +2,7 @@
 // it: every control named in the window's language, the bars' verdicts
 // readable in greyscale, every field reached by Tab and by its access key.
 #include "calculator/VodiDivovavezoForm.h"
-#include "planner/PlannerForm.h"
+#include "planner/window/PlannerForm.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Image.h"
 #include "platform/vcl/Label.h"

@@ -5,7 +5,7 @@
 #include "lens/BatchCalculator.h"
 #include "lens/CameraReport.h"
 #include "lens/Csv.h"
-#include "planner/ProjectFile.h"
+#include "planner/model/ProjectFile.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Shape.h"

@@ -2,8 +2,8 @@
 
 #include "calculator/CommandLine.h"
 #include "calculator/VodiDivovavezoForm.h"
-#include "planner/PlannerForm.h"
-#include "planner/ProjectFile.h"
+#include "planner/model/ProjectFile.h"
+#include "planner/window/PlannerForm.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Label.h"
 #include "platform/vcl/Shape.h"

@@ -5,8 +5,8 @@
 #include "PlanSamples.h"
 #include "lens/BatchCalculator.h"
 #include "lens/Csv.h"
-#include "planner/PlanCsv.h"
-#include "planner/PlanDocument.h"
+#include "planner/model/PlanCsv.h"
+#include "planner/model/PlanDocument.h"
 
 #include <QFile>
 #include <QProcess>

@@ -3,8 +3,8 @@
 // step that undo and redo reverse exactly, and the rows computed again only
 // where an edit changed them.
 #include "PlanSamples.h"
-#include "planner/PlanDocument.h"
-#include "planner/PlanTableModel.h"
+#include "planner/model/PlanDocument.h"
+#include "planner/model/PlanTableModel.h"
 
 #include <QAbstractItemModelTester>
 #include <QBrush>

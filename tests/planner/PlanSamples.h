@@ -2,7 +2,7 @@
 
 // Cameras of every kind a plan holds, for the model, file and list tests.
 
-#include "planner/PlanCamera.h"
+#include "planner/model/PlanCamera.h"
 
 #include <vector>
 

@@ -2,11 +2,11 @@
 // its accessibility tree, the rating bars' names and their marks in
 // greyscale, the keys of the table and of the menus.
 
-#include "planner/PlanCellDelegate.h"
-#include "planner/PlannerForm.h"
-#include "planner/SampleScene.h"
-#include "planner/SideView.h"
-#include "planner/TopView.h"
+#include "planner/drawings/SampleScene.h"
+#include "planner/drawings/SideView.h"
+#include "planner/drawings/TopView.h"
+#include "planner/window/PlanCellDelegate.h"
+#include "planner/window/PlannerForm.h"
 #include "platform/vcl/MainMenu.h"
 #include "platform/vcl/MenuItem.h"
 #include "platform/vcl/PageControl.h"

@@ -1,7 +1,7 @@
 // Saving a camera plan over an older one through simulated power cuts: at a
 // cut before any step of the save the file is the old plan or the new one,
 // whole, and never missing; once the save has returned, the new one.
-#include "planner/ProjectFile.h"
+#include "planner/model/ProjectFile.h"
 #include "tests/planner/PlanSamples.h"
 
 #include "tests/support/PowerCut.h"

@@ -2,9 +2,9 @@
 // members another program added kept, and every kind of file that is no
 // plan (or a plan of a newer format) refused with a message that names it,
 // the open project staying as it was.
-#include "planner/ProjectFile.h"
+#include "planner/model/ProjectFile.h"
 #include "PlanSamples.h"
-#include "planner/PlanDocument.h"
+#include "planner/model/PlanDocument.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 

@@ -1,10 +1,10 @@
-#include "planner/PlanReport.h"
+#include "planner/report/PlanReport.h"
 
 #include "customisation/LumCustom.h"
 #include "lens/LensText.h"
-#include "planner/PlanDocument.h"
-#include "planner/PlannerForm.h"
-#include "planner/ProjectFile.h"
+#include "planner/model/PlanDocument.h"
+#include "planner/model/ProjectFile.h"
+#include "planner/window/PlannerForm.h"
 #include "tests/planner/PlanSamples.h"
 #include "translation/LanguageSelection.h"
 

@@ -1,4 +1,4 @@
-#include "planner/SampleScene.h"
+#include "planner/drawings/SampleScene.h"
 
 #include <QImage>
 #include <QPainter>

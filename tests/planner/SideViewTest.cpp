@@ -1,5 +1,5 @@
-#include "planner/SideView.h"
-#include "planner/PaintHelpers.h"
+#include "planner/drawings/SideView.h"
+#include "planner/drawings/PaintHelpers.h"
 
 #include "customisation/LumCustom.h"
 

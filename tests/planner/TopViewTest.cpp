@@ -1,4 +1,4 @@
-#include "planner/TopView.h"
+#include "planner/drawings/TopView.h"
 
 #include <QImage>
 #include <QPainter>

@@ -2,10 +2,10 @@
 // a plan shown in feet, whose cells read and take feet while the document
 // keeps metres, and whose change of unit computes nothing again.
 #include "PlanSamples.h"
-#include "planner/DrawingStyle.h"
-#include "planner/PlanDocument.h"
-#include "planner/PlanTableModel.h"
-#include "planner/Units.h"
+#include "planner/drawings/DrawingStyle.h"
+#include "planner/model/PlanDocument.h"
+#include "planner/model/PlanTableModel.h"
+#include "planner/model/Units.h"
 
 #include <gtest/gtest.h>
 

@@ -1,5 +1,5 @@
-#include "planner/DrawingStyle.h"
-#include "planner/PaintHelpers.h"
+#include "planner/drawings/DrawingStyle.h"
+#include "planner/drawings/PaintHelpers.h"
 
 #include "customisation/LumCustom.h"
 

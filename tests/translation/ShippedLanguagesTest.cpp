@@ -4,7 +4,7 @@
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/CustomFileFormat.h"
 #include "customisation/LumCustom.h"
-#include "planner/PlannerForm.h"
+#include "planner/window/PlannerForm.h"
 #include "platform/registry/RegistryStore.h"
 #include "platform/vcl/Component.h"
 #include "platform/vcl/Label.h"

@@ -1,7 +1,7 @@
 // Camera plan files on arbitrary bytes: a file is either refused with a
 // message that names it, the project handed in untouched, or read into
 // cameras a plan may hold, which are written and read again unchanged.
-#include "planner/ProjectFile.h"
+#include "planner/model/ProjectFile.h"
 
 #include <QByteArrayView>
 #include <cstdint>
