@@ -12,6 +12,7 @@
 #include "translation/LanguageApplier.h"
 #include "translation/LanguageFile.h"
 #include "translation/LanguageSelection.h"
+#include "translation/MyVars.h"
 #include "utilities/SettingsBeep.h"
 
 #include <QApplication>
@@ -618,6 +619,33 @@ bool TLumTranslatorForm::eventFilter(QObject* watched, QEvent* event)
 bool TLumTranslatorForm::Edit_Control(const QPoint& globalPos)
 {
     QWidget* under = QApplication::widgetAt(globalPos);
+    // A control the window built itself, whose words are one of its text
+    // list's rows (or a part of such a control: a spin box's edit): the
+    // row is shown among the window's variable texts, ready to be renamed.
+    for (QWidget* w = under; w && !w->isWindow(); w = w->parentWidget()) {
+        const auto [vars, row] = TMyVars::MarkOf(w);
+        if (!vars)
+            continue;
+        TForm* form = vcl::OwnerForm(vars);
+        if (!form)
+            break;
+        if (vcl::ClassName(form) != MenuForm) {
+            FindAllControls(form);
+            MenuForm = vcl::ClassName(form);
+        }
+        for (int i = 0; i < VarTree->topLevelItemCount(); ++i) {
+            QTreeWidgetItem* root = VarTree->topLevelItem(i);
+            if (targetOf(root) != vars || row < 0 || row >= root->childCount())
+                continue;
+            root->setExpanded(true);
+            VarTree->setCurrentItem(root->child(row));
+            VarTree->scrollToItem(root->child(row));
+            PageControl->setCurrentWidget(TabSheet3);
+            raise();
+            return true;
+        }
+        break;
+    }
     // The windowed control: the toolkit's inner parts (a tab bar, a
     // viewport) stand for the component they belong to, and controls that
     // draw on their parent (labels, speed and tool buttons, shapes) for

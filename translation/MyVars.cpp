@@ -42,3 +42,24 @@ bool TMyVars::SaveToFile(const QString& fileName) const
     text.Encoding = ansi::ToUnicode(ansi::FromUnicode(all)) == all ? TLdbEncoding::Ansi : TLdbEncoding::Utf8;
     return WriteLdbFile(fileName, text);
 }
+
+namespace {
+const char* const kMarkList = "_textList";
+const char* const kMarkRow = "_textRow";
+} // namespace
+
+void TMyVars::MarkControl(QObject* control, int index)
+{
+    control->setProperty(kMarkList, QVariant::fromValue(static_cast<QObject*>(this)));
+    control->setProperty(kMarkRow, index);
+}
+
+std::pair<TMyVars*, int> TMyVars::MarkOf(const QObject* control)
+{
+    auto* vars = qobject_cast<TMyVars*>(control->property(kMarkList).value<QObject*>());
+    bool ok = false;
+    const int row = control->property(kMarkRow).toInt(&ok);
+    if (!vars || !ok)
+        return {nullptr, -1};
+    return {vars, row};
+}

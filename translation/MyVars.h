@@ -3,6 +3,8 @@
 #include <QObject>
 #include <QStringList>
 
+#include <utility>
+
 // Translatable free texts that belong to no control (status texts and the
 // like), addressed by index. The translator replaces them from a language
 // file like a list control's items.
@@ -28,6 +30,13 @@ public:
     // ANSI unless a text needs more, then in UTF-8 with its mark.
     bool LoadFromFile(const QString& fileName);
     bool SaveToFile(const QString& fileName) const;
+
+    // A control that a window builds itself (no component of its own) and
+    // whose words are the text at index: the translator's editor, picking
+    // it, opens these texts at that row.
+    void MarkControl(QObject* control, int index);
+    // The texts and row a control was marked with; null when none.
+    static std::pair<TMyVars*, int> MarkOf(const QObject* control);
 
 private:
     QStringList m_strings;

@@ -55,7 +55,8 @@ bool decodeSvg(const QByteArray& bytes, int maxSide, QImage* image, double* unit
     return true;
 }
 
-bool decodePdf(const QByteArray& bytes, int page, int maxSide, QImage* image, double* unitsPerPixel, QString* error)
+bool decodePdf(const QByteArray& bytes, int page, int maxSide, QImage* image, double* unitsPerPixel, int* pageCount,
+               QString* error)
 {
     QBuffer buffer;
     buffer.setData(bytes);
@@ -73,6 +74,7 @@ bool decodePdf(const QByteArray& bytes, int page, int maxSide, QImage* image, do
     }
     if (document.status() != QPdfDocument::Status::Ready)
         return fail(error, QStringLiteral(" is no PDF document that can be read"));
+    *pageCount = document.pageCount();
     if (page < 1 || page > document.pageCount())
         return fail(error, QStringLiteral(" has no page %1 (it has %2)").arg(page).arg(document.pageCount()));
     const QSizeF points = document.pagePointSize(page - 1);
@@ -89,11 +91,13 @@ bool decodePdf(const QByteArray& bytes, int page, int maxSide, QImage* image, do
 
 } // namespace
 
-extern "C" Q_DECL_EXPORT bool focimo_decode_drawing(const QByteArray* bytes, int kind, int page, int maxSide,
-                                                    QImage* image, double* unitsPerPixel, QString* error)
+extern "C" Q_DECL_EXPORT bool focimo_decode_drawing_page(const QByteArray* bytes, int kind, int page, int maxSide,
+                                                         QImage* image, double* unitsPerPixel, int* pageCount,
+                                                         QString* error)
 {
+    *pageCount = 1;
     if (kind == int(planner::DrawingKind::Pdf))
-        return decodePdf(*bytes, page, maxSide, image, unitsPerPixel, error);
+        return decodePdf(*bytes, page, maxSide, image, unitsPerPixel, pageCount, error);
     return decodeSvg(*bytes, maxSide, image, unitsPerPixel, error);
 }
 

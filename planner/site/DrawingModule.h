@@ -25,16 +25,17 @@ enum class DrawingKind {
 
 // Draws an SVG drawing, or page (from 1) of a PDF, into *image at most
 // maxSide pixels on its longer side, and says how many of its own units
-// (the SVG's view box, the PDF's points) a pixel spans. False with the
-// reason (to follow the file's name) in *error.
+// (the SVG's view box, the PDF's points) a pixel spans and how many pages
+// the drawing has. False with the reason (to follow the file's name) in
+// *error.
 using DrawingModuleDecode = bool (*)(const QByteArray* bytes, int kind, int page, int maxSide, QImage* image,
-                                     double* unitsPerPixel, QString* error);
+                                     double* unitsPerPixel, int* pageCount, QString* error);
 // Writes an SVG of size to device, painted by paint(painter, context).
 using DrawingModulePaint = void (*)(QPainter* painter, void* context);
 using DrawingModuleWriteSvg = bool (*)(QIODevice* device, const QSize* size, const QString* title,
                                        DrawingModulePaint paint, void* context);
 
-constexpr const char* DrawingModuleDecodeName = "focimo_decode_drawing";
+constexpr const char* DrawingModuleDecodeName = "focimo_decode_drawing_page";
 constexpr const char* DrawingModuleWriteSvgName = "focimo_write_svg";
 
 struct DrawingModuleEntries {

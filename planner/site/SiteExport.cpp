@@ -14,7 +14,7 @@ void PaintSitePage(QPainter& painter, const QRectF& area, const SiteDrawing& dra
     const std::vector<LegendItem> legend = SiteLegend(drawing, style);
     const double legendHeight = LegendHeight(legend, area.width() - 16, style.Font) + 12;
     const QRectF plan(area.left(), area.top(), area.width(), std::max(area.height() - legendHeight, 1.0));
-    PaintSite(painter, SiteViewport::Fitting(plan, SiteBounds(drawing)), drawing, style);
+    PaintSite(painter, SiteViewport::Showing(plan, drawing), drawing, style);
     painter.save();
     painter.fillRect(QRectF(area.left(), plan.bottom(), area.width(), legendHeight), style.Colours.Paper);
     PaintLegend(painter, QRectF(area.left() + 8, plan.bottom() + 6, area.width() - 16, legendHeight - 6), legend,

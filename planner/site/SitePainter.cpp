@@ -45,26 +45,28 @@ QPen cosmetic(const QColor& colour, double width, Qt::PenStyle style = Qt::Solid
 void paintGrid(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
 {
     // Lines at a round step at least 24 px apart; every fifth stronger.
+    // They run north and east, turned with the plan.
     const double step = NiceStep(24 / viewport.PixelsPerMetre);
-    const SitePoint a = viewport.ToPlan(viewport.Area.topLeft());
-    const SitePoint b = viewport.ToPlan(viewport.Area.bottomRight());
+    double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
+    const QRectF& area = viewport.Area;
+    for (const QPointF& corner : {area.topLeft(), area.topRight(), area.bottomLeft(), area.bottomRight()}) {
+        const SitePoint p = viewport.ToPlan(corner);
+        minX = std::min(minX, p.X);
+        maxX = std::max(maxX, p.X);
+        minY = std::min(minY, p.Y);
+        maxY = std::max(maxY, p.Y);
+    }
     const QColor faint = WithAlpha(style.Colours.Ink, 22);
     const QColor strong = WithAlpha(style.Colours.Ink, 48);
-    const auto line = [&](double value, bool vertical) {
+    const auto line = [&](double value, SitePoint from, SitePoint to) {
         const long long index = std::llround(value / step);
         painter.setPen(QPen(index % 5 == 0 ? strong : faint, 1));
-        if (vertical) {
-            const double x = viewport.ToScreen({value, 0}).x();
-            painter.drawLine(QPointF(x, viewport.Area.top()), QPointF(x, viewport.Area.bottom()));
-        } else {
-            const double y = viewport.ToScreen({0, value}).y();
-            painter.drawLine(QPointF(viewport.Area.left(), y), QPointF(viewport.Area.right(), y));
-        }
+        painter.drawLine(viewport.ToScreen(from), viewport.ToScreen(to));
     };
-    for (double x = std::ceil(std::min(a.X, b.X) / step) * step; x <= std::max(a.X, b.X); x += step)
-        line(x, true);
-    for (double y = std::ceil(std::min(a.Y, b.Y) / step) * step; y <= std::max(a.Y, b.Y); y += step)
-        line(y, false);
+    for (double x = std::ceil(minX / step) * step; x <= maxX; x += step)
+        line(x, {x, minY}, {x, maxY});
+    for (double y = std::ceil(minY / step) * step; y <= maxY; y += step)
+        line(y, {minX, y}, {maxX, y});
 }
 
 void paintScaleBar(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
@@ -87,8 +89,14 @@ void paintScaleBar(QPainter& painter, const SiteViewport& viewport, const Drawin
 
 void paintNorthArrow(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style, const SiteTexts& texts)
 {
-    const QPointF tip = viewport.Area.topRight() + QPointF(-28, 14);
+    // Where north is on screen: the arrow turns with the plan around its
+    // middle, the letter stays upright beside its tail.
+    const QPointF middle = viewport.Area.topRight() + QPointF(-28, 27);
     painter.save();
+    painter.translate(middle);
+    painter.rotate(-viewport.TurnDeg);
+    painter.translate(-middle);
+    const QPointF tip = middle - QPointF(0, 13);
     QPainterPath arrow;
     arrow.moveTo(tip);
     arrow.lineTo(tip + QPointF(8, 26));
@@ -98,8 +106,12 @@ void paintNorthArrow(QPainter& painter, const SiteViewport& viewport, const Draw
     painter.setPen(QPen(style.Colours.Ink, 1));
     painter.setBrush(style.Colours.Ink);
     painter.drawPath(arrow);
-    PaintLabel(painter, tip + QPointF(0, 30), Qt::AlignHCenter | Qt::AlignTop, texts.North, style.Colours.Ink, style);
     painter.restore();
+    const double a = viewport.TurnDeg * Pi / 180;
+    // The letter at the tail's side, as far from the middle as the tip is.
+    const QPointF tail = middle + QPointF(std::sin(a), std::cos(a)) * 17;
+    PaintLabel(painter, tail, Qt::AlignHCenter | (std::cos(a) >= 0 ? Qt::AlignTop : Qt::AlignBottom), texts.North,
+               style.Colours.Ink, style);
 }
 
 QPointF centroid(const std::vector<SitePoint>& polygon)
@@ -117,31 +129,53 @@ QPointF centroid(const std::vector<SitePoint>& polygon)
 
 QPointF SiteViewport::ToScreen(SitePoint p) const
 {
-    return {Area.center().x() + (p.X - Centre.X) * PixelsPerMetre,
-            Area.center().y() - (p.Y - Centre.Y) * PixelsPerMetre};
+    const double a = TurnDeg * Pi / 180, c = std::cos(a), s = std::sin(a);
+    const double dx = p.X - Centre.X, dy = p.Y - Centre.Y;
+    return {Area.center().x() + (dx * c - dy * s) * PixelsPerMetre,
+            Area.center().y() - (dx * s + dy * c) * PixelsPerMetre};
 }
 
 SitePoint SiteViewport::ToPlan(const QPointF& p) const
 {
-    return {Centre.X + (p.x() - Area.center().x()) / PixelsPerMetre,
-            Centre.Y - (p.y() - Area.center().y()) / PixelsPerMetre};
+    const SitePoint step = PlanStep((p.x() - Area.center().x()) / PixelsPerMetre,
+                                    (Area.center().y() - p.y()) / PixelsPerMetre);
+    return {Centre.X + step.X, Centre.Y + step.Y};
+}
+
+SitePoint SiteViewport::PlanStep(double right, double up) const
+{
+    const double a = TurnDeg * Pi / 180, c = std::cos(a), s = std::sin(a);
+    return {right * c + up * s, up * c - right * s};
 }
 
 QTransform SiteViewport::PlanToScreen() const
 {
-    return QTransform(PixelsPerMetre, 0, 0, -PixelsPerMetre, Area.center().x() - Centre.X * PixelsPerMetre,
-                      Area.center().y() + Centre.Y * PixelsPerMetre);
+    const double a = TurnDeg * Pi / 180, c = std::cos(a) * PixelsPerMetre, s = std::sin(a) * PixelsPerMetre;
+    return QTransform(c, -s, -s, -c, Area.center().x() - c * Centre.X + s * Centre.Y,
+                      Area.center().y() + s * Centre.X + c * Centre.Y);
 }
 
-SiteViewport SiteViewport::Fitting(const QRectF& area, const QRectF& bounds, double marginPx)
+SiteViewport SiteViewport::Fitting(const QRectF& area, const QRectF& bounds, double marginPx, double turnDeg)
 {
     SiteViewport v;
     v.Area = area;
-    v.Centre = {bounds.center().x(), bounds.center().y()};
+    v.TurnDeg = turnDeg;
+    // The middle of the bounds, turned back into the plan.
+    v.Centre = v.PlanStep(bounds.center().x(), bounds.center().y());
     const double w = std::max(area.width() - 2 * marginPx, 1.0);
     const double h = std::max(area.height() - 2 * marginPx, 1.0);
     v.PixelsPerMetre = std::min(w / std::max(bounds.width(), 1e-3), h / std::max(bounds.height(), 1e-3));
     return v;
+}
+
+SiteViewport SiteViewport::Showing(const QRectF& area, const SiteDrawing& drawing, double marginPx)
+{
+    return Fitting(area, SiteBounds(drawing), marginPx, SiteTurn(drawing.Plan));
+}
+
+double SiteTurn(const SitePlan* plan)
+{
+    return plan && plan->Background ? plan->Background->RotationDeg : 0;
 }
 
 QTransform DrawingToPlan(const SitePlan& plan)
@@ -159,16 +193,19 @@ QTransform DrawingToPlan(const SitePlan& plan)
 
 QPointF AimHandle(const SiteViewport& viewport, const SiteMark& camera)
 {
-    const double a = camera.AzimuthDeg * Pi / 180;
+    const double a = viewport.ScreenAngle(camera.AzimuthDeg) * Pi / 180;
     return viewport.ToScreen(camera.Position) + QPointF(std::sin(a), -std::cos(a)) * AimHandlePx;
 }
 
 QRectF SiteBounds(const SiteDrawing& drawing)
 {
     double minX = HUGE_VAL, minY = HUGE_VAL, maxX = -HUGE_VAL, maxY = -HUGE_VAL;
-    const auto add = [&](SitePoint p) {
-        if (!std::isfinite(p.X) || !std::isfinite(p.Y))
+    // Each point in the frame the screen shows: turned anticlockwise.
+    const double a = SiteTurn(drawing.Plan) * Pi / 180, c = std::cos(a), s = std::sin(a);
+    const auto add = [&](SitePoint plan) {
+        if (!std::isfinite(plan.X) || !std::isfinite(plan.Y))
             return; // a camera not on the plan
+        const SitePoint p{plan.X * c - plan.Y * s, plan.X * s + plan.Y * c};
         minX = std::min(minX, p.X);
         minY = std::min(minY, p.Y);
         maxX = std::max(maxX, p.X);
@@ -184,10 +221,11 @@ QRectF SiteBounds(const SiteDrawing& drawing)
         if (drawing.Picture && !drawing.Picture->Image.isNull()) {
             const QTransform t = DrawingToPlan(*drawing.Plan);
             const double u = drawing.Picture->UnitsPerPixel;
-            const QRectF corners = t.mapRect(
-                QRectF(0, 0, drawing.Picture->Image.width() * u, drawing.Picture->Image.height() * u));
-            add({corners.left(), corners.top()});
-            add({corners.right(), corners.bottom()});
+            const double w = drawing.Picture->Image.width() * u, h = drawing.Picture->Image.height() * u;
+            for (const QPointF& corner : {QPointF(0, 0), QPointF(w, 0), QPointF(0, h), QPointF(w, h)}) {
+                const QPointF p = t.map(corner);
+                add({p.x(), p.y()});
+            }
         }
     }
     // The cameras where they stand; what they see only when there is
@@ -332,7 +370,7 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
             painter.setBrush(Qt::NoBrush);
             painter.drawEllipse(at, 15, 15);
         }
-        PaintCamera(painter, at, mark.AzimuthDeg - 90, 18, colour);
+        PaintCamera(painter, at, viewport.ScreenAngle(mark.AzimuthDeg) - 90, 18, colour);
         PaintLabel(painter, at + QPointF(0, 16), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
                    viewport.Area);
     }

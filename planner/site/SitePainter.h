@@ -23,19 +23,32 @@ class QPainter;
 
 namespace planner {
 
+struct SiteDrawing;
+
 // Plan metres to the painter's pixels: the plan's point Centre at the
-// middle of the area, PixelsPerMetre across, north up.
+// middle of the area, PixelsPerMetre across. North is up unless the drawing
+// under the plan is turned: the drawing then reads upright and the plan
+// turns TurnDeg anticlockwise (the north arrow shows where north is).
 struct SiteViewport {
     QRectF Area;
     SitePoint Centre;
     double PixelsPerMetre = 10;
+    double TurnDeg = 0;
 
     QPointF ToScreen(SitePoint p) const;
     SitePoint ToPlan(const QPointF& p) const;
     QTransform PlanToScreen() const;
-    // The viewport that shows bounds whole in area, with a margin of
-    // marginPx all round.
-    static SiteViewport Fitting(const QRectF& area, const QRectF& bounds, double marginPx = 24);
+    // The plan's way for a step of right and up metres on screen.
+    SitePoint PlanStep(double right, double up) const;
+    // An azimuth as the screen shows it, clockwise from up, and back.
+    double ScreenAngle(double azimuthDeg) const { return azimuthDeg - TurnDeg; }
+    double Azimuth(double screenAngleDeg) const { return screenAngleDeg + TurnDeg; }
+    // The viewport that shows bounds (in the frame turned by turnDeg, as
+    // SiteBounds gives them) whole in area, with a margin of marginPx all
+    // round.
+    static SiteViewport Fitting(const QRectF& area, const QRectF& bounds, double marginPx = 24, double turnDeg = 0);
+    // The whole of a drawing, turned as its drawing under the plan says.
+    static SiteViewport Showing(const QRectF& area, const SiteDrawing& drawing, double marginPx = 24);
 };
 
 // A loaded drawing: its picture, and how many of the drawing's own units
@@ -43,6 +56,7 @@ struct SiteViewport {
 struct SitePicture {
     QImage Image;
     double UnitsPerPixel = 1;
+    int PageCount = 1; // of a PDF
 };
 
 // Where the drawing under the plan lies: its units to plan metres. Without
@@ -90,9 +104,13 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
 // What the colours and marks mean, for PaintLegend beside the plan.
 std::vector<LegendItem> SiteLegend(const SiteDrawing& drawing, const DrawingStyle& style);
 
-// The plan's extent: the walls, zones and cameras and the drawing under
-// it (what the cameras see only when that is all there is); a 20 m square
-// round the origin when empty.
+// How far the screen turns the plan: the drawing's own turn.
+double SiteTurn(const SitePlan* plan);
+
+// The plan's extent in the frame the screen shows (turned by SiteTurn):
+// the walls, zones and cameras and the drawing under it (what the cameras
+// see only when that is all there is); a 20 m square round the origin when
+// empty.
 QRectF SiteBounds(const SiteDrawing& drawing);
 
 } // namespace planner

@@ -4,8 +4,10 @@
 #include "planner/site/SiteExport.h"
 #include "planner/site/SitePictureFile.h"
 #include "planner/site/SitePlanFile.h"
+#include "platform/shell/RegularFile.h"
 
 #include <QButtonGroup>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -16,10 +18,13 @@
 #include <QLabel>
 #include <QScrollArea>
 #include <QScrollBar>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
+
+#include <tuple>
 
 namespace planner {
 
@@ -28,6 +33,20 @@ namespace {
 QString plain(QString text)
 {
     return text.remove(u'&');
+}
+
+// A text with its value, or as it stands when a language file's text has
+// no place for it.
+QString filled(const QString& text, const QString& value)
+{
+    return text.contains(QLatin1String("%1")) ? text.arg(value) : text;
+}
+
+// The drawing's own units to the plan, and back.
+SitePoint mapped(const QTransform& t, SitePoint p)
+{
+    const QPointF q = t.map(QPointF(p.X, p.Y));
+    return {q.x(), q.y()};
 }
 
 } // namespace
@@ -43,23 +62,31 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     toolScroll->setWidgetResizable(true);
     toolScroll->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     auto* toolRow = new QWidget(toolScroll);
-    auto* tools = new QHBoxLayout(toolRow);
-    tools->setContentsMargins(0, 0, 0, 0);
+    auto* rows = new QVBoxLayout(toolRow);
+    rows->setContentsMargins(0, 0, 0, 0);
+    rows->setSpacing(2);
+    auto* tools = new QHBoxLayout;
+    auto* drawingRow = new QHBoxLayout;
+    rows->addLayout(tools);
+    rows->addLayout(drawingRow);
     toolScroll->setWidget(toolRow);
     layout->addWidget(toolScroll);
-    const auto button = [&](const char* name, bool checkable) {
+    const auto button = [&](const char* name, bool checkable, QHBoxLayout* row) {
         auto* b = new QToolButton(toolRow);
         b->setObjectName(QString::fromLatin1(name));
         b->setCheckable(checkable);
         b->setAutoRaise(true);
         b->setFocusPolicy(Qt::TabFocus);
-        tools->addWidget(b);
+        row->addWidget(b);
         return b;
     };
     auto* group = new QButtonGroup(this);
-    const char* toolNames[] = {"SiteSelect", "SiteWall", "SiteZone", "SiteScale"};
-    for (int i = 0; i < 4; ++i) {
-        m_tools[i] = button(toolNames[i], true);
+    const char* toolNames[] = {"SiteSelect", "SiteWall", "SiteZone", "SiteScale", "SiteMoveDrawing"};
+    for (int i = 0; i < 5; ++i) {
+        // Moving the drawing goes with the drawing's own controls.
+        if (i == int(SiteView::Tool::Drawing))
+            m_drawing = button("SiteDrawing", false, drawingRow);
+        m_tools[i] = button(toolNames[i], true, i == int(SiteView::Tool::Drawing) ? drawingRow : tools);
         group->addButton(m_tools[i], i);
     }
     m_tools[0]->setChecked(true);
@@ -67,12 +94,36 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
         m_view->SetTool(SiteView::Tool(id));
         m_view->setFocus();
     });
-    m_place = button("SitePlace", false);
-    m_unplace = button("SiteUnplace", false);
-    m_drawing = button("SiteDrawing", false);
-    m_overlay = button("SiteOverlay", true);
-    m_export = button("SiteExport", false);
+    m_place = button("SitePlace", false, tools);
+    m_unplace = button("SiteUnplace", false, tools);
+    m_overlay = button("SiteOverlay", true, tools);
+    m_export = button("SiteExport", false, tools);
     tools->addStretch(1);
+    m_noDrawing = button("SiteNoDrawing", false, drawingRow);
+    const auto labelled = [&](QLabel*& label, auto* box, const char* name) {
+        label = new QLabel(toolRow);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setKeyboardTracking(false);
+        label->setBuddy(box);
+        drawingRow->addSpacing(8);
+        drawingRow->addWidget(label);
+        drawingRow->addWidget(box);
+    };
+    labelled(m_pageLabel, m_page = new QSpinBox(toolRow), "SitePage");
+    m_page->setRange(1, 1);
+    labelled(m_turnLabel, m_turn = new QDoubleSpinBox(toolRow), "SiteTurn");
+    m_turn->setRange(-180, 180);
+    m_turn->setDecimals(1);
+    m_turn->setWrapping(true);
+    labelled(m_fadeLabel, m_fade = new QSpinBox(toolRow), "SiteFade");
+    // At most nine tenths faded: a drawing that vanishes helps nobody.
+    m_fade->setRange(0, 90);
+    m_fade->setSingleStep(10);
+    m_embed = new QCheckBox(toolRow);
+    m_embed->setObjectName(QStringLiteral("SiteEmbed"));
+    drawingRow->addSpacing(8);
+    drawingRow->addWidget(m_embed);
+    drawingRow->addStretch(1);
     m_focalLabel = new QLabel(toolRow);
     tools->addWidget(m_focalLabel);
     m_focal = new QDoubleSpinBox(toolRow);
@@ -98,7 +149,7 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     m_view->setObjectName(QStringLiteral("SiteView"));
     m_view->Drawing().Coverage = &m_coverage;
     m_zones = new QTableWidget(0, 3 + lens::DoriLevelCount, split);
-    m_zones->setMinimumHeight(48);
+    m_zones->setMinimumHeight(36);
     m_zones->setObjectName(QStringLiteral("SiteZones"));
     m_zones->verticalHeader()->hide();
     m_zones->horizontalHeader()->setSectionResizeMode(QHeaderView::ResizeToContents);
@@ -111,6 +162,38 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     connect(m_place, &QToolButton::clicked, this, [this] { place(); });
     connect(m_unplace, &QToolButton::clicked, this, [this] { unplace(); });
     connect(m_drawing, &QToolButton::clicked, this, [this] { chooseDrawing(); });
+    connect(m_noDrawing, &QToolButton::clicked, this, [this] {
+        SitePlan site = m_document->Project().Site;
+        if (!site.Background)
+            return;
+        site.Background.reset();
+        m_drawingSource.clear();
+        setSite(site, m_texts.NoDrawingStep);
+    });
+    connect(m_page, &QSpinBox::valueChanged, this, [this](int page) {
+        const auto& background = m_document->Project().Site.Background;
+        if (m_filling || !background || background->Page == page)
+            return;
+        SiteBackground changed = *background;
+        changed.Page = page;
+        setBackground(changed, m_texts.DrawingStep);
+    });
+    connect(m_turn, &QDoubleSpinBox::valueChanged, this, [this](double turn) {
+        if (!m_filling)
+            turnDrawing(turn);
+    });
+    connect(m_fade, &QSpinBox::valueChanged, this, [this](int fade) {
+        const auto& background = m_document->Project().Site.Background;
+        if (m_filling || !background)
+            return;
+        SiteBackground changed = *background;
+        changed.Opacity = 1 - fade / 100.0;
+        setBackground(changed, m_texts.FadeDrawingStep);
+    });
+    connect(m_embed, &QCheckBox::toggled, this, [this](bool on) {
+        if (!m_filling)
+            keepDrawing(on);
+    });
     connect(m_export, &QToolButton::clicked, this, [this] { exportPicture(); });
     connect(m_overlay, &QToolButton::toggled, this, [this](bool on) {
         m_view->Drawing().Overlay = on;
@@ -249,10 +332,28 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
         m_view->Drawing().SelectedZone = -1;
         setSite(site, m_texts.DeleteStep);
     });
+    connect(m_view, &SiteView::DrawingDragged, this, [this](SitePoint by, bool finished) {
+        SitePlan site = m_document->Project().Site;
+        if (!site.Background)
+            return;
+        site.Background->Offset.X += by.X;
+        site.Background->Offset.Y += by.Y;
+        if (finished) {
+            setSite(site, m_texts.MoveDrawingStep);
+            return;
+        }
+        m_preview = std::move(site);
+        m_view->Drawing().Plan = &m_preview;
+        m_view->update();
+    });
     connect(m_view, &SiteView::ScalePointsChosen, this, [this](SitePoint from, SitePoint to) {
-        const std::optional<double> metres = AskNumber ? AskNumber(m_texts.ScaleTitle, m_texts.ScaleQuestion) :
-                                                         std::nullopt;
+        // Asked in the window's unit.
+        const LengthFormat& unit = m_view->Style().Lengths;
+        const std::optional<double> typed = AskNumber ?
+            AskNumber(m_texts.ScaleTitle, filled(m_texts.ScaleQuestion, unit.Suffix.trimmed())) :
+            std::nullopt;
         m_tools[0]->click();
+        const std::optional<double> metres = typed ? std::optional<double>(*typed * unit.MetresPerUnit) : std::nullopt;
         if (!metres || !(*metres > 0) || *metres > MaxSiteCoordinateM)
             return;
         SitePlan site = m_document->Project().Site;
@@ -261,7 +362,8 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     });
 
     connect(m_document, &PlanDocument::wasReset, this, [this] {
-        loadPicture();
+        m_drawingSource.clear();
+        loadPicture(true);
         rebuild();
         m_view->FitAll();
     });
@@ -288,16 +390,25 @@ void SitePanel::SetTexts(const SitePanelTexts& texts, const SiteTexts& planTexts
 {
     m_texts = texts;
     m_view->Drawing().Texts = planTexts;
-    const QString toolTexts[] = {texts.Select, texts.Wall, texts.Zone, texts.Scale};
-    for (int i = 0; i < 4; ++i)
+    const QString toolTexts[] = {texts.Select, texts.Wall, texts.Zone, texts.Scale, texts.MoveDrawing};
+    for (int i = 0; i < 5; ++i)
         m_tools[i]->setText(toolTexts[i]);
+    m_noDrawing->setText(texts.NoDrawing);
+    m_embed->setText(texts.Embed);
+    m_pageLabel->setText(texts.Page);
+    m_turnLabel->setText(texts.Turn);
+    m_fadeLabel->setText(texts.Fade);
+    m_page->setAccessibleName(plain(texts.Page).remove(u':'));
+    m_turn->setAccessibleName(plain(texts.Turn).remove(u':'));
+    m_fade->setAccessibleName(plain(texts.Fade).remove(u':'));
+    m_embed->setAccessibleName(plain(texts.Embed));
     m_place->setText(texts.Place);
     m_unplace->setText(texts.Unplace);
     m_drawing->setText(texts.Drawing);
     m_overlay->setText(texts.Overlay);
     m_export->setText(texts.Export);
-    for (QToolButton* b :
-         {m_tools[0], m_tools[1], m_tools[2], m_tools[3], m_place, m_unplace, m_drawing, m_overlay, m_export})
+    for (QToolButton* b : {m_tools[0], m_tools[1], m_tools[2], m_tools[3], m_tools[4], m_place, m_unplace, m_drawing,
+                           m_noDrawing, m_overlay, m_export})
         b->setAccessibleName(plain(b->text()));
     m_needs->setText(texts.Needs);
     m_focalLabel->setText(texts.FocalSet);
@@ -317,7 +428,8 @@ void SitePanel::SetStyle(const DrawingStyle& style)
     m_filling = true;
     for (int level = 0; level < lens::DoriLevelCount; ++level)
         m_level->setItemText(level, style.Texts.Dori[std::size_t(level)]);
-    QStringList headers{m_texts.ZoneColumn, plain(m_texts.Needs).remove(u':'), m_texts.AreaColumn};
+    const QString area = style.Lengths.Unit == LengthUnit::Foot ? QStringLiteral("ft²") : QStringLiteral("m²");
+    QStringList headers{m_texts.ZoneColumn, plain(m_texts.Needs).remove(u':'), filled(m_texts.AreaColumn, area)};
     for (const QString& level : style.Texts.Dori)
         headers << level + QStringLiteral(" (%)");
     m_zones->setHorizontalHeaderLabels(headers);
@@ -354,6 +466,8 @@ void SitePanel::rebuild()
     const PlanProject& project = m_document->Project();
     m_view->Drawing().Plan = &project.Site;
     m_view->Drawing().Picture = m_picture ? &*m_picture : nullptr;
+    m_view->SetTurn(SiteTurn(&project.Site));
+    refreshDrawingRow();
     m_coverage.SetCameras(SiteCamerasOf(project));
     m_coverage.SetWalls(project.Site.Walls);
     m_coverage.SetZones(project.Site.Zones);
@@ -430,7 +544,8 @@ void SitePanel::refreshZones()
         };
         cell(0, site.Zones[z].Name, true);
         cell(1, m_view->Style().Texts.Dori[site.Zones[z].Level], false);
-        cell(2, locale.toString(shares.AreaM2, 'f', 1), false);
+        const double perUnit = m_view->Style().Lengths.MetresPerUnit;
+        cell(2, locale.toString(shares.AreaM2 / (perUnit * perUnit), 'f', 1), false);
         for (int level = 0; level < lens::DoriLevelCount; ++level) {
             QTableWidgetItem* item = cell(3 + level, locale.toString(shares.Percent[std::size_t(level)], 'f', 1),
                                           false);
@@ -481,10 +596,19 @@ void SitePanel::unplace()
         Refused(m_document->LastError());
 }
 
-void SitePanel::loadPicture()
+void SitePanel::loadPicture(bool again)
 {
     const std::optional<SiteBackground>& background = m_document->Project().Site.Background;
+    // A wall drawn or the drawing turned reads no file: only another file,
+    // page or project does.
+    const auto source = [](const SiteBackground& b) { return std::tie(b.File, b.Embedded, b.Page); };
+    const bool same = background && m_loadedFrom && source(*background) == source(*m_loadedFrom)
+        && m_loadedProject == m_document->FilePath();
+    if (same && !again)
+        return;
     m_picture.reset();
+    m_loadedFrom = background;
+    m_loadedProject = m_document->FilePath();
     if (background) {
         SitePicture picture;
         QString why;
@@ -525,20 +649,154 @@ void SitePanel::chooseDrawing()
             return;
         }
     } else {
-        QFile file(path);
         QByteArray bytes;
-        if (!file.open(QIODevice::ReadOnly) || (bytes = file.read(32 * 1024 * 1024 + 1)).size() > 32 * 1024 * 1024
-            || !DecodeSitePicture(bytes, 1, path, picture, &why)) {
+        if (!shell::ReadRegularFile(path, MaxEmbeddedDrawingBytes, bytes, &why)) {
             if (ShowError)
-                ShowError(m_texts.NotRead, why.isEmpty() ? path : why);
+                ShowError(m_texts.NotRead, why);
+            return;
+        }
+        if (bytes.size() > MaxEmbeddedDrawingBytes) {
+            if (ShowError)
+                ShowError(m_texts.NotRead,
+                          filled(m_texts.TooLargeToKeep, QString::number(MaxEmbeddedDrawingBytes >> 20)));
+            return;
+        }
+        if (!DecodeSitePicture(bytes, 1, path, picture, &why)) {
+            if (ShowError)
+                ShowError(m_texts.NotRead, why);
             return;
         }
         background.Embedded = bytes;
     }
+    m_drawingSource = QFileInfo(path).absoluteFilePath();
     SitePlan site = m_document->Project().Site;
     site.Background = background;
     setSite(site, m_texts.DrawingStep);
     m_view->FitAll();
+}
+
+void SitePanel::refreshDrawingRow()
+{
+    const std::optional<SiteBackground>& background = m_document->Project().Site.Background;
+    const bool any = background.has_value();
+    m_filling = true;
+    for (QWidget* w : {static_cast<QWidget*>(m_tools[int(SiteView::Tool::Drawing)]), static_cast<QWidget*>(m_noDrawing),
+                       static_cast<QWidget*>(m_turn), static_cast<QWidget*>(m_turnLabel), static_cast<QWidget*>(m_fade),
+                       static_cast<QWidget*>(m_fadeLabel)})
+        w->setEnabled(any);
+    const int pages = any ? std::max(background->Page, m_picture ? m_picture->PageCount : 1) : 1;
+    m_page->setRange(1, pages);
+    m_page->setValue(any ? background->Page : 1);
+    m_page->setEnabled(pages > 1);
+    m_pageLabel->setEnabled(pages > 1);
+    m_turn->setValue(any ? background->RotationDeg : 0);
+    m_fade->setValue(any ? int(std::lround((1 - background->Opacity) * 100)) : 0);
+    // Kept in the project, it goes back to its path only from a file in
+    // the project's folder.
+    const bool embedded = any && !background->Embedded.isEmpty();
+    m_embed->setChecked(embedded);
+    m_embed->setEnabled(any && (!embedded || !sourceInProjectFolder().isEmpty()));
+    m_filling = false;
+    if (!any && m_view->CurrentTool() == SiteView::Tool::Drawing)
+        m_tools[0]->click();
+}
+
+QString SitePanel::sourceInProjectFolder() const
+{
+    const QString project = m_document->FilePath();
+    if (m_drawingSource.isEmpty() || project.isEmpty())
+        return {};
+    const QString relative = QFileInfo(project).absoluteDir().relativeFilePath(m_drawingSource);
+    return IsInsideProjectFolder(relative) ? relative : QString();
+}
+
+void SitePanel::setBackground(const SiteBackground& background, const QString& step)
+{
+    SitePlan site = m_document->Project().Site;
+    site.Background = background;
+    setSite(site, step);
+}
+
+void SitePanel::turnDrawing(double turnDeg)
+{
+    const auto& background = m_document->Project().Site.Background;
+    if (!background || background->RotationDeg == turnDeg)
+        return;
+    // The drawing turns around the point in the middle of the view, which
+    // stays where it is; the plan turns on screen so that the drawing
+    // still reads upright.
+    SitePlan site = m_document->Project().Site;
+    const SitePoint middle = m_view->Viewport().Centre;
+    const SitePoint held = mapped(DrawingToPlan(site).inverted(), middle);
+    site.Background->RotationDeg = turnDeg;
+    site.Background->Offset = {0, 0};
+    const SitePoint from = mapped(DrawingToPlan(site), held);
+    site.Background->Offset = {middle.X - from.X, middle.Y - from.Y};
+    setSite(site, m_texts.TurnDrawingStep);
+}
+
+void SitePanel::keepDrawing(bool embedded)
+{
+    const auto& background = m_document->Project().Site.Background;
+    if (!background || embedded == !background->Embedded.isEmpty())
+        return;
+    SiteBackground changed = *background;
+    QString why;
+    if (embedded) {
+        const QString path = QFileInfo(m_document->FilePath()).absoluteDir().filePath(background->File);
+        QByteArray bytes;
+        if (!shell::ReadRegularFile(path, MaxEmbeddedDrawingBytes, bytes, &why)
+            || bytes.size() > MaxEmbeddedDrawingBytes) {
+            if (ShowError)
+                ShowError(m_texts.NotRead,
+                          why.isEmpty() ?
+                              filled(m_texts.TooLargeToKeep, QString::number(MaxEmbeddedDrawingBytes >> 20)) :
+                              why);
+            refreshDrawingRow();
+            return;
+        }
+        m_drawingSource = path;
+        changed.Embedded = bytes;
+        changed.File.clear();
+        setBackground(changed, m_texts.Embed);
+    } else {
+        const QString relative = sourceInProjectFolder();
+        if (relative.isEmpty()) {
+            refreshDrawingRow();
+            return;
+        }
+        changed.File = relative;
+        changed.Embedded.clear();
+        setBackground(changed, m_texts.ByPathStep);
+    }
+}
+
+std::vector<std::pair<QWidget*, QString SitePanelTexts::*>> SitePanel::TextedControls() const
+{
+    return {{m_tools[0], &SitePanelTexts::Select},
+            {m_tools[1], &SitePanelTexts::Wall},
+            {m_tools[2], &SitePanelTexts::Zone},
+            {m_tools[3], &SitePanelTexts::Scale},
+            {m_tools[4], &SitePanelTexts::MoveDrawing},
+            {m_place, &SitePanelTexts::Place},
+            {m_unplace, &SitePanelTexts::Unplace},
+            {m_drawing, &SitePanelTexts::Drawing},
+            {m_noDrawing, &SitePanelTexts::NoDrawing},
+            {m_overlay, &SitePanelTexts::Overlay},
+            {m_export, &SitePanelTexts::Export},
+            {m_needs, &SitePanelTexts::Needs},
+            {m_level, &SitePanelTexts::Needs},
+            {m_focalLabel, &SitePanelTexts::FocalSet},
+            {m_focal, &SitePanelTexts::FocalSet},
+            {m_pageLabel, &SitePanelTexts::Page},
+            {m_page, &SitePanelTexts::Page},
+            {m_turnLabel, &SitePanelTexts::Turn},
+            {m_turn, &SitePanelTexts::Turn},
+            {m_fadeLabel, &SitePanelTexts::Fade},
+            {m_fade, &SitePanelTexts::Fade},
+            {m_embed, &SitePanelTexts::Embed},
+            {m_zones, &SitePanelTexts::ZonesName},
+            {m_view, &SitePanelTexts::ViewName}};
 }
 
 void SitePanel::exportPicture()

@@ -17,9 +17,13 @@
 
 #include <functional>
 #include <optional>
+#include <utility>
+#include <vector>
 
+class QCheckBox;
 class QComboBox;
 class QDoubleSpinBox;
+class QSpinBox;
 class QLabel;
 class QScrollArea;
 class QTableWidget;
@@ -40,7 +44,7 @@ struct SitePanelTexts {
     QString Export = QStringLiteral("Export picture...");
     QString Needs = QStringLiteral("Zone needs:");
     QString ZoneColumn = QStringLiteral("Zone");
-    QString AreaColumn = QStringLiteral("Area (m²)");
+    QString AreaColumn = QStringLiteral("Area (%1)"); // m² or ft²
     QString ZoneName = QStringLiteral("Zone %1");
     QString PlaceStep = QStringLiteral("Place %1");
     QString MoveStep = QStringLiteral("Move %1");
@@ -55,7 +59,7 @@ struct SitePanelTexts {
     QString ScaleStep = QStringLiteral("Set the scale");
     QString DrawingStep = QStringLiteral("Set the drawing");
     QString ScaleTitle = QStringLiteral("Scale");
-    QString ScaleQuestion = QStringLiteral("How far apart are the two points on site (m)?");
+    QString ScaleQuestion = QStringLiteral("How far apart are the two points on site (%1)?"); // the unit
     QString DrawingTitle = QStringLiteral("Choose the site's drawing");
     QString DrawingFiles = QStringLiteral("Drawings");
     QString ExportTitle = QStringLiteral("Export the site plan");
@@ -67,6 +71,18 @@ struct SitePanelTexts {
     QString ZonesName = QStringLiteral("Zones");
     QString FocalSet = QStringLiteral("Zoom set to (mm):");
     QString FocalStep = QStringLiteral("Set the zoom of %1");
+    QString MoveDrawing = QStringLiteral("Move drawing");
+    QString NoDrawing = QStringLiteral("No drawing");
+    QString Page = QStringLiteral("Page:");
+    QString Turn = QStringLiteral("Turned (°):");
+    QString Fade = QStringLiteral("Faded (%):");
+    QString Embed = QStringLiteral("Keep the drawing in the project");
+    QString MoveDrawingStep = QStringLiteral("Move the drawing");
+    QString TurnDrawingStep = QStringLiteral("Turn the drawing");
+    QString FadeDrawingStep = QStringLiteral("Fade the drawing");
+    QString NoDrawingStep = QStringLiteral("Remove the drawing");
+    QString ByPathStep = QStringLiteral("Keep the drawing by its path");
+    QString TooLargeToKeep = QStringLiteral("The drawing is too large to keep in the project (at most %1 MB).");
 };
 
 class SitePanel : public QWidget {
@@ -92,6 +108,18 @@ public:
     QDoubleSpinBox* FocalBox() const { return m_focal; }
     // What is drawn under the plan now.
     const std::optional<SitePicture>& Picture() const { return m_picture; }
+    // The drawing's row: its page (of a PDF), turn, fading and whether the
+    // project keeps it; enabled only with a drawing.
+    QToolButton* DrawingButton() const { return m_drawing; }
+    QToolButton* NoDrawingButton() const { return m_noDrawing; }
+    QSpinBox* PageBox() const { return m_page; }
+    QDoubleSpinBox* TurnBox() const { return m_turn; }
+    QSpinBox* FadeBox() const { return m_fade; }
+    QCheckBox* EmbedBox() const { return m_embed; }
+
+    // Each control whose words are one text of SitePanelTexts, so that the
+    // translator's editor can find the text from the control.
+    std::vector<std::pair<QWidget*, QString SitePanelTexts::*>> TextedControls() const;
 
     // A file chosen for opening (save false) or saving: title, the kind of
     // file and its masks ("*.png;*.svg"), default extension; empty when
@@ -120,19 +148,40 @@ private:
     void place();
     void unplace();
     void chooseDrawing();
+    void refreshDrawingRow();
+    void setBackground(const SiteBackground& background, const QString& step);
+    void turnDrawing(double turnDeg);
+    void keepDrawing(bool embedded);
+    // The chosen drawing's path relative to the project's folder, when it
+    // lies inside it; empty otherwise.
+    QString sourceInProjectFolder() const;
     void exportPicture();
     void setSite(const SitePlan& site, const QString& step);
-    void loadPicture();
+    // The drawing read again when its file, page or project changed, or
+    // when again.
+    void loadPicture(bool again = false);
 
     PlanDocument* m_document;
     SiteView* m_view = nullptr;
     SiteCoverage m_coverage;
     SitePanelTexts m_texts;
     QScrollArea* m_toolScroll = nullptr;
-    QToolButton* m_tools[4] = {};
+    QToolButton* m_tools[5] = {};
     QToolButton* m_place = nullptr;
     QToolButton* m_unplace = nullptr;
     QToolButton* m_drawing = nullptr;
+    QToolButton* m_noDrawing = nullptr;
+    QLabel* m_pageLabel = nullptr;
+    QSpinBox* m_page = nullptr;
+    QLabel* m_turnLabel = nullptr;
+    QDoubleSpinBox* m_turn = nullptr;
+    QLabel* m_fadeLabel = nullptr;
+    QSpinBox* m_fade = nullptr;
+    QCheckBox* m_embed = nullptr;
+    // The file the drawing was chosen from, while it is known: a drawing
+    // the project keeps goes back to being kept by its path only when that
+    // file lies in the project's folder.
+    QString m_drawingSource;
     QToolButton* m_overlay = nullptr;
     QToolButton* m_export = nullptr;
     QLabel* m_needs = nullptr;
@@ -141,6 +190,8 @@ private:
     QDoubleSpinBox* m_focal = nullptr;
     QTableWidget* m_zones = nullptr;
     std::optional<SitePicture> m_picture;
+    std::optional<SiteBackground> m_loadedFrom;
+    QString m_loadedProject;
     SitePlan m_preview; // a wall or zone while it is dragged
     int m_current = -1;
     bool m_filling = false;

@@ -30,7 +30,8 @@ bool decodeDrawing(const QByteArray& bytes, DrawingKind kind, int page, const QS
     if (!module)
         return failed(error, name + QStringLiteral(" cannot be read: ") + why);
     SitePicture drawn;
-    if (!module->Decode(&bytes, int(kind), page, MaxDrawnSidePx, &drawn.Image, &drawn.UnitsPerPixel, &why))
+    if (!module->Decode(&bytes, int(kind), page, MaxDrawnSidePx, &drawn.Image, &drawn.UnitsPerPixel, &drawn.PageCount,
+                        &why))
         return failed(error, name + why);
     picture = std::move(drawn);
     return true;

@@ -53,7 +53,7 @@ void SiteView::SetTool(Tool tool)
     m_tool = tool;
     m_sketch.clear();
     m_cursor = m_viewport.Centre;
-    setCursor(tool == Tool::Select ? Qt::ArrowCursor : Qt::CrossCursor);
+    setCursor(tool == Tool::Select ? Qt::ArrowCursor : tool == Tool::Drawing ? Qt::SizeAllCursor : Qt::CrossCursor);
     update();
 }
 
@@ -62,7 +62,7 @@ void SiteView::FitAll()
     // Before the view has its size (a tab not shown yet) the whole plan is
     // fitted when it gets one.
     m_fitted = width() > 50 && height() > 50;
-    m_viewport = SiteViewport::Fitting(QRectF(rect()), SiteBounds(m_drawing));
+    m_viewport = SiteViewport::Showing(QRectF(rect()), m_drawing);
     update();
 }
 
@@ -84,6 +84,14 @@ void SiteView::SelectCamera(int index)
     m_drawing.SelectedCamera = index;
     m_drawing.SelectedWall = -1;
     m_drawing.SelectedZone = -1;
+    update();
+}
+
+void SiteView::SetTurn(double turnDeg)
+{
+    if (m_viewport.TurnDeg == turnDeg)
+        return;
+    m_viewport.TurnDeg = turnDeg;
     update();
 }
 
@@ -150,7 +158,7 @@ int SiteView::zoneAt(const QPointF& p) const
 double SiteView::azimuthTowards(const QPointF& p) const
 {
     const QPointF at = m_viewport.ToScreen(m_drawing.Cameras[std::size_t(m_dragIndex)].Position);
-    return normalised(std::atan2(p.x() - at.x(), at.y() - p.y()) * 180 / Pi);
+    return normalised(m_viewport.Azimuth(std::atan2(p.x() - at.x(), at.y() - p.y()) * 180 / Pi));
 }
 
 void SiteView::paintEvent(QPaintEvent*)
@@ -171,7 +179,7 @@ void SiteView::paintEvent(QPaintEvent*)
         for (const QPointF& corner : line)
             painter.drawEllipse(corner, 3, 3);
     }
-    if (m_tool != Tool::Select && hasFocus()) {
+    if (m_tool != Tool::Select && m_tool != Tool::Drawing && hasFocus()) {
         // Where Space sets the next corner.
         const QPointF at = m_viewport.ToScreen(m_cursor);
         painter.setPen(QPen(m_style.Colours.Warning, 1.5));
@@ -216,6 +224,10 @@ void SiteView::mousePressEvent(QMouseEvent* event)
         m_hover = p;
         m_cursor = m_pressPlan;
         addCorner(m_pressPlan);
+        return;
+    case Tool::Drawing:
+        if (m_drawing.Plan && m_drawing.Plan->Background)
+            m_drag = Drag::Drawing;
         return;
     case Tool::Select:
         break;
@@ -275,6 +287,9 @@ void SiteView::mouseMoveEvent(QMouseEvent* event)
     case Drag::Zone:
         emit ZoneDragged(m_dragIndex, by, false);
         break;
+    case Drag::Drawing:
+        emit DrawingDragged(by, false);
+        break;
     case Drag::Pan:
         m_viewport.Centre.X -= by.X;
         m_viewport.Centre.Y -= by.Y;
@@ -305,6 +320,9 @@ void SiteView::mouseReleaseEvent(QMouseEvent* event)
         break;
     case Drag::Zone:
         emit ZoneDragged(m_dragIndex, by, true);
+        break;
+    case Drag::Drawing:
+        emit DrawingDragged(by, true);
         break;
     case Drag::Pan:
     case Drag::None:
@@ -396,13 +414,26 @@ void SiteView::keyPressEvent(QKeyEvent* event)
         break;
     }
     const bool arrow = key == Qt::Key_Left || key == Qt::Key_Right || key == Qt::Key_Up || key == Qt::Key_Down;
-    if (m_tool != Tool::Select) {
-        // Drawing without a mouse: the arrows move the cross (0.1 m, with
-        // Shift 1 m), Space sets a corner there, Enter ends, Esc drops.
+    // An arrow's step on the plan: 0.1 m, with Shift 1 m, the way it points
+    // on screen.
+    const double length = shift ? 1.0 : 0.1;
+    const SitePoint step = m_viewport.PlanStep(key == Qt::Key_Right    ? length :
+                                                   key == Qt::Key_Left ? -length :
+                                                                         0,
+                                               key == Qt::Key_Up       ? length :
+                                                   key == Qt::Key_Down ? -length :
+                                                                         0);
+    if (m_tool == Tool::Drawing) {
+        if (arrow && m_drawing.Plan && m_drawing.Plan->Background) {
+            emit DrawingDragged(step, true);
+            return;
+        }
+    } else if (m_tool != Tool::Select) {
+        // Drawing without a mouse: the arrows move the cross, Space sets a
+        // corner there, Enter ends, Esc drops.
         if (arrow) {
-            const double step = shift ? 1.0 : 0.1;
-            m_cursor.X += key == Qt::Key_Right ? step : key == Qt::Key_Left ? -step : 0;
-            m_cursor.Y += key == Qt::Key_Up ? step : key == Qt::Key_Down ? -step : 0;
+            m_cursor.X += step.X;
+            m_cursor.Y += step.Y;
             m_hover = m_viewport.ToScreen(m_cursor);
             update();
             return;
@@ -417,15 +448,11 @@ void SiteView::keyPressEvent(QKeyEvent* event)
         const SiteMark& mark = m_drawing.Cameras[std::size_t(camera)];
         if (ctrl) {
             // Right and Up turn clockwise, Left and Down back.
-            const double step = shift ? 15 : 1;
+            const double degrees = shift ? 15 : 1;
             const double sign = key == Qt::Key_Right || key == Qt::Key_Up ? 1 : -1;
-            emit CameraAimed(camera, normalised(mark.AzimuthDeg + sign * step), true);
+            emit CameraAimed(camera, normalised(mark.AzimuthDeg + sign * degrees), true);
         } else {
-            const double step = shift ? 1.0 : 0.1;
-            SitePoint to = mark.Position;
-            to.X += key == Qt::Key_Right ? step : key == Qt::Key_Left ? -step : 0;
-            to.Y += key == Qt::Key_Up ? step : key == Qt::Key_Down ? -step : 0;
-            emit CameraDragged(camera, to, true);
+            emit CameraDragged(camera, {mark.Position.X + step.X, mark.Position.Y + step.Y}, true);
         }
         return;
     }

@@ -13,6 +13,10 @@
 // - Scale: two clicks on the drawing; the owner then asks their distance.
 // Without a mouse, in these three the arrow keys move a cross (0.1 m, with
 // Shift 1 m) and Space sets a corner or point where it is.
+// - Drawing: dragging (or the arrow keys: 0.1 m, with Shift 1 m) moves the
+//   drawing under the plan.
+// The arrow keys go the way they point on screen, also when the plan is
+// shown turned (a turned drawing reads upright).
 // The view changes nothing itself: it says what the planner did, the owner
 // (the plan window) makes it an undo step and hands the view the result.
 // While something is dragged it says so at every move ("finished" false),
@@ -32,7 +36,8 @@ public:
         Select,
         Wall,
         Zone,
-        Scale
+        Scale,
+        Drawing
     };
 
     explicit SiteView(QWidget* parent = nullptr);
@@ -53,9 +58,11 @@ public:
     void ZoomBy(double factor, const QPointF& around);
 
     void SelectCamera(int index);
+    // How far the plan is turned on screen (SiteTurn); the middle stays.
+    void SetTurn(double turnDeg);
 
     QSize sizeHint() const override { return {640, 480}; }
-    QSize minimumSizeHint() const override { return {120, 80}; }
+    QSize minimumSizeHint() const override { return {120, 60}; }
 
 signals:
     void CameraSelected(int index);
@@ -68,6 +75,8 @@ signals:
     void WallDrawn(const std::vector<planner::SitePoint>& corners);
     void ZoneDrawn(const std::vector<planner::SitePoint>& corners);
     void DeleteRequested();
+    // The drawing under the plan moved by so many metres.
+    void DrawingDragged(planner::SitePoint by, bool finished);
     // Two points of the drawing, in its own units.
     void ScalePointsChosen(planner::SitePoint from, planner::SitePoint to);
 
@@ -88,6 +97,7 @@ private:
         Aim,
         Wall,
         Zone,
+        Drawing,
         Pan
     };
     int cameraAt(const QPointF& p) const;

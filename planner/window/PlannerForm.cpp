@@ -168,6 +168,10 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                     &window.SitePlan.ZoneShare,
                     &window.SitePlan.Wall});
     targets.insert(targets.end(), {&site.FocalSet, &site.FocalStep});
+    targets.insert(targets.end(),
+                   {&site.MoveDrawing, &site.NoDrawing, &site.Page, &site.Turn, &site.Fade, &site.Embed,
+                    &site.MoveDrawingStep, &site.TurnDrawingStep, &site.FadeDrawingStep, &site.NoDrawingStep,
+                    &site.ByPathStep, &site.TooLargeToKeep});
     return targets;
 }
 
@@ -397,6 +401,7 @@ void TPlannerForm::createControls()
     MyVars1->setObjectName(QStringLiteral("MyVars1"));
     MyVars1->SetStrings(defaultTexts());
     MyVars1->SetLineBreaks(false);
+    markSiteTexts();
 
     SetSegoeFonts(this);
 
@@ -603,6 +608,24 @@ void TPlannerForm::ApplyLanguageFiles(const QStringList& files)
         applier.ApplyLines(mine);
     }
     applyTexts();
+}
+
+void TPlannerForm::markSiteTexts()
+{
+    // The site plan's controls are the panel's own, not components of the
+    // window: each is marked with the row its words come from, so that the
+    // translator's editor opens that row when one is picked.
+    PlanTableTexts table;
+    DrawingTexts drawing;
+    ReportTexts report;
+    TPlannerTexts window;
+    PlanEditTexts edit;
+    const std::vector<QString*> targets = textSlots(table, drawing, report, window, edit);
+    for (const auto& [control, text] : SitePlan->TextedControls()) {
+        const auto row = std::find(targets.begin(), targets.end(), &(window.Site.*text));
+        if (row != targets.end())
+            MyVars1->MarkControl(control, int(row - targets.begin()));
+    }
 }
 
 void TPlannerForm::applyTexts()

@@ -248,6 +248,7 @@ private:
     void FormShow();
     void applyLanguage();
     void applyTexts();
+    void markSiteTexts();
     // The names a screen reader says for the controls whose name is no
     // caption of their own, in the window's language.
     void updateAccessibleNames();

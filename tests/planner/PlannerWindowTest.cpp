@@ -30,6 +30,7 @@
 #include "utilities/ConfigConstants.h"
 
 #include <QApplication>
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDir>
 #include <QDoubleSpinBox>
@@ -39,12 +40,15 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMap>
+#include <QPainter>
+#include <QPdfWriter>
 #include <QPrintDialog>
 #include <QPrinter>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QScreen>
 #include <QSignalSpy>
+#include <QSpinBox>
 #include <QSplitter>
 #include <QStandardPaths>
 #include <QTableView>
@@ -53,6 +57,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
+#include <QTreeWidget>
 #include <gtest/gtest.h>
 
 #include <array>
@@ -966,11 +971,14 @@ TEST_F(PlannerWindowTest, ShippedFilesNameTheDoriLevelsAsTheStandardDoes)
 }
 
 // Ctrl+T opens the translation editor on the plan window, and a click picks
-// the plan's component with its text.
+// the plan's component with its text; a control of the site plan, which the
+// window builds itself, opens the row of the window's texts it shows.
 TEST_F(PlannerWindowTest, CtrlTOpensTheEditorThatPicksThePlansComponents)
 {
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
     TLumTranslatorForm* editor = window->LumTranslator1->Transform();
     QString picked, form, caption;
+    QStringList rows;
     bool opened = false;
     QTimer::singleShot(300, [&] {
         opened = editor->isVisible();
@@ -980,6 +988,19 @@ TEST_F(PlannerWindowTest, CtrlTOpensTheEditorThatPicksThePlansComponents)
             picked = editor->LabelClassID->text();
             form = editor->LabelClassForm->text();
             caption = editor->NewCaption->text();
+            // The translator puts the window on the screen and the editor
+            // beside it, off the controls to be picked.
+            const QRect screen = window->screen()->availableGeometry();
+            window->setGeometry(screen.adjusted(0, 0, 0, -screen.height() / 8));
+            editor->move(screen.bottomLeft() + QPoint(0, 40));
+            QTest::qWait(50);
+            for (QWidget* control : {static_cast<QWidget*>(window->SitePlan->Tool(planner::SiteView::Tool::Wall)),
+                                     static_cast<QWidget*>(window->SitePlan->PlaceButton())}) {
+                click(control);
+                const QTreeWidgetItem* shown = editor->VarTree->currentItem();
+                rows << (shown && shown->parent() ? shown->parent()->text(0) + u'=' + shown->text(0) : QString());
+                EXPECT_EQ(editor->PageControl->currentWidget(), editor->TabSheet3) << "the variable texts";
+            }
         }
         editor->close();
     });
@@ -991,6 +1012,7 @@ TEST_F(PlannerWindowTest, CtrlTOpensTheEditorThatPicksThePlansComponents)
     EXPECT_EQ(picked, QStringLiteral("LabelSite"));
     EXPECT_EQ(form, QStringLiteral("PlannerForm"));
     EXPECT_EQ(caption, QStringLiteral("Site"));
+    EXPECT_EQ(rows, QStringList({QStringLiteral("MyVars1=Wall"), QStringLiteral("MyVars1=Place camera")}));
 }
 
 // The site plan, worked as a planner works it: a camera of the table placed
@@ -1077,4 +1099,174 @@ TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
     EXPECT_TRUE(page.contains(QStringLiteral("Site plan"))) << page.toStdString();
     EXPECT_TRUE(page.contains(QStringLiteral("Zone 1")));
     EXPECT_TRUE(page.contains(zones->item(0, 3)->text())) << "the zone's detect share";
+}
+
+// The drawing under the site plan, as a planner lays it: chosen from the
+// project's folder (kept by its path), faded, turned around the middle of
+// the view so that it still reads upright, moved with the keys and the
+// mouse, kept in the project and back, each an undo step, and saved.
+TEST_F(PlannerWindowTest, TheDrawingUnderThePlanIsFadedTurnedMovedAndKeptInTheProject)
+{
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
+    planner::SitePanel* site = window->SitePlan;
+    planner::SiteView* view = site->View();
+    const QString file = path("yard.focimo-plan.json");
+    ASSERT_TRUE(window->SaveFile(file));
+    QImage picture(200, 100, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    ASSERT_TRUE(picture.save(path("yard.png")));
+    EXPECT_FALSE(site->TurnBox()->isEnabled()) << "nothing to turn without a drawing";
+    EXPECT_FALSE(site->EmbedBox()->isEnabled());
+
+    site->AskFile = [&](bool, const QString&, const QString&, const QString&, const QString&) {
+        return path("yard.png");
+    };
+    click(site->DrawingButton());
+    ASSERT_TRUE(doc->Project().Site.Background) << doc->LastError().toStdString();
+    EXPECT_EQ(doc->Project().Site.Background->File, QStringLiteral("yard.png"));
+    EXPECT_TRUE(doc->Project().Site.Background->Embedded.isEmpty());
+    ASSERT_TRUE(site->Picture());
+    EXPECT_FALSE(site->PageBox()->isEnabled()) << "a picture has one page";
+    EXPECT_TRUE(site->EmbedBox()->isEnabled());
+    EXPECT_FALSE(site->EmbedBox()->isChecked());
+
+    const auto typeBox = [&](QAbstractSpinBox* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    typeBox(site->FadeBox(), QStringLiteral("30"));
+    EXPECT_DOUBLE_EQ(doc->Project().Site.Background->Opacity, 0.7);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Fade the drawing"));
+
+    // Turned: the drawing's point in the middle of the view stays there,
+    // and the plan turns on screen so that the drawing reads upright.
+    const planner::SitePoint middle = view->Viewport().Centre;
+    const QPointF held = planner::DrawingToPlan(doc->Project().Site).inverted().map(QPointF(middle.X, middle.Y));
+    typeBox(site->TurnBox(), QStringLiteral("90"));
+    EXPECT_EQ(doc->Project().Site.Background->RotationDeg, 90);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Turn the drawing"));
+    const QPointF now = planner::DrawingToPlan(doc->Project().Site).map(held);
+    EXPECT_NEAR(now.x(), middle.X, 1e-9);
+    EXPECT_NEAR(now.y(), middle.Y, 1e-9);
+    EXPECT_EQ(view->Viewport().TurnDeg, 90);
+    const QPointF corner = view->Viewport().PlanToScreen().map(
+        planner::DrawingToPlan(doc->Project().Site).map(QPointF(0, 0)));
+    const QPointF across = view->Viewport().PlanToScreen().map(
+        planner::DrawingToPlan(doc->Project().Site).map(QPointF(200, 0)));
+    EXPECT_NEAR(across.y(), corner.y(), 1e-6) << "the drawing's top edge runs across the screen";
+    EXPECT_GT(across.x(), corner.x());
+
+    // Moved: Right goes right on screen, which is south on a plan turned so.
+    click(site->Tool(planner::SiteView::Tool::Drawing));
+    ASSERT_EQ(view->CurrentTool(), planner::SiteView::Tool::Drawing);
+    const planner::SitePoint before = doc->Project().Site.Background->Offset;
+    QTest::keyClick(view, Qt::Key_Right, Qt::ShiftModifier);
+    EXPECT_NEAR(doc->Project().Site.Background->Offset.X, before.X, 1e-9);
+    EXPECT_NEAR(doc->Project().Site.Background->Offset.Y, before.Y - 1, 1e-9);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Move the drawing"));
+    const int steps = doc->UndoStack()->count();
+    const QPoint from = view->rect().center();
+    QTest::mousePress(view, Qt::LeftButton, {}, from);
+    for (int i = 1; i <= 4; ++i)
+        QTest::mouseMove(view, from + QPoint(0, 10 * i));
+    QTest::mouseRelease(view, Qt::LeftButton, {}, from + QPoint(0, 40));
+    EXPECT_EQ(doc->UndoStack()->count(), steps + 1) << "a drag is one step";
+    const double down = 40 / view->Viewport().PixelsPerMetre; // down the screen is west here
+    EXPECT_NEAR(doc->Project().Site.Background->Offset.X, before.X - down, 1e-6);
+
+    // Kept in the project: the file's bytes go in; and back to its path.
+    click(site->EmbedBox());
+    QFile png(path("yard.png"));
+    ASSERT_TRUE(png.open(QIODevice::ReadOnly));
+    EXPECT_EQ(doc->Project().Site.Background->Embedded, png.readAll());
+    EXPECT_TRUE(doc->Project().Site.Background->File.isEmpty());
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Keep the drawing in the project"));
+    ASSERT_TRUE(window->SaveFile(file));
+    PlanProject saved;
+    ASSERT_TRUE(ReadProjectFile(file, saved));
+    EXPECT_EQ(saved.Site, doc->Project().Site);
+    click(site->EmbedBox());
+    EXPECT_EQ(doc->Project().Site.Background->File, QStringLiteral("yard.png"));
+    EXPECT_TRUE(doc->Project().Site.Background->Embedded.isEmpty());
+
+    click(window->ToolUndo);
+    EXPECT_FALSE(doc->Project().Site.Background->Embedded.isEmpty());
+    EXPECT_TRUE(site->EmbedBox()->isChecked());
+
+    click(site->NoDrawingButton());
+    EXPECT_FALSE(doc->Project().Site.Background);
+    EXPECT_FALSE(site->Picture());
+    EXPECT_FALSE(site->FadeBox()->isEnabled());
+    EXPECT_EQ(view->CurrentTool(), planner::SiteView::Tool::Select) << "nothing left to move";
+    EXPECT_EQ(view->Viewport().TurnDeg, 0) << "north is up again";
+    click(window->ToolUndo);
+    EXPECT_TRUE(doc->Project().Site.Background);
+    EXPECT_TRUE(site->Picture());
+}
+
+// A PDF's page is chosen among its pages; a drawing from outside the
+// project's folder is kept in the project.
+TEST_F(PlannerWindowTest, ADrawingsPageIsChosenAmongItsPages)
+{
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
+    planner::SitePanel* site = window->SitePlan;
+    {
+        QPdfWriter pdf(path("floors.pdf"));
+        QPainter painter(&pdf);
+        painter.drawText(QPointF(100, 100), QStringLiteral("Ground floor"));
+        pdf.newPage();
+        painter.drawRect(QRectF(100, 100, 4000, 2000));
+    }
+    site->AskFile = [&](bool, const QString&, const QString&, const QString&, const QString&) {
+        return path("floors.pdf");
+    };
+    click(site->DrawingButton());
+    ASSERT_TRUE(doc->Project().Site.Background) << doc->LastError().toStdString();
+    EXPECT_FALSE(doc->Project().Site.Background->Embedded.isEmpty()) << "the plan has no file: kept inside";
+    EXPECT_TRUE(site->EmbedBox()->isChecked());
+    EXPECT_FALSE(site->EmbedBox()->isEnabled()) << "no file in the project's folder to go back to";
+    QSpinBox* page = site->PageBox();
+    ASSERT_TRUE(page->isEnabled());
+    EXPECT_EQ(page->maximum(), 2);
+    page->setFocus();
+    QTest::keyClick(page, Qt::Key_Up);
+    EXPECT_EQ(doc->Project().Site.Background->Page, 2);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Set the drawing"));
+    ASSERT_TRUE(site->Picture());
+    click(window->ToolUndo);
+    EXPECT_EQ(page->value(), 1);
+}
+
+// In a plan shown in feet, the scale's distance is asked and typed in feet
+// and the zones' areas read in square feet.
+TEST_F(PlannerWindowTest, TheSitePlanReadsFeetInAPlanShownInFeet)
+{
+    window->MenuFeet->trigger();
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
+    planner::SitePanel* site = window->SitePlan;
+    planner::SiteView* view = site->View();
+    QString question;
+    site->AskNumber = [&](const QString&, const QString& asked) -> std::optional<double> {
+        question = asked;
+        return 10.0;
+    };
+    click(site->Tool(planner::SiteView::Tool::Scale));
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center());
+    QTest::mouseClick(view, Qt::LeftButton, {}, view->rect().center() + QPoint(50, 0));
+    EXPECT_EQ(question, QStringLiteral("How far apart are the two points on site (ft)?"));
+    ASSERT_TRUE(doc->Project().Site.Scale);
+    EXPECT_DOUBLE_EQ(doc->Project().Site.Scale->DistanceM, 10 * MetresPerFoot);
+
+    planner::SitePlan plan = doc->Project().Site;
+    plan.Zones.push_back({QStringLiteral("Yard"), lens::doriDetect, {{0, 0}, {3.048, 0}, {3.048, 3.048}, {0, 3.048}}});
+    ASSERT_TRUE(doc->SetSitePlan(plan, QStringLiteral("zone")));
+    QTableWidget* zones = site->Zones();
+    EXPECT_EQ(zones->horizontalHeaderItem(2)->text(), QStringLiteral("Area (ft²)"));
+    ASSERT_EQ(zones->rowCount(), 1);
+    EXPECT_EQ(zones->item(0, 2)->text(), QStringLiteral("100.0"));
+    window->MenuMetres->trigger();
+    EXPECT_EQ(zones->horizontalHeaderItem(2)->text(), QStringLiteral("Area (m²)"));
+    EXPECT_EQ(zones->item(0, 2)->text(), QStringLiteral("9.3"));
 }

@@ -150,6 +150,50 @@ TEST(SiteViewTest, CamerasAreDraggedAimedAndMovedByKeys)
     EXPECT_NEAR(site.cameras[0].Position.X, 5.1, 1e-9);
 }
 
+// A plan whose drawing is turned a quarter clockwise is shown turned back,
+// so that the drawing reads upright: north points left, east up. The
+// mouse, the handle and the keys go the way the screen shows.
+TEST(SiteViewTest, APlanShownTurnedWorksTheWayTheScreenShows)
+{
+    Site site;
+    site.plan.Background = planner::SiteBackground{};
+    site.plan.Background->RotationDeg = 90;
+    site.view.SetTurn(planner::SiteTurn(&site.plan));
+    const planner::SiteViewport& v = site.view.Viewport();
+    EXPECT_EQ(site.screen({5, 0}), QPoint(200, 150)) << "east is up";
+    EXPECT_EQ(site.screen({0, 5}), QPoint(150, 200)) << "north is left";
+    const planner::SitePoint back = v.ToPlan(QPointF(231, 117));
+    EXPECT_NEAR(v.ToScreen(back).x(), 231, 1e-9);
+    EXPECT_NEAR(v.ToScreen(back).y(), 117, 1e-9);
+    const QPointF mapped = v.PlanToScreen().map(QPointF(3, -4));
+    EXPECT_NEAR(mapped.x(), v.ToScreen({3, -4}).x(), 1e-9);
+    EXPECT_NEAR(mapped.y(), v.ToScreen({3, -4}).y(), 1e-9);
+
+    // The second camera looks west (270): on screen, down.
+    site.view.SelectCamera(1);
+    const QPointF at = v.ToScreen(site.cameras[1].Position);
+    const QPointF handle = planner::AimHandle(v, site.view.Drawing().Cameras[1]);
+    EXPECT_NEAR(handle.x(), at.x(), 1e-9);
+    EXPECT_NEAR(handle.y(), at.y() + planner::AimHandlePx, 1e-9);
+    // Its handle dragged to the right of it on screen: south.
+    drag(site.view, handle.toPoint(), (at + QPointF(60, 0)).toPoint());
+    EXPECT_NEAR(site.cameras[1].AzimuthDeg, 180, 0.5);
+
+    // Up is east, Left north.
+    site.view.setFocus();
+    QTest::keyClick(&site.view, Qt::Key_Up);
+    EXPECT_NEAR(site.cameras[1].Position.X, 10.1, 1e-9);
+    EXPECT_NEAR(site.cameras[1].Position.Y, 0, 1e-9);
+    QTest::keyClick(&site.view, Qt::Key_Left, Qt::ShiftModifier);
+    EXPECT_NEAR(site.cameras[1].Position.Y, 1, 1e-9);
+
+    // The whole plan fits in turned: the wall 12 m north lies left.
+    site.view.FitAll();
+    const QPointF wall = site.view.Viewport().ToScreen({0, 12});
+    EXPECT_LT(wall.x(), 200);
+    EXPECT_GE(wall.x(), 0);
+}
+
 TEST(SiteViewTest, WallsZonesAndTheScaleAreDrawnByClicks)
 {
     Site site;
