@@ -574,10 +574,47 @@ QImage recordedPart(const QSize& size, const QRect& part)
     return delivered == part ? image : image.copy(part.translated(-delivered.topLeft()));
 }
 
-// The part of the recorded scene a picture shows. reused: a picture shown
-// again and again in other parts (a level's), recorded whole once and cut;
-// else (a camera's own) only the part is recorded, the same pixels.
-QImage shownImage(double density, int maxAcross, const QRectF& region, bool reused)
+// The pixels of a recorded picture that show region, the rectangle of whole
+// pixels around it.
+QRect sourceOf(const QSize& size, const QRectF& region)
+{
+    const double perMetre = size.width() / W;
+    return QRectF(region.left() * perMetre, region.top() * perMetre, region.width() * perMetre,
+                  region.height() * perMetre)
+        .toAlignedRect()
+        .intersected(QRect(QPoint(0, 0), size));
+}
+
+// The part of a whole recorded picture that shows region, in frame: the
+// whole picture drawn, enlarged as the part must be and cut to the frame.
+// Every page shows a level's picture in a part of its own, and a PDF file
+// holds the same image once however it is cut, where each part cut out
+// would be an image of its own.
+void drawRegionOf(QPainter& painter, const QRectF& frame, const QImage& recorded, const QRectF& region)
+{
+    if (recorded.isNull())
+        return;
+    const QRect source = sourceOf(recorded.size(), region);
+    if (source.isEmpty())
+        return;
+    if (source == recorded.rect()) {
+        painter.drawImage(frame, recorded);
+        return;
+    }
+    const double scaleX = frame.width() / source.width();
+    const double scaleY = frame.height() / source.height();
+    painter.save();
+    painter.setClipRect(frame, Qt::IntersectClip);
+    painter.drawImage(QRectF(frame.left() - source.left() * scaleX, frame.top() - source.top() * scaleY,
+                             recorded.width() * scaleX, recorded.height() * scaleY),
+                      recorded);
+    painter.restore();
+}
+
+// The part of the recorded scene a camera's own picture shows: only that
+// part recorded, the same pixels as the whole picture's (a repaint of the
+// window finds it kept).
+QImage ownImage(double density, int maxAcross, const QRectF& region)
 {
     struct Key {
         double density;
@@ -591,16 +628,9 @@ QImage shownImage(double density, int maxAcross, const QRectF& region, bool reus
     if (!(density > 0) || !std::isfinite(density) || maxAcross < 1)
         return QImage();
     const QSize size = recordedSize(density, maxAcross);
-    const double perMetre = size.width() / W;
-    const QRect whole(QPoint(0, 0), size);
-    const QRect source = QRectF(region.left() * perMetre, region.top() * perMetre, region.width() * perMetre,
-                                region.height() * perMetre)
-                             .toAlignedRect()
-                             .intersected(whole);
-    if (source == whole || reused) {
-        const QImage recorded = SampleScene::Render(density, maxAcross);
-        return kept.Add(key, source == whole ? recorded : recorded.copy(source));
-    }
+    const QRect source = sourceOf(size, region);
+    if (source == QRect(QPoint(0, 0), size))
+        return kept.Add(key, SampleScene::Render(density, maxAcross));
     return kept.Add(key, SampleScene::RenderPart(density, maxAcross, source));
 }
 
@@ -739,7 +769,10 @@ void SampleScene::PaintStrip(QPainter& painter, const QRectF& area, const std::v
         const double left = area.left() + gap + i * (tileWidth + gap);
         const QRectF frame(std::round(left + (tileWidth - regionFrame.width()) / 2), std::round(area.top() + gap / 2),
                            std::round(regionFrame.width()), std::round(regionFrame.height()));
-        painter.drawImage(frame, shownImage(tile.density, maxAcross, region, !tile.own));
+        if (tile.own)
+            painter.drawImage(frame, ownImage(tile.density, maxAcross, region));
+        else
+            drawRegionOf(painter, frame, SampleScene::Render(tile.density, maxAcross), region);
         painter.setPen(QPen(tile.own ? c.Accent : c.Tint.darker(130), tile.own ? 2 : 1));
         painter.setBrush(Qt::NoBrush);
         painter.drawRect(frame);

@@ -15,6 +15,7 @@
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QRegularExpression>
+#include <QSet>
 #include <QStandardPaths>
 #include <QTemporaryDir>
 #include <gtest/gtest.h>
@@ -568,6 +569,46 @@ TEST(Report, ATableTooWideForThePageGoesOnInAnotherGroupOfColumns)
     ASSERT_TRUE(view.Ok());
     EXPECT_TRUE(whole(tables, DrawingStyle().Lengths.Text(*view.Ends[0].Dori[lens::doriDetect].DistanceM)));
     EXPECT_TRUE(whole(tables, DrawingStyle().DensityText(view.Ends[0].PixelPerMeter)));
+}
+
+// The images a PDF's pages draw (pdfimages -list): how many draws, and how
+// many images the file holds.
+struct ImageCount {
+    int Drawn = 0;
+    int Held = 0;
+};
+ImageCount images(const QString& pdf)
+{
+    ImageCount count;
+    QSet<QString> objects;
+    const QStringList rows = run(QStringLiteral("pdfimages"), {QStringLiteral("-list"), pdf}).split(u'\n');
+    for (const QString& row : rows.mid(2)) {
+        const QStringList fields = row.simplified().split(u' ');
+        if (fields.size() < 11)
+            continue;
+        ++count.Drawn;
+        objects.insert(fields[10]);
+    }
+    count.Held = int(objects.size());
+    return count;
+}
+
+// Cameras finer than the identify level each show their own magnified part
+// of the scene, the levels' pictures too; the file holds each level's
+// picture once all the same, and each camera's own.
+TEST(Report, EachLevelsPictureIsHeldOnceWhateverPartAPageShows)
+{
+    PlanReport report;
+    std::vector<ReportCamera> cameras;
+    for (const double width : {4.5, 5.0, 6.0, 7.0}) // 427, 384, 320 and 274 px/m
+        cameras.push_back(reportCamera(QStringLiteral("W %1").arg(width), camera(10, std::nullopt, width, 4)));
+    report.SetCameras(cameras);
+    QTemporaryDir dir;
+    const QString path = dir.filePath(QStringLiteral("levels.pdf"));
+    ASSERT_TRUE(report.WritePdf(path));
+    const ImageCount count = images(path);
+    EXPECT_EQ(count.Drawn, 4 * 5);
+    EXPECT_EQ(count.Held, 4 + lens::DoriLevelCount);
 }
 
 // Names and purposes of any length make a report, not a crash: a name taller

@@ -333,6 +333,24 @@ TEST(SampleScene, StripShowsTheCameraBesideTheFourLevels)
     SampleScene::PaintStrip(tinyPainter, QRectF(tiny.rect()), 100.0, style);
 }
 
+// Where the pictures show a magnified part of the scene, each shows it in
+// its frame and nothing of the scene around it spills onto the strip.
+TEST(SampleScene, MagnifiedPicturesStayInTheirFrames)
+{
+    const DrawingStyle style;
+    QImage strip(900, 220, QImage::Format_RGB32);
+    QPainter painter(&strip);
+    SampleScene::PaintStrip(painter, QRectF(strip.rect()), 384.0, style);
+    painter.end();
+    // Above the frames (5 pixels down) and in the gaps between them.
+    int scene = 0;
+    for (int x = 0; x < strip.width(); ++x) {
+        for (int y = 0; y < 4; ++y)
+            scene += distance(strip.pixelColor(x, y), style.Colours.Paper) >= 8;
+    }
+    EXPECT_EQ(scene, 0);
+}
+
 TEST(SampleScene, WidgetPaintsItsStrip)
 {
     SampleScene widget;
