@@ -301,7 +301,24 @@ bool PlanDocument::Open(const QString& path, QString* error)
 bool PlanDocument::Save(const QString& path, QString* error)
 {
     QString why;
-    if (!WriteProjectFile(path, m_project, &why)) {
+    // Saved into another folder, the drawing under the site plan goes
+    // with it: found from there by its path, or kept inside the plan.
+    std::optional<SiteBackground> moved = m_project.Site.Background;
+    if (moved && !m_filePath.isEmpty() && !MoveBackgroundWithProject(m_filePath, path, *moved, &why)) {
+        m_lastError = why;
+        if (error)
+            *error = why;
+        return false;
+    }
+    bool written = false;
+    if (moved == m_project.Site.Background) {
+        written = WriteProjectFile(path, m_project, &why);
+    } else {
+        PlanProject project = m_project;
+        project.Site.Background = moved;
+        written = WriteProjectFile(path, project, &why);
+    }
+    if (!written) {
         m_lastError = why;
         if (error)
             *error = why;
@@ -312,6 +329,10 @@ bool PlanDocument::Save(const QString& path, QString* error)
     if (m_filePath != path) {
         m_filePath = path;
         emit filePathChanged(m_filePath);
+    }
+    if (moved != m_project.Site.Background) {
+        m_project.Site.Background = moved;
+        emit siteChanged();
     }
     return true;
 }

@@ -19,8 +19,6 @@
 namespace planner {
 
 inline constexpr qint64 MaxBackgroundFileBytes = 256LL * 1024 * 1024;
-// A drawing the project keeps inside itself: at most this many bytes.
-inline constexpr qint64 MaxEmbeddedDrawingBytes = 32LL * 1024 * 1024;
 inline constexpr qint64 MaxPicturePixels = 100LL * 1000 * 1000;
 inline constexpr qint64 ShownPicturePixels = 32LL * 1000 * 1000;
 inline constexpr int MaxDrawnSidePx = 4096;

@@ -1,6 +1,9 @@
 #include "planner/site/SitePlanFile.h"
 
+#include "platform/shell/RegularFile.h"
+
 #include <QDir>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -201,6 +204,37 @@ double SiteScale::MetresPerUnit() const
 {
     const double units = std::hypot(To.X - From.X, To.Y - From.Y);
     return units > 0 ? DistanceM / units : 0;
+}
+
+bool MoveBackgroundWithProject(const QString& fromProject, const QString& toProject, SiteBackground& background,
+                               QString* error)
+{
+    if (background.File.isEmpty() || fromProject.isEmpty())
+        return true;
+    const QDir from = QFileInfo(fromProject).absoluteDir();
+    const QDir to = QFileInfo(toProject).absoluteDir();
+    if (from == to)
+        return true;
+    const QString drawing = QDir::cleanPath(from.absoluteFilePath(background.File));
+    const QString relative = to.relativeFilePath(drawing);
+    if (IsInsideProjectFolder(relative)) {
+        background.File = relative;
+        return true;
+    }
+    QByteArray bytes;
+    if (!shell::ReadRegularFile(drawing, MaxEmbeddedDrawingBytes, bytes))
+        return true;
+    if (bytes.size() > MaxEmbeddedDrawingBytes) {
+        if (error)
+            *error = QStringLiteral("%1 lies outside the folder the plan is saved to and is too large to keep in the "
+                                    "plan (at most %2 MB): move it into that folder first")
+                         .arg(QDir::toNativeSeparators(drawing))
+                         .arg(MaxEmbeddedDrawingBytes >> 20);
+        return false;
+    }
+    background.File.clear();
+    background.Embedded = bytes;
+    return true;
 }
 
 bool IsInsideProjectFolder(const QString& relativePath)

@@ -22,6 +22,10 @@ inline constexpr int MaxZonePoints = 10000;
 inline constexpr int MaxZoneNameLength = 200;
 inline constexpr double MaxSiteCoordinateM = 1e6; // metres from the plan's origin
 inline constexpr double MaxDrawingCoordinate = 1e9; // units of the drawing
+// A drawing the project keeps inside itself: at most this many bytes, so
+// that in Base64 (4 characters for 3 bytes) it leaves the project file room
+// for its cameras within its own limit (32 MiB).
+inline constexpr qint64 MaxEmbeddedDrawingBytes = 20LL * 1024 * 1024;
 
 // Empty when the value is a sound "site_plan" (plan then holds it), else
 // what is wrong; plan is untouched then.
@@ -32,6 +36,16 @@ QString ReadCameraPlace(const QJsonValue& value, std::optional<CameraPlace>& pla
 // Whether a background's path stays inside the project's folder: relative,
 // and never climbing out of it.
 bool IsInsideProjectFolder(const QString& relativePath);
+
+// A project saved from fromProject to toProject in another folder: a
+// drawing kept by its path is then found from the new folder. Its path is
+// made relative to the new folder when the file lies inside it; otherwise
+// its bytes go into the project. A file that cannot be read any more keeps
+// its path (nothing is lost that was still there). False, with the reason
+// naming the file, when the drawing is too large to keep in the project:
+// the project would then lose it.
+bool MoveBackgroundWithProject(const QString& fromProject, const QString& toProject, SiteBackground& background,
+                               QString* error = nullptr);
 
 // The JSON text of each, as the project file writes them.
 QByteArray SitePlanJson(const SitePlan& plan);

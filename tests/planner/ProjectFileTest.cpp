@@ -5,11 +5,13 @@
 #include "planner/model/ProjectFile.h"
 #include "PlanSamples.h"
 #include "planner/model/PlanDocument.h"
+#include "planner/site/SitePlanFile.h"
 #include "tests/support/ChildProcess.h"
 #include "tests/support/TestSupport.h"
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -382,6 +384,64 @@ TEST(ProjectFile, ASaveThatFailsSaysSoAndThePlanStaysModified)
     EXPECT_TRUE(document.IsModified());
     EXPECT_EQ(document.FilePath(), QString());
     EXPECT_TRUE(QFileInfo(path + QStringLiteral("/inside")).isDir());
+}
+
+// Saved into another folder, a plan takes its drawing along: by a path from
+// the new folder when the drawing lies inside it, else inside the plan; a
+// drawing too large for the plan stops the save rather than get lost.
+TEST(ProjectFile, APlanSavedElsewhereTakesItsDrawingAlong)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("site/drawings")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    const QByteArray bytes("a drawing's bytes");
+    const auto write = [&](const QString& name, const QByteArray& content) {
+        QFile file(dir.filePath(name));
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        ASSERT_EQ(file.write(content), content.size());
+    };
+    write(QStringLiteral("site/drawings/yard.png"), bytes);
+    PlanProject project = sampleProject();
+    project.Site.Background = SiteBackground{};
+    project.Site.Background->File = QStringLiteral("drawings/yard.png");
+    const QString first = dir.filePath(QStringLiteral("site/plan.focimo-plan.json"));
+    ASSERT_TRUE(WriteProjectFile(first, project));
+    PlanDocument document;
+    ASSERT_TRUE(document.Open(first));
+
+    // Up a folder: the path now starts from there.
+    const QString up = dir.filePath(QStringLiteral("plan.focimo-plan.json"));
+    QString error;
+    ASSERT_TRUE(document.Save(up, &error)) << error.toStdString();
+    PlanProject read;
+    ASSERT_TRUE(ReadProjectFile(up, read));
+    EXPECT_EQ(read.Site.Background->File, QStringLiteral("site/drawings/yard.png"));
+    EXPECT_EQ(document.Project().Site.Background->File, QStringLiteral("site/drawings/yard.png"));
+    EXPECT_FALSE(document.IsModified());
+
+    // Beside it, where no path inside the folder leads: kept in the plan.
+    const QString beside = dir.filePath(QStringLiteral("elsewhere/plan.focimo-plan.json"));
+    ASSERT_TRUE(document.Save(beside, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadProjectFile(beside, read));
+    EXPECT_TRUE(read.Site.Background->File.isEmpty());
+    EXPECT_EQ(read.Site.Background->Embedded, bytes);
+
+    // Too large to keep: the save is refused and nothing is written.
+    write(QStringLiteral("site/drawings/huge.png"), QByteArray(MaxEmbeddedDrawingBytes + 1, 'x'));
+    project.Site.Background->File = QStringLiteral("drawings/huge.png");
+    ASSERT_TRUE(WriteProjectFile(first, project));
+    ASSERT_TRUE(document.Open(first));
+    const QString refused = dir.filePath(QStringLiteral("elsewhere/huge.focimo-plan.json"));
+    EXPECT_FALSE(document.Save(refused, &error));
+    EXPECT_TRUE(error.contains(QStringLiteral("too large to keep in the plan"))) << error.toStdString();
+    EXPECT_FALSE(QFileInfo::exists(refused));
+    EXPECT_EQ(document.FilePath(), first);
+
+    // A drawing already gone keeps its path: nothing that was there is lost.
+    ASSERT_TRUE(QFile::remove(dir.filePath(QStringLiteral("site/drawings/huge.png"))));
+    ASSERT_TRUE(document.Save(refused, &error)) << error.toStdString();
+    ASSERT_TRUE(ReadProjectFile(refused, read));
+    EXPECT_EQ(read.Site.Background->File, QStringLiteral("drawings/huge.png"));
 }
 
 TEST(ProjectFile, APlanTooBigToOpenAgainIsNotSaved)
