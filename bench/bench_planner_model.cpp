@@ -99,9 +99,29 @@ void BM_Save10000Cameras(benchmark::State& state)
 }
 BENCHMARK(BM_Save10000Cameras)->Unit(benchmark::kMillisecond);
 
-void BM_Open10000Cameras(benchmark::State& state)
+// Every camera on the site plan, with 500 walls and 20 zones: a plan as
+// the site plan leaves it (format 2).
+PlanProject placedProject(int cameras)
 {
-    if (!WriteProjectFile(planFile(), project(10000)))
+    PlanProject p = project(cameras);
+    for (int i = 0; i < cameras; ++i) {
+        p.Cameras[std::size_t(i)].Place = CameraPlace{
+            {i % 100 * 1.5, i / 100 * 1.5}, double(i * 37 % 360), i % 3 == 1 ? std::optional<double>(6) : std::nullopt};
+    }
+    for (int w = 0; w < 500; ++w)
+        p.Site.Walls.push_back({{w % 25 * 6.0, w / 25 * 7.0}, {w % 25 * 6.0 + 4, w / 25 * 7.0}});
+    for (int z = 0; z < 20; ++z) {
+        const double x = z % 5 * 30.0, y = z / 5 * 30.0;
+        p.Site.Zones.push_back({QStringLiteral("Zone %1").arg(z + 1),
+                                lens::TDoriLevel(z % 4),
+                                {{x, y}, {x + 20, y}, {x + 20, y + 15}, {x, y + 15}}});
+    }
+    return p;
+}
+
+void openPlan(benchmark::State& state, const PlanProject& plan)
+{
+    if (!WriteProjectFile(planFile(), plan))
         state.SkipWithError("could not write the plan");
     PlanDocument document;
     PlanTableModel model(&document);
@@ -112,7 +132,18 @@ void BM_Open10000Cameras(benchmark::State& state)
     }
     QFile::remove(planFile());
 }
+
+void BM_Open10000Cameras(benchmark::State& state)
+{
+    openPlan(state, project(10000));
+}
 BENCHMARK(BM_Open10000Cameras)->Unit(benchmark::kMillisecond);
+
+void BM_Open10000PlacedCameras(benchmark::State& state)
+{
+    openPlan(state, placedProject(10000));
+}
+BENCHMARK(BM_Open10000PlacedCameras)->Unit(benchmark::kMillisecond);
 
 const bool diskContext = benchsupport::AddDiskFolderContext();
 

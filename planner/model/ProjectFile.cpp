@@ -556,7 +556,7 @@ public:
         if (!object([&](std::string_view key) { return topMember(key, project); }))
             return false;
         skipBlanks();
-        return m_at == m_end && m_seen == AllTop;
+        return m_at == m_end && (m_seen & AllTop) == AllTop;
     }
 
 private:
@@ -566,6 +566,7 @@ private:
         Version = 2,
         Cameras = 4,
         AllTop = Format | Version | Cameras,
+        SiteSeen = 8,
     };
 
     void skipBlanks()
@@ -881,6 +882,8 @@ private:
             project.Unit = m_text == "m" ? LengthUnit::Metre : LengthUnit::Foot;
             return true;
         }
+        if (key == "site_plan")
+            return once(m_seen, SiteSeen) && readSitePlan(project.Site);
         if (key == "cameras") {
             if (!once(m_seen, Cameras) || !take('['))
                 return false;
@@ -929,11 +932,103 @@ private:
             }
             if (key == "mounting")
                 return readMounting(spec.Mounting);
+            if (key == "place")
+                return readPlace(camera.Place);
             return false;
         });
         // Sensor, resolution and distance are required.
         constexpr unsigned required = 1u << 2 | 1u << 3 | 1u << 6;
         return read && (seen & required) == required && CheckCamera(camera).isEmpty();
+    }
+
+    // Where a camera stands on the site plan, checked as ReadCameraPlace
+    // checks it.
+    bool readPlace(std::optional<CameraPlace>& place)
+    {
+        place.reset();
+        if (null())
+            return true;
+        unsigned seen = 0;
+        CameraPlace read;
+        const auto within = [&](double& into, double low, double high) {
+            return number(into) && into >= low && into <= high;
+        };
+        const bool ok = object([&](std::string_view key) {
+            if (key == "x_m")
+                return once(seen, 1) && within(read.Position.X, -MaxSiteCoordinateM, MaxSiteCoordinateM);
+            if (key == "y_m")
+                return once(seen, 2) && within(read.Position.Y, -MaxSiteCoordinateM, MaxSiteCoordinateM);
+            if (key == "azimuth_deg")
+                return once(seen, 4) && within(read.AzimuthDeg, -360, 360);
+            if (key == "focal_mm") {
+                if (!once(seen, 8))
+                    return false;
+                if (null())
+                    return true;
+                double focal = 0;
+                if (!within(focal, 0, 10000) || !(focal > 0))
+                    return false;
+                read.FocalMm = focal;
+                return true;
+            }
+            return false;
+        });
+        if (!ok || (seen & 7) != 7)
+            return false;
+        place = read;
+        return true;
+    }
+
+    // One JSON value skipped, its text in out; what it holds is not looked
+    // at here.
+    bool skipValue(QByteArrayView& out)
+    {
+        skipBlanks();
+        const char* start = m_at;
+        int depth = 0;
+        while (m_at < m_end) {
+            const char c = *m_at;
+            if (c == '"') {
+                ++m_at;
+                while (m_at < m_end && *m_at != '"')
+                    m_at += *m_at == '\\' ? 2 : 1;
+                if (m_at >= m_end)
+                    return false;
+                ++m_at;
+            } else if (c == '{' || c == '[') {
+                ++depth;
+                ++m_at;
+            } else if (c == '}' || c == ']') {
+                if (depth == 0)
+                    break;
+                --depth;
+                ++m_at;
+            } else if (depth == 0 && (c == ',' || c == ' ' || c == '\n' || c == '\r' || c == '\t')) {
+                break;
+            } else {
+                ++m_at;
+            }
+            if (depth == 0 && (c == '"' || c == '}' || c == ']'))
+                break;
+        }
+        if (depth != 0 || m_at == start)
+            return false;
+        out = QByteArrayView(start, m_at - start);
+        return true;
+    }
+
+    // The site plan, few members against the cameras: read by the general
+    // way from its own text, after the same strict check.
+    bool readSitePlan(SitePlan& site)
+    {
+        QByteArrayView text;
+        if (!skipValue(text) || !StrictCheck(text).Problem().isEmpty())
+            return false;
+        QJsonParseError error;
+        const QJsonDocument document = QJsonDocument::fromJson(text.toByteArray(), &error);
+        if (error.error != QJsonParseError::NoError || !document.isObject())
+            return false;
+        return ReadSitePlan(document.object(), site).isEmpty();
     }
 
     bool readSensor(lens::SensorSpec& sensor)

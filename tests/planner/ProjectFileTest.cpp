@@ -174,29 +174,49 @@ TEST(ProjectFile, EveryFormOfAPlanReadsTheSameEitherWay)
             "distance_m": 0.1000000000000000055511151231257827, "mounting": {"height_m": 3, "tilt_deg": -0.0}})",
         R"( {  "name" : "Blanks" , "sensor" : { "chip" : "2/3" } , "resolution" : { "width" : 640 , "height" : 480 } ,
             "lens" : { "min_mm" : 8 } , "distance_m" : 0 , "mounting" : { "height_m" : 4 } } )",
+        // Placed on the site plan, the zoom set or at its short end.
+        R"({"name": "Placed", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920, "height": 1080},
+            "lens": {"min_mm": 2.8, "max_mm": 12}, "distance_m": 10,
+            "place": {"x_m": -12.5, "y_m": 3e2, "azimuth_deg": -360, "focal_mm": 6.5}})",
+        R"({"place": {"focal_mm": null, "azimuth_deg": 359.5, "y_m": -1000000, "x_m": 0.1}, "name": "Short end",
+            "sensor": {"chip": "1/3"}, "resolution": {"width": 1920, "height": 1080},
+            "lens": {"min_mm": 2.8, "max_mm": 12}, "distance_m": 10})",
+        R"({"name": "Not placed", "sensor": {"chip": "1/3"}, "resolution": {"width": 1920, "height": 1080},
+            "lens": {"min_mm": 4}, "distance_m": 10, "place": null})",
+    };
+    // With a site plan (strings with brackets and escapes inside) or without.
+    const char* const sites[] = {
+        "",
+        R"("site_plan": {"background": {"file": "a [b] {c}\".png", "page": 1, "offset_m": [1, 2],
+            "rotation_deg": 30, "opacity": 0.5}, "walls": [{"from": [0, 0], "to": [5, 0]}],
+            "zones": [{"name": "Gate \u00e9 ]}", "level": "identify", "polygon": [[0, 0], [1, 0], [1, 1]]}]}, )",
+        R"( "site_plan" : { } , )",
     };
     for (const char* camera : cameras) {
-        for (const char* unit : {"", R"("unit": null, )", R"("unit": "ft", )"}) {
-            const QByteArray text = QByteArray(R"({"version": 1, "format": "focimo-plan", "title": "Caf\u00e9", )")
-                + "\"site\": null, " + unit + "\"cameras\": [" + camera + ", " + camera + "]}\n";
-            const QByteArray general = QByteArray(R"({"another_program": [1, {"a": null}], )") + text.mid(1);
-            PlanProject fast;
-            PlanProject slow;
-            QString error;
-            ASSERT_TRUE(ProjectFromJson(text, QStringLiteral("a.json"), fast, &error))
-                << error.toStdString() << text.toStdString();
-            ASSERT_TRUE(ProjectFromJson(general, QStringLiteral("b.json"), slow, &error)) << error.toStdString();
-            EXPECT_EQ(fast.Info, slow.Info);
-            EXPECT_EQ(fast.Unit, slow.Unit);
-            EXPECT_TRUE(fast.Extra.isEmpty());
-            EXPECT_EQ(slow.Extra.size(), 1);
-            ASSERT_EQ(fast.Cameras.size(), 2u);
-            ASSERT_EQ(slow.Cameras.size(), 2u);
-            for (std::size_t i = 0; i < 2; ++i) {
-                EXPECT_TRUE(SameCamera(fast.Cameras[i], slow.Cameras[i])) << text.toStdString();
-                EXPECT_EQ(fast.Cameras[i].Name, slow.Cameras[i].Name);
-                EXPECT_EQ(fast.Cameras[i].Purpose, slow.Cameras[i].Purpose);
-                EXPECT_TRUE(fast.Cameras[i].Extra.isEmpty());
+        for (const char* site : sites) {
+            for (const char* unit : {"", R"("unit": null, )", R"("unit": "ft", )"}) {
+                const QByteArray text = QByteArray(R"({"version": 2, "format": "focimo-plan", "title": "Caf\u00e9", )")
+                    + "\"site\": null, " + site + unit + "\"cameras\": [" + camera + ", " + camera + "]}\n";
+                const QByteArray general = QByteArray(R"({"another_program": [1, {"a": null}], )") + text.mid(1);
+                PlanProject fast;
+                PlanProject slow;
+                QString error;
+                ASSERT_TRUE(ProjectFromJson(text, QStringLiteral("a.json"), fast, &error))
+                    << error.toStdString() << text.toStdString();
+                ASSERT_TRUE(ProjectFromJson(general, QStringLiteral("b.json"), slow, &error)) << error.toStdString();
+                EXPECT_EQ(fast.Info, slow.Info);
+                EXPECT_EQ(fast.Unit, slow.Unit);
+                EXPECT_TRUE(fast.Extra.isEmpty());
+                EXPECT_EQ(slow.Extra.size(), 1);
+                ASSERT_EQ(fast.Cameras.size(), 2u);
+                ASSERT_EQ(slow.Cameras.size(), 2u);
+                for (std::size_t i = 0; i < 2; ++i) {
+                    EXPECT_TRUE(SameCamera(fast.Cameras[i], slow.Cameras[i])) << text.toStdString();
+                    EXPECT_EQ(fast.Cameras[i].Name, slow.Cameras[i].Name);
+                    EXPECT_EQ(fast.Cameras[i].Purpose, slow.Cameras[i].Purpose);
+                    EXPECT_TRUE(fast.Cameras[i].Extra.isEmpty());
+                }
+                EXPECT_EQ(fast.Site, slow.Site);
             }
         }
     }
