@@ -124,6 +124,26 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     drawingRow->addSpacing(8);
     drawingRow->addWidget(m_embed);
     drawingRow->addStretch(1);
+    // The selected camera's place and aim, typed.
+    const auto placeBox = [&](QLabel*& label, QDoubleSpinBox*& box, const char* name) {
+        label = new QLabel(toolRow);
+        box = new QDoubleSpinBox(toolRow);
+        box->setObjectName(QString::fromLatin1(name));
+        box->setKeyboardTracking(false);
+        label->setBuddy(box);
+        tools->addWidget(label);
+        tools->addWidget(box);
+    };
+    placeBox(m_eastLabel, m_east, "SiteEast");
+    placeBox(m_northLabel, m_north, "SiteNorth");
+    placeBox(m_azimuthLabel, m_azimuth, "SiteAzimuth");
+    for (QDoubleSpinBox* box : {m_east, m_north}) {
+        box->setDecimals(2);
+        box->setSingleStep(0.1);
+    }
+    m_azimuth->setRange(0, 360);
+    m_azimuth->setDecimals(1);
+    m_azimuth->setWrapping(true);
     m_focalLabel = new QLabel(toolRow);
     tools->addWidget(m_focalLabel);
     m_focal = new QDoubleSpinBox(toolRow);
@@ -206,6 +226,26 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
         PlanCamera camera = m_document->Camera(row);
         camera.Place->FocalMm = focal;
         if (!m_document->SetCamera(row, camera, m_texts.FocalStep.arg(camera.Name)) && Refused)
+            Refused(m_document->LastError());
+    });
+    const auto placed = [this](double value, bool east) {
+        const int row = m_current;
+        if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
+            return;
+        PlanCamera camera = m_document->Camera(row);
+        (east ? camera.Place->Position.X : camera.Place->Position.Y) = value * m_view->Style().Lengths.MetresPerUnit;
+        if (!m_document->SetCamera(row, camera, m_texts.MoveStep.arg(camera.Name)) && Refused)
+            Refused(m_document->LastError());
+    };
+    connect(m_east, &QDoubleSpinBox::valueChanged, this, [placed](double value) { placed(value, true); });
+    connect(m_north, &QDoubleSpinBox::valueChanged, this, [placed](double value) { placed(value, false); });
+    connect(m_azimuth, &QDoubleSpinBox::valueChanged, this, [this](double azimuth) {
+        const int row = m_current;
+        if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
+            return;
+        PlanCamera camera = m_document->Camera(row);
+        camera.Place->AzimuthDeg = azimuth == 360 ? 0 : azimuth;
+        if (!m_document->SetCamera(row, camera, m_texts.AimStep.arg(camera.Name)) && Refused)
             Refused(m_document->LastError());
     });
     connect(m_level, &QComboBox::activated, this, [this](int level) {
@@ -411,6 +451,8 @@ void SitePanel::SetTexts(const SitePanelTexts& texts, const SiteTexts& planTexts
                            m_noDrawing, m_overlay, m_export})
         b->setAccessibleName(plain(b->text()));
     m_needs->setText(texts.Needs);
+    m_azimuthLabel->setText(texts.Azimuth);
+    m_azimuth->setAccessibleName(plain(texts.Azimuth).remove(u':'));
     m_focalLabel->setText(texts.FocalSet);
     m_focal->setAccessibleName(plain(texts.FocalSet).remove(u':'));
     // Room for the row and, in a narrow window, the bar that scrolls it.
@@ -425,6 +467,12 @@ void SitePanel::SetTexts(const SitePanelTexts& texts, const SiteTexts& planTexts
 void SitePanel::SetStyle(const DrawingStyle& style)
 {
     m_view->SetStyle(style);
+    // The place is typed in the window's unit.
+    const QString unit = style.Lengths.Suffix.trimmed();
+    m_eastLabel->setText(filled(m_texts.East, unit));
+    m_northLabel->setText(filled(m_texts.North, unit));
+    m_east->setAccessibleName(plain(m_eastLabel->text()).remove(u':'));
+    m_north->setAccessibleName(plain(m_northLabel->text()).remove(u':'));
     m_filling = true;
     for (int level = 0; level < lens::DoriLevelCount; ++level)
         m_level->setItemText(level, style.Texts.Dori[std::size_t(level)]);
@@ -435,6 +483,7 @@ void SitePanel::SetStyle(const DrawingStyle& style)
     m_zones->setHorizontalHeaderLabels(headers);
     m_filling = false;
     refreshZones();
+    refreshFocal();
 }
 
 void SitePanel::SetCurrentCamera(int row)
@@ -450,7 +499,17 @@ void SitePanel::refreshFocal()
     const PlanCamera* camera = row >= 0 && row < m_document->Count() ? &m_document->Camera(row) : nullptr;
     const bool zoom = camera && camera->Place && camera->Spec.Lens
         && camera->Spec.Lens->MinMm != camera->Spec.Lens->MaxMm;
+    const bool onPlan = camera && camera->Place;
     m_filling = true;
+    for (QWidget* w :
+         std::initializer_list<QWidget*>{m_east, m_eastLabel, m_north, m_northLabel, m_azimuth, m_azimuthLabel})
+        w->setEnabled(onPlan);
+    const double perUnit = m_view->Style().Lengths.MetresPerUnit;
+    for (QDoubleSpinBox* box : {m_east, m_north})
+        box->setRange(-MaxSiteCoordinateM / perUnit, MaxSiteCoordinateM / perUnit);
+    m_east->setValue(onPlan ? camera->Place->Position.X / perUnit : 0);
+    m_north->setValue(onPlan ? camera->Place->Position.Y / perUnit : 0);
+    m_azimuth->setValue(onPlan ? camera->Place->AzimuthDeg : 0);
     m_focal->setEnabled(zoom);
     m_focalLabel->setEnabled(zoom);
     if (zoom) {
@@ -786,6 +845,12 @@ std::vector<std::pair<QWidget*, QString SitePanelTexts::*>> SitePanel::TextedCon
             {m_export, &SitePanelTexts::Export},
             {m_needs, &SitePanelTexts::Needs},
             {m_level, &SitePanelTexts::Needs},
+            {m_eastLabel, &SitePanelTexts::East},
+            {m_east, &SitePanelTexts::East},
+            {m_northLabel, &SitePanelTexts::North},
+            {m_north, &SitePanelTexts::North},
+            {m_azimuthLabel, &SitePanelTexts::Azimuth},
+            {m_azimuth, &SitePanelTexts::Azimuth},
             {m_focalLabel, &SitePanelTexts::FocalSet},
             {m_focal, &SitePanelTexts::FocalSet},
             {m_pageLabel, &SitePanelTexts::Page},

@@ -83,6 +83,9 @@ struct SitePanelTexts {
     QString NoDrawingStep = QStringLiteral("Remove the drawing");
     QString ByPathStep = QStringLiteral("Keep the drawing by its path");
     QString TooLargeToKeep = QStringLiteral("The drawing is too large to keep in the project (at most %1 MB).");
+    QString East = QStringLiteral("East (%1):"); // the unit
+    QString North = QStringLiteral("North (%1):");
+    QString Azimuth = QStringLiteral("Azimuth (°):");
 };
 
 class SitePanel : public QWidget {
@@ -106,6 +109,11 @@ public:
     // The focal length the selected camera's zoom is set to; enabled only
     // for a placed camera with a zoom lens.
     QDoubleSpinBox* FocalBox() const { return m_focal; }
+    // The selected camera's place (in the window's unit) and azimuth;
+    // enabled only for a camera on the plan.
+    QDoubleSpinBox* EastBox() const { return m_east; }
+    QDoubleSpinBox* NorthBox() const { return m_north; }
+    QDoubleSpinBox* AzimuthBox() const { return m_azimuth; }
     // What is drawn under the plan now.
     const std::optional<SitePicture>& Picture() const { return m_picture; }
     // The drawing's row: its page (of a PDF), turn, fading and whether the
@@ -186,6 +194,12 @@ private:
     QToolButton* m_export = nullptr;
     QLabel* m_needs = nullptr;
     QComboBox* m_level = nullptr;
+    QLabel* m_eastLabel = nullptr;
+    QDoubleSpinBox* m_east = nullptr;
+    QLabel* m_northLabel = nullptr;
+    QDoubleSpinBox* m_north = nullptr;
+    QLabel* m_azimuthLabel = nullptr;
+    QDoubleSpinBox* m_azimuth = nullptr;
     QLabel* m_focalLabel = nullptr;
     QDoubleSpinBox* m_focal = nullptr;
     QTableWidget* m_zones = nullptr;

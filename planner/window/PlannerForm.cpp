@@ -172,6 +172,7 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
                    {&site.MoveDrawing, &site.NoDrawing, &site.Page, &site.Turn, &site.Fade, &site.Embed,
                     &site.MoveDrawingStep, &site.TurnDrawingStep, &site.FadeDrawingStep, &site.NoDrawingStep,
                     &site.ByPathStep, &site.TooLargeToKeep});
+    targets.insert(targets.end(), {&site.East, &site.North, &site.Azimuth});
     return targets;
 }
 

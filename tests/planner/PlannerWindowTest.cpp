@@ -1039,6 +1039,26 @@ TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
     EXPECT_EQ(doc->Camera(0).Place->AzimuthDeg, 15);
     EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Aim Camera 1"));
 
+    // Its place and aim typed: the boxes show where it stands.
+    EXPECT_NEAR(site->EastBox()->value(), placed.X + 0.1, 0.005);
+    EXPECT_EQ(site->AzimuthBox()->value(), 15);
+    const auto typeBox = [&](QAbstractSpinBox* box, const QString& text) {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    };
+    typeBox(site->AzimuthBox(), QStringLiteral("225"));
+    EXPECT_EQ(doc->Camera(0).Place->AzimuthDeg, 225);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Aim Camera 1"));
+    typeBox(site->NorthBox(), QStringLiteral("-4.5"));
+    EXPECT_EQ(doc->Camera(0).Place->Position.Y, -4.5);
+    EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Move Camera 1"));
+    click(window->ToolUndo);
+    click(window->ToolUndo);
+    EXPECT_EQ(doc->Camera(0).Place->AzimuthDeg, 15);
+    EXPECT_EQ(site->AzimuthBox()->value(), 15);
+
     // A zoom is set within its range from the box beside the tools.
     typeInto(0, ColLens, QStringLiteral("2.8-12"));
     window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
