@@ -991,7 +991,7 @@ private:
             if (c == '"') {
                 ++m_at;
                 while (m_at < m_end && *m_at != '"')
-                    m_at += *m_at == '\\' ? 2 : 1;
+                    m_at += *m_at == '\\' && m_end - m_at >= 2 ? 2 : 1;
                 if (m_at >= m_end)
                     return false;
                 ++m_at;

@@ -176,15 +176,21 @@ std::vector<QString*> textSlots(PlanTableTexts& table, DrawingTexts& drawing, Re
     return targets;
 }
 
+// All of the window's texts, and their rows.
+struct WindowTexts {
+    PlanTableTexts Table;
+    DrawingTexts Drawing;
+    ReportTexts Report;
+    TPlannerTexts Window;
+    PlanEditTexts Edit;
+    std::vector<QString*> Slots() { return textSlots(Table, Drawing, Report, Window, Edit); }
+};
+
 QStringList defaultTexts()
 {
-    PlanTableTexts table;
-    DrawingTexts drawing;
-    ReportTexts report;
-    TPlannerTexts window;
-    PlanEditTexts edit;
+    WindowTexts all;
     QStringList texts;
-    for (const QString* text : textSlots(table, drawing, report, window, edit))
+    for (const QString* text : all.Slots())
         texts << *text;
     return texts;
 }
@@ -616,14 +622,10 @@ void TPlannerForm::markSiteTexts()
     // The site plan's controls are the panel's own, not components of the
     // window: each is marked with the row its words come from, so that the
     // translator's editor opens that row when one is picked.
-    PlanTableTexts table;
-    DrawingTexts drawing;
-    ReportTexts report;
-    TPlannerTexts window;
-    PlanEditTexts edit;
-    const std::vector<QString*> targets = textSlots(table, drawing, report, window, edit);
+    WindowTexts all;
+    const std::vector<QString*> targets = all.Slots();
     for (const auto& [control, text] : SitePlan->TextedControls()) {
-        const auto row = std::find(targets.begin(), targets.end(), &(window.Site.*text));
+        const auto row = std::find(targets.begin(), targets.end(), &(all.Window.Site.*text));
         if (row != targets.end())
             MyVars1->MarkControl(control, int(row - targets.begin()));
     }
@@ -631,23 +633,19 @@ void TPlannerForm::markSiteTexts()
 
 void TPlannerForm::applyTexts()
 {
-    PlanTableTexts table;
-    DrawingTexts drawing;
-    ReportTexts report;
-    TPlannerTexts window;
-    PlanEditTexts edit;
-    const std::vector<QString*> targets = textSlots(table, drawing, report, window, edit);
+    WindowTexts all;
+    const std::vector<QString*> targets = all.Slots();
     for (std::size_t i = 0; i < targets.size(); ++i) {
         const QString text = MyVars1->GetVar(int(i), *targets[i]);
         if (!text.isEmpty())
             *targets[i] = text;
     }
-    m_tableTexts = table;
-    m_drawingTexts = drawing;
-    m_reportTexts = report;
-    m_texts = window;
+    m_tableTexts = all.Table;
+    m_drawingTexts = all.Drawing;
+    m_reportTexts = all.Report;
+    m_texts = all.Window;
     m_model->SetTexts(m_tableTexts);
-    m_model->SetEditTexts(edit);
+    m_model->SetEditTexts(all.Edit);
     m_document->SetNewCameraName(m_texts.NewCamera);
     SitePlan->SetTexts(m_texts.Site, m_texts.SitePlan);
     fitColumns();

@@ -171,6 +171,15 @@ protected:
         return out;
     }
 
+    // Types over what a spin box holds and presses Enter.
+    static void typeBox(QAbstractSpinBox* box, const QString& text)
+    {
+        box->setFocus();
+        box->selectAll();
+        QTest::keyClicks(box, text);
+        QTest::keyClick(box, Qt::Key_Return);
+    }
+
     // Selects the cell, opens its editor with F2, types over what is there
     // and presses Enter.
     void typeInto(int row, int column, const QString& text)
@@ -1042,12 +1051,6 @@ TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
     // Its place and aim typed: the boxes show where it stands.
     EXPECT_NEAR(site->EastBox()->value(), placed.X + 0.1, 0.005);
     EXPECT_EQ(site->AzimuthBox()->value(), 15);
-    const auto typeBox = [&](QAbstractSpinBox* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    };
     typeBox(site->AzimuthBox(), QStringLiteral("225"));
     EXPECT_EQ(doc->Camera(0).Place->AzimuthDeg, 225);
     EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Aim Camera 1"));
@@ -1065,10 +1068,7 @@ TEST_F(PlannerWindowTest, TheSitePlanIsWorkedFromTheWindow)
     QDoubleSpinBox* focal = site->FocalBox();
     ASSERT_TRUE(focal->isEnabled());
     EXPECT_EQ(focal->value(), 2.8) << "its short end until set";
-    focal->setFocus();
-    focal->selectAll();
-    QTest::keyClicks(focal, QStringLiteral("6"));
-    QTest::keyClick(focal, Qt::Key_Return);
+    typeBox(focal, QStringLiteral("6"));
     ASSERT_TRUE(doc->Camera(0).Place->FocalMm);
     EXPECT_EQ(*doc->Camera(0).Place->FocalMm, 6);
     EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Set the zoom of Camera 1"));
@@ -1150,12 +1150,6 @@ TEST_F(PlannerWindowTest, TheDrawingUnderThePlanIsFadedTurnedMovedAndKeptInThePr
     EXPECT_TRUE(site->EmbedBox()->isEnabled());
     EXPECT_FALSE(site->EmbedBox()->isChecked());
 
-    const auto typeBox = [&](QAbstractSpinBox* box, const QString& text) {
-        box->setFocus();
-        box->selectAll();
-        QTest::keyClicks(box, text);
-        QTest::keyClick(box, Qt::Key_Return);
-    };
     typeBox(site->FadeBox(), QStringLiteral("30"));
     EXPECT_DOUBLE_EQ(doc->Project().Site.Background->Opacity, 0.7);
     EXPECT_EQ(doc->UndoStack()->undoText(), QStringLiteral("Fade the drawing"));
