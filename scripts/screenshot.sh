@@ -5,7 +5,7 @@
 # styled controls (controls.png), the translation editor beside the
 # calculator in edit mode (translator.png), and the camera plan window
 # (plan.png), its side and top views (plan-sideview.png, plan-topview.png),
-# what a camera shows (plan-sample.png), the site plan (plan-site.png, and
+# what a camera shows (plan-sample.png), the site plan over its drawing (plan-site.png, and
 # on a German desktop at twice the scale, plan-site-de@2x.png) and the
 # report's first page (plan-report.png, rendered by pdftoppm). The two main windows are also
 # taken at twice the scale (focimo@2x.png, plan@2x.png) and on a German

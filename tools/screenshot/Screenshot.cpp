@@ -16,6 +16,8 @@
 #include "planner/drawings/SampleScene.h"
 #include "planner/drawings/SideView.h"
 #include "planner/drawings/TopView.h"
+#include "planner/site/SitePainter.h"
+#include "planner/site/SitePanel.h"
 #include "planner/window/PlannerForm.h"
 #include "platform/vcl/ComboBox.h"
 #include "platform/vcl/Form.h"
@@ -286,13 +288,78 @@ QPixmap plan()
     return form->grab();
 }
 
-// The school on the site plan: the building's walls, the cameras placed
-// round it, three zones with the level each needs; the entrance camera
-// selected.
+// The school's grounds do not face north: its drawing, and all that is
+// placed by it, is turned this far clockwise on the plan.
+constexpr double SchoolTurnDeg = 12;
+
+// A point given along the grounds' own lines (x along the lane, y away
+// from it, metres) on the plan.
+planner::SitePoint onSite(double x, double y)
+{
+    const double a = SchoolTurnDeg * 3.14159265358979323846 / 180;
+    const double dx = x - 3, dy = y - 11;
+    return {3 + dx * std::cos(a) + dy * std::sin(a), 11 - dx * std::sin(a) + dy * std::cos(a)};
+}
+
+// The school grounds as an architect's drawing (SVG, a unit a decimetre,
+// y down): the building, the fence, the car park's bays, the playground and
+// the lane, drawn where the plan's walls and zones lie.
+QByteArray schoolDrawing(const planner::SitePlan& plan)
+{
+    const QTransform drawingOf = planner::DrawingToPlan(plan).inverted();
+    const auto toDrawing = [&](QPointF p) {
+        const planner::SitePoint q = onSite(p.x(), p.y());
+        return drawingOf.map(QPointF(q.X, q.Y));
+    };
+    const auto at = [&](double x, double y) {
+        const QPointF q = toDrawing(QPointF(x, y));
+        return QStringLiteral("%1,%2").arg(q.x(), 0, 'f', 1).arg(q.y(), 0, 'f', 1);
+    };
+    const auto polygon = [&](std::initializer_list<QPointF> corners, const char* style) {
+        QString points;
+        for (const QPointF& c : corners)
+            points += at(c.x(), c.y()) + u' ';
+        return QStringLiteral("<polygon points=\"%1\" style=\"%2\"/>\n").arg(points.trimmed(), QLatin1String(style));
+    };
+    const auto line = [&](QPointF a, QPointF b, const char* style) {
+        return QStringLiteral("<polyline points=\"%1 %2\" style=\"%3\"/>\n")
+            .arg(at(a.x(), a.y()), at(b.x(), b.y()), QLatin1String(style));
+    };
+    const auto label = [&](double x, double y, const char* text) {
+        const QPointF q = toDrawing(QPointF(x, y));
+        return QStringLiteral("<text x=\"%1\" y=\"%2\" style=\"font: 56px sans-serif; fill: #6b6b6b\" "
+                              "text-anchor=\"middle\">%3</text>\n")
+            .arg(q.x(), 0, 'f', 1)
+            .arg(q.y(), 0, 'f', 1)
+            .arg(QLatin1String(text));
+    };
+    QString svg = QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" viewBox=\"0 0 800 1000\" "
+                                 "width=\"800\" height=\"1000\">\n<rect width=\"800\" height=\"1000\" "
+                                 "fill=\"#f4f1e8\"/>\n");
+    svg += polygon({{-30, -30}, {36, -30}, {36, 52}, {-30, 52}}, "fill:#e3ecd5;stroke:none"); // the grounds
+    svg += polygon({{-36, -38}, {40, -38}, {40, -32}, {-36, -32}}, "fill:#d6d3cc;stroke:none"); // the lane
+    svg += label(2, -35.8, "Mill Lane");
+    svg += polygon({{-5, 10}, {25, 10}, {25, 30}, {-5, 30}}, "fill:#cfc6b8;stroke:#5c5246;stroke-width:4");
+    svg += label(10, 20.5, "School");
+    svg += polygon({{-24, -29}, {-3, -29}, {-3, -5}, {-24, -5}}, "fill:#dcdcdc;stroke:#9a9a9a;stroke-width:2");
+    for (int bay = 0; bay < 8; ++bay)
+        svg += line({-24, -28 + bay * 2.9}, {-16, -28 + bay * 2.9}, "stroke:#ffffff;stroke-width:2");
+    svg += polygon({{-3, 32}, {23, 32}, {23, 45}, {-3, 45}}, "fill:#ecd9b5;stroke:#b79a66;stroke-width:2");
+    svg += line({-30, -30}, {-30, 52}, "stroke:#5c5246;stroke-width:3;stroke-dasharray:12,6"); // the fence
+    svg += line({3, -30}, {3, 10}, "stroke:#c9c2b3;stroke-width:30"); // the path to the door
+    svg += QStringLiteral("</svg>\n");
+    return svg.toUtf8();
+}
+
+// The school on the site plan over its drawing (turned a little, as drawings
+// often are: the plan turns with it and the north arrow shows north): the
+// building's walls, the cameras placed round it, three zones with the level
+// each needs; the entrance camera selected.
 QPixmap sitePlan()
 {
     std::unique_ptr<TPlannerForm> form = schoolPlan();
     planner::PlanDocument* document = form->Document();
+    // Where each camera stands and looks along the grounds' lines.
     const planner::CameraPlace places[] = {{{0, -22}, 0, std::nullopt},
                                            {{10, 9.6}, 180, std::nullopt},
                                            {{-26, -12}, 100, std::nullopt},
@@ -301,25 +368,43 @@ QPixmap sitePlan()
     for (int i = 0; i < document->Count(); ++i) {
         planner::PlanCamera camera = document->Camera(i);
         camera.Place = places[i];
+        camera.Place->Position = onSite(places[i].Position.X, places[i].Position.Y);
+        camera.Place->AzimuthDeg += SchoolTurnDeg;
         document->SetCamera(i, camera);
     }
     planner::SitePlan site;
-    const planner::SitePoint building[] = {{-5, 10}, {25, 10}, {25, 30}, {-5, 30}};
-    for (int i = 0; i < 4; ++i)
-        site.Walls.push_back({building[i], building[(i + 1) % 4]});
-    site.Walls.push_back({{-30, -30}, {-30, 40}}); // the fence
-    site.Zones = {{QStringLiteral("Entrance"), lens::doriIdentify, {{7, 4}, {13, 4}, {13, 9}, {7, 9}}},
-                  {QStringLiteral("Car park"), lens::doriDetect, {{-22, -28}, {-4, -28}, {-4, -6}, {-22, -6}}},
-                  {QStringLiteral("Playground"), lens::doriObserve, {{-2, 33}, {22, 33}, {22, 44}, {-2, 44}}}};
+    const auto polygon = [](std::initializer_list<planner::SitePoint> corners) {
+        std::vector<planner::SitePoint> out;
+        for (const planner::SitePoint& c : corners)
+            out.push_back(onSite(c.X, c.Y));
+        return out;
+    };
+    const std::vector<planner::SitePoint> building = polygon({{-5, 10}, {25, 10}, {25, 30}, {-5, 30}});
+    for (std::size_t i = 0; i < building.size(); ++i)
+        site.Walls.push_back({building[i], building[(i + 1) % building.size()]});
+    site.Walls.push_back({onSite(-30, -30), onSite(-30, 40)}); // the fence
+    site.Zones = {{QStringLiteral("Entrance"), lens::doriIdentify, polygon({{7, 4}, {13, 4}, {13, 9}, {7, 9}})},
+                  {QStringLiteral("Car park"), lens::doriDetect, polygon({{-22, -28}, {-4, -28}, {-4, -6}, {-22, -6}})},
+                  {QStringLiteral("Playground"), lens::doriObserve, polygon({{-2, 33}, {22, 33}, {22, 44}, {-2, 44}})}};
+    site.Background = planner::SiteBackground{};
+    site.Background->RotationDeg = SchoolTurnDeg;
+    site.Background->Opacity = 0.8;
+    site.Scale = planner::SiteScale{{0, 0}, {100, 0}, 10}; // a unit a decimetre
+    // The drawing's corner where its middle lies over the grounds' middle.
+    site.Background->Offset = {0, 0};
+    const QPointF middle = planner::DrawingToPlan(site).map(QPointF(400, 500));
+    const planner::SitePoint grounds = onSite(3, 11);
+    site.Background->Offset = {grounds.X - middle.x(), grounds.Y - middle.y()};
+    site.Background->Embedded = schoolDrawing(site);
     document->SetSitePlan(site, QStringLiteral("site"));
     document->UndoStack()->setClean();
     form->show();
     if (!QTest::qWaitForWindowExposed(form.get()))
         return QPixmap();
-    form->resize(1500, 860);
+    form->resize(1500, 980);
     form->PageControlViews->SetActivePageIndex(form->PageControlViews->indexOf(form->TabSite));
     // The site plan wants the room: the table keeps its five rows.
-    form->Splitter->setSizes({200, 600});
+    form->Splitter->setSizes({200, 720});
     form->TableCameras->selectRow(1);
     QTest::qWait(300);
     form->SitePlan->View()->FitAll();
