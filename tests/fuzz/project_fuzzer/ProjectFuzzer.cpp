@@ -1,6 +1,8 @@
 // Camera plan files on arbitrary bytes: a file is either refused with a
 // message that names it, the project handed in untouched, or read into
-// cameras a plan may hold, which are written and read again unchanged.
+// cameras a plan may hold, which are written and read again unchanged. A
+// file taken is taken the same by the general reading (a member the
+// one-pass reading does not know sends it there).
 #include "planner/model/ProjectFile.h"
 
 #include <QByteArrayView>
@@ -43,6 +45,16 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     check(project.Cameras.size() <= std::size_t(planner::MaxProjectCameras));
     for (const planner::PlanCamera& camera : project.Cameras)
         check(planner::CheckCamera(camera).isEmpty());
+
+    const qsizetype open = bytes.indexOf('{');
+    if (open >= 0 && !bytes.contains("focimo_fuzz_member")) {
+        const QByteArray general = bytes.first(open + 1).toByteArray() + "\"focimo_fuzz_member\": 0, "
+            + bytes.sliced(open + 1).toByteArray();
+        planner::PlanProject slow;
+        check(planner::ProjectFromJson(general, QStringLiteral("general.json"), slow, &error));
+        slow.Extra.remove(QStringLiteral("focimo_fuzz_member"));
+        check(sameProject(slow, project) && slow.Site == project.Site);
+    }
 
     const QByteArray written = planner::ProjectToJson(project);
     planner::PlanProject again;
