@@ -30,6 +30,7 @@
 #include <QShowEvent>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 const QColor TVodiDivovavezoForm::ScenarioGreen = QColor(0, 221, 0);
 const QColor TVodiDivovavezoForm::ScenarioYellow = QColor(255, 255, 0);
@@ -505,7 +506,8 @@ void TVodiDivovavezoForm::FormShow()
     // The language is applied before the calculation, so that the results
     // end up with computed texts whatever the files hold for them. The
     // title bar says what the title says, branded or translated.
-    const QStringList languageFiles = StartLanguageFiles();
+    const QStringList languageFiles = m_foundLanguageFiles ? *std::exchange(m_foundLanguageFiles, std::nullopt) :
+                                                             StartLanguageFiles();
     // Numbers as the language shown writes them, not as the desktop's.
     ApplyNumberLocale(languageFiles);
     for (const QString& file : languageFiles)

@@ -1,0 +1,41 @@
+#pragma once
+
+#include <QStringList>
+#include <optional>
+#include <thread>
+
+// Reads what the first window needs from the settings and the disk (the
+// branding's configuration, ConfigurationStartup, and the language files to
+// apply, StartLanguageFiles) on a thread of its own while the toolkit
+// connects to the display, which is mostly waiting for the display server.
+// Opening the settings store is most of it (SQLite reads its schema), some
+// half a millisecond the start would otherwise spend before the first frame.
+// Neither needs the application object: the program's folder comes from the
+// running program's file either way.
+//
+// Made before the application object, on the thread that makes it; nothing
+// may read the configuration constants until Wait() has returned.
+class SettingsWarmUp {
+public:
+    // findLanguageFiles: also look up the language files (the calculator's
+    // start; the plan window looks them up itself).
+    explicit SettingsWarmUp(bool findLanguageFiles);
+    ~SettingsWarmUp();
+    SettingsWarmUp(const SettingsWarmUp&) = delete;
+    SettingsWarmUp& operator=(const SettingsWarmUp&) = delete;
+
+    // Waits for the thread. Where it could not run (no thread, or it
+    // failed), the configuration is read here instead, so that after this
+    // the constants are set either way.
+    void Wait();
+    // After Wait(): the language files found, if they were looked up.
+    std::optional<QStringList> LanguageFiles() const { return m_files; }
+
+private:
+    void run();
+
+    bool m_findLanguageFiles;
+    bool m_configured = false;
+    std::optional<QStringList> m_files;
+    std::thread m_thread;
+};
