@@ -6,8 +6,11 @@
 #include <QThread>
 #include <exception>
 #include <system_error>
+#include <utility>
 
-SettingsWarmUp::SettingsWarmUp(bool findLanguageFiles) : m_findLanguageFiles(findLanguageFiles)
+SettingsWarmUp::SettingsWarmUp(bool findLanguageFiles, std::function<void()> first)
+    : m_findLanguageFiles(findLanguageFiles)
+    , m_first(std::move(first))
 {
     // Qt takes the first thread that asks for its thread data for the main
     // thread; the worker makes objects, so this thread asks first.
@@ -28,6 +31,8 @@ SettingsWarmUp::~SettingsWarmUp()
 void SettingsWarmUp::run()
 {
     try {
+        if (m_first)
+            std::exchange(m_first, nullptr)();
         ConfigurationStartup();
         m_configured = true;
         if (m_findLanguageFiles)
@@ -42,6 +47,8 @@ void SettingsWarmUp::Wait()
 {
     if (m_thread.joinable())
         m_thread.join();
+    if (m_first)
+        std::exchange(m_first, nullptr)();
     if (!m_configured) {
         ConfigurationStartup();
         m_configured = true;

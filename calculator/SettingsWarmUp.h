@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QStringList>
+#include <functional>
 #include <optional>
 #include <thread>
 
@@ -18,15 +19,18 @@
 class SettingsWarmUp {
 public:
     // findLanguageFiles: also look up the language files (the calculator's
-    // start; the plan window looks them up itself).
-    explicit SettingsWarmUp(bool findLanguageFiles);
+    // start; the plan window looks them up itself). first: a task the
+    // thread runs before (the program loads the font configuration there),
+    // one thread doing both so that they take the processor from the
+    // display connection once.
+    explicit SettingsWarmUp(bool findLanguageFiles, std::function<void()> first = {});
     ~SettingsWarmUp();
     SettingsWarmUp(const SettingsWarmUp&) = delete;
     SettingsWarmUp& operator=(const SettingsWarmUp&) = delete;
 
     // Waits for the thread. Where it could not run (no thread, or it
-    // failed), the configuration is read here instead, so that after this
-    // the constants are set either way.
+    // failed), the configuration is read here instead (and the first task
+    // run), so that after this the constants are set either way.
     void Wait();
     // After Wait(): the language files found, if they were looked up.
     std::optional<QStringList> LanguageFiles() const { return m_files; }
@@ -35,6 +39,7 @@ private:
     void run();
 
     bool m_findLanguageFiles;
+    std::function<void()> m_first;
     bool m_configured = false;
     std::optional<QStringList> m_files;
     std::thread m_thread;

@@ -147,14 +147,10 @@ int main(int argc, char* argv[])
     }
     // The font configuration, the branding's configuration and the language
     // files to apply load while the toolkit waits for the display.
-    FontWarmUp fonts;
-    SettingsWarmUp settings(!plan);
+    SettingsWarmUp settings(!plan, WarmUpFontConfiguration);
     previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
-    // The branding's configuration roots and key paths, before any window
-    // reads them.
-    settings.Wait();
     QApplication::setApplicationName(QStringLiteral("Focimo"));
     QApplication::setDesktopFileName(QStringLiteral("org.focimo.Focimo"));
     // What the Qt-Core libraries must tell the user appears in the suite's
@@ -162,7 +158,9 @@ int main(int argc, char* argv[])
     InstallMessageDialogHook();
     InstallQtTranslations(); // Qt's own texts (file dialog, buttons) in the user's language
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
-    fonts.Wait();
+    // The branding's configuration roots and key paths, before any window
+    // reads them; the font configuration before the first text.
+    settings.Wait();
 
     if (plan)
         return runPlan(app, command.input);
