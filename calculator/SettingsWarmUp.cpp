@@ -3,6 +3,8 @@
 #include "customisation/ConfigStartup.h"
 #include "translation/LanguageSelection.h"
 
+#include <QFontDatabase>
+#include <QFontInfo>
 #include <QThread>
 #include <exception>
 #include <system_error>
@@ -24,8 +26,7 @@ SettingsWarmUp::SettingsWarmUp(bool findLanguageFiles, std::function<void()> fir
 
 SettingsWarmUp::~SettingsWarmUp()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    Finish();
 }
 
 void SettingsWarmUp::run()
@@ -41,16 +42,54 @@ void SettingsWarmUp::run()
         // Whatever is missing is read again on the waiting thread.
         m_files.reset();
     }
+    QList<QFont> (*makeFonts)() = nullptr;
+    {
+        std::unique_lock lock(m_mutex);
+        m_settingsDone = true;
+        m_changed.notify_all();
+        m_changed.wait(lock, [this] { return m_fontsGiven || m_finishing; });
+        if (!m_fontsGiven)
+            return;
+        makeFonts = m_makeFonts;
+    }
+    try {
+        QFontDatabase::families();
+        for (const QFont& font : makeFonts())
+            QFontInfo(font).family();
+    } catch (const std::exception&) {
+        // The window looks them up itself.
+    }
 }
 
 void SettingsWarmUp::Wait()
 {
-    if (m_thread.joinable())
-        m_thread.join();
+    if (m_thread.joinable()) {
+        std::unique_lock lock(m_mutex);
+        m_changed.wait(lock, [this] { return m_settingsDone; });
+    }
     if (m_first)
         std::exchange(m_first, nullptr)();
     if (!m_configured) {
         ConfigurationStartup();
         m_configured = true;
     }
+}
+
+void SettingsWarmUp::ApplicationReady(QList<QFont> (*fonts)())
+{
+    std::lock_guard lock(m_mutex);
+    m_makeFonts = fonts;
+    m_fontsGiven = fonts != nullptr;
+    m_changed.notify_all();
+}
+
+void SettingsWarmUp::Finish()
+{
+    {
+        std::lock_guard lock(m_mutex);
+        m_finishing = true;
+        m_changed.notify_all();
+    }
+    if (m_thread.joinable())
+        m_thread.join();
 }

@@ -1,7 +1,11 @@
 #pragma once
 
+#include <QFont>
+#include <QList>
 #include <QStringList>
+#include <condition_variable>
 #include <functional>
+#include <mutex>
 #include <optional>
 #include <thread>
 
@@ -14,8 +18,15 @@
 // Neither needs the application object: the program's folder comes from the
 // running program's file either way.
 //
+// Once the application object exists (ApplicationReady), the thread also
+// looks up the window's fonts: the font database, and for a family that is
+// not installed the search for its substitutes, are the process's and kept,
+// so that the window finds them done (the fonts chosen are the ones it would
+// have found itself) while it waits for the desktop's accessibility bus.
+//
 // Made before the application object, on the thread that makes it; nothing
-// may read the configuration constants until Wait() has returned.
+// may read the configuration constants until Wait() has returned, and
+// Finish() must return before the application object goes.
 class SettingsWarmUp {
 public:
     // findLanguageFiles: also look up the language files (the calculator's
@@ -28,12 +39,19 @@ public:
     SettingsWarmUp(const SettingsWarmUp&) = delete;
     SettingsWarmUp& operator=(const SettingsWarmUp&) = delete;
 
-    // Waits for the thread. Where it could not run (no thread, or it
-    // failed), the configuration is read here instead (and the first task
-    // run), so that after this the constants are set either way.
+    // Waits for the settings. Where the thread could not run (no thread,
+    // or it failed), the configuration is read here instead (and the first
+    // task run), so that after this the constants are set either way.
     void Wait();
     // After Wait(): the language files found, if they were looked up.
     std::optional<QStringList> LanguageFiles() const { return m_files; }
+
+    // The application object exists: the thread looks up the fonts that
+    // fonts() makes (there, so that they share nothing with this thread's).
+    void ApplicationReady(QList<QFont> (*fonts)());
+    // Waits for the thread to end; without ApplicationReady it ends without
+    // touching fonts.
+    void Finish();
 
 private:
     void run();
@@ -42,5 +60,12 @@ private:
     std::function<void()> m_first;
     bool m_configured = false;
     std::optional<QStringList> m_files;
+
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_settingsDone = false;
+    bool m_fontsGiven = false;
+    bool m_finishing = false;
+    QList<QFont> (*m_makeFonts)() = nullptr;
     std::thread m_thread;
 };

@@ -112,6 +112,19 @@ QFont TVodiDivovavezoForm::BaseFont()
     return base;
 }
 
+QFont TVodiDivovavezoForm::TitleFont()
+{
+    QFont title(QStringLiteral("Segoe UI"));
+    title.setPixelSize(16);
+    title.setBold(true);
+    return title;
+}
+
+QList<QFont> TVodiDivovavezoForm::FamilyFonts()
+{
+    return {BaseFont(), TitleFont()};
+}
+
 TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("VodiDivovavezoForm"));
@@ -167,10 +180,7 @@ void TVodiDivovavezoForm::createControls()
 
     ShapeTopBar = makeShape(this, "ShapeTopBar", 0, 0, 503, 37, Qt::black);
     LabelTitle = makeLabel(this, "LabelTitle", QStringLiteral("Focimo"), 12, 8, 300, 22);
-    QFont title(QStringLiteral("Segoe UI"));
-    title.setPixelSize(16);
-    title.setBold(true);
-    LabelTitle->setFont(title);
+    LabelTitle->setFont(TitleFont());
     LabelTitle->SetFontColor(Qt::white);
     // A small flat button at the right end of the bar, clear of the title.
     ButtonPlan = make<TSpeedButton>(this, "ButtonPlan", 503 - 8 - 92, 8, 92, 22);

@@ -148,6 +148,11 @@ public:
     static QString FormatNumber(double value, int decimals);
     // The window's font, which its components inherit.
     static QFont BaseFont();
+    // The title's font.
+    static QFont TitleFont();
+    // The fonts the window asks for by family (the base font and the
+    // title's), for looking them up before it is made.
+    static QList<QFont> FamilyFonts();
 
 protected:
     void showEvent(QShowEvent* event) override;

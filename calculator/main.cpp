@@ -151,6 +151,13 @@ int main(int argc, char* argv[])
     previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
+    // The thread ends before the application object goes.
+    struct FinishFirst {
+        SettingsWarmUp& settings;
+        ~FinishFirst() { settings.Finish(); }
+    } finishFirst{settings};
+    if (!plan)
+        settings.ApplicationReady(TVodiDivovavezoForm::FamilyFonts);
     QApplication::setApplicationName(QStringLiteral("Focimo"));
     QApplication::setDesktopFileName(QStringLiteral("org.focimo.Focimo"));
     // What the Qt-Core libraries must tell the user appears in the suite's

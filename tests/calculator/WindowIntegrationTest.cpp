@@ -145,6 +145,10 @@ TEST_F(WindowIntegration, LanguageFilesLookedUpBeforeTheWindowServeItsFirstShowi
     warmUp.Wait();
     ASSERT_TRUE(warmUp.LanguageFiles().has_value());
     EXPECT_EQ(*warmUp.LanguageFiles(), StartLanguageFiles());
+    // The thread looks the window's fonts up and ends; one never told that
+    // the application is there ends without.
+    warmUp.ApplicationReady(TVodiDivovavezoForm::FamilyFonts);
+    warmUp.Finish();
     EXPECT_FALSE(SettingsWarmUp(false).LanguageFiles().has_value()) << "the plan window looks them up itself";
 
     // A choice made after the lookup shows from the next showing on.
