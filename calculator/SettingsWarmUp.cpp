@@ -42,23 +42,28 @@ void SettingsWarmUp::run()
         // Whatever is missing is read again on the waiting thread.
         m_files.reset();
     }
-    QList<QFont> (*makeFonts)() = nullptr;
+    std::function<void()> task;
     {
         std::unique_lock lock(m_mutex);
         m_settingsDone = true;
         m_changed.notify_all();
-        m_changed.wait(lock, [this] { return m_fontsGiven || m_finishing; });
-        if (!m_fontsGiven)
+        m_changed.wait(lock, [this] { return m_taskGiven || m_finishing; });
+        if (!m_taskGiven)
             return;
-        makeFonts = m_makeFonts;
+        task = std::move(m_task);
     }
     try {
-        QFontDatabase::families();
-        for (const QFont& font : makeFonts())
-            QFontInfo(font).family();
+        task();
     } catch (const std::exception&) {
-        // The window looks them up itself.
+        // The window does it itself.
     }
+}
+
+void SettingsWarmUp::LookUpFonts(QList<QFont> (*fonts)())
+{
+    QFontDatabase::families();
+    for (const QFont& font : fonts())
+        QFontInfo(font).family();
 }
 
 void SettingsWarmUp::Wait()
@@ -75,11 +80,11 @@ void SettingsWarmUp::Wait()
     }
 }
 
-void SettingsWarmUp::ApplicationReady(QList<QFont> (*fonts)())
+void SettingsWarmUp::ApplicationReady(std::function<void()> task)
 {
     std::lock_guard lock(m_mutex);
-    m_makeFonts = fonts;
-    m_fontsGiven = fonts != nullptr;
+    m_task = std::move(task);
+    m_taskGiven = bool(m_task);
     m_changed.notify_all();
 }
 

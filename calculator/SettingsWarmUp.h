@@ -18,11 +18,10 @@
 // Neither needs the application object: the program's folder comes from the
 // running program's file either way.
 //
-// Once the application object exists (ApplicationReady), the thread also
-// looks up the window's fonts: the font database, and for a family that is
-// not installed the search for its substitutes, are the process's and kept,
-// so that the window finds them done (the fonts chosen are the ones it would
-// have found itself) while it waits for the desktop's accessibility bus.
+// Once the application object exists (ApplicationReady), the thread runs a
+// task given then: the program looks up the window's fonts there
+// (LookUpFonts), which the window then finds done while it waits for the
+// desktop's accessibility bus at its first label.
 //
 // Made before the application object, on the thread that makes it; nothing
 // may read the configuration constants until Wait() has returned, and
@@ -46,12 +45,18 @@ public:
     // After Wait(): the language files found, if they were looked up.
     std::optional<QStringList> LanguageFiles() const { return m_files; }
 
-    // The application object exists: the thread looks up the fonts that
-    // fonts() makes (there, so that they share nothing with this thread's).
-    void ApplicationReady(QList<QFont> (*fonts)());
+    // The application object exists: the thread runs task.
+    void ApplicationReady(std::function<void()> task);
     // Waits for the thread to end; without ApplicationReady it ends without
-    // touching fonts.
+    // touching the toolkit.
     void Finish();
+
+    // Looks up the fonts that fonts() makes (on the calling thread, so that
+    // they share nothing with another thread's): the font database, and for
+    // a family that is not installed the search for its substitutes, are the
+    // process's and kept, so that a window asking for the same fonts finds
+    // them done, with the same fonts chosen.
+    static void LookUpFonts(QList<QFont> (*fonts)());
 
 private:
     void run();
@@ -64,8 +69,8 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     bool m_settingsDone = false;
-    bool m_fontsGiven = false;
+    bool m_taskGiven = false;
     bool m_finishing = false;
-    QList<QFont> (*m_makeFonts)() = nullptr;
+    std::function<void()> m_task;
     std::thread m_thread;
 };

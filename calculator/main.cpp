@@ -157,7 +157,7 @@ int main(int argc, char* argv[])
         ~FinishFirst() { settings.Finish(); }
     } finishFirst{settings};
     if (!plan)
-        settings.ApplicationReady(TVodiDivovavezoForm::FamilyFonts);
+        settings.ApplicationReady([] { SettingsWarmUp::LookUpFonts(TVodiDivovavezoForm::FamilyFonts); });
     QApplication::setApplicationName(QStringLiteral("Focimo"));
     QApplication::setDesktopFileName(QStringLiteral("org.focimo.Focimo"));
     // What the Qt-Core libraries must tell the user appears in the suite's

@@ -20,6 +20,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -145,10 +146,17 @@ TEST_F(WindowIntegration, LanguageFilesLookedUpBeforeTheWindowServeItsFirstShowi
     warmUp.Wait();
     ASSERT_TRUE(warmUp.LanguageFiles().has_value());
     EXPECT_EQ(*warmUp.LanguageFiles(), StartLanguageFiles());
-    // The thread looks the window's fonts up and ends; one never told that
-    // the application is there ends without.
-    warmUp.ApplicationReady(TVodiDivovavezoForm::FamilyFonts);
+    // Once told that the application is there, the thread runs its task
+    // (the program's: the window's fonts) and ends; one never told ends
+    // without.
+    std::thread::id ranOn;
+    warmUp.ApplicationReady([&ranOn] {
+        SettingsWarmUp::LookUpFonts(TVodiDivovavezoForm::FamilyFonts);
+        ranOn = std::this_thread::get_id();
+    });
     warmUp.Finish();
+    EXPECT_NE(ranOn, std::thread::id());
+    EXPECT_NE(ranOn, std::this_thread::get_id());
     EXPECT_FALSE(SettingsWarmUp(false).LanguageFiles().has_value()) << "the plan window looks them up itself";
 
     // A choice made after the lookup shows from the next showing on.
