@@ -30,6 +30,7 @@
 #include <QShowEvent>
 #include <QWindow>
 #include <cmath>
+#include <utility>
 
 const QColor TVodiDivovavezoForm::ScenarioGreen = QColor(0, 221, 0);
 const QColor TVodiDivovavezoForm::ScenarioYellow = QColor(255, 255, 0);
@@ -111,6 +112,19 @@ QFont TVodiDivovavezoForm::BaseFont()
     return base;
 }
 
+QFont TVodiDivovavezoForm::TitleFont()
+{
+    QFont title(QStringLiteral("Segoe UI"));
+    title.setPixelSize(16);
+    title.setBold(true);
+    return title;
+}
+
+QList<QFont> TVodiDivovavezoForm::FamilyFonts()
+{
+    return {BaseFont(), TitleFont()};
+}
+
 TVodiDivovavezoForm::TVodiDivovavezoForm(QWidget* parent) : TForm(parent)
 {
     setObjectName(QStringLiteral("VodiDivovavezoForm"));
@@ -166,10 +180,7 @@ void TVodiDivovavezoForm::createControls()
 
     ShapeTopBar = makeShape(this, "ShapeTopBar", 0, 0, 503, 37, Qt::black);
     LabelTitle = makeLabel(this, "LabelTitle", QStringLiteral("Focimo"), 12, 8, 300, 22);
-    QFont title(QStringLiteral("Segoe UI"));
-    title.setPixelSize(16);
-    title.setBold(true);
-    LabelTitle->setFont(title);
+    LabelTitle->setFont(TitleFont());
     LabelTitle->SetFontColor(Qt::white);
     // A small flat button at the right end of the bar, clear of the title.
     ButtonPlan = make<TSpeedButton>(this, "ButtonPlan", 503 - 8 - 92, 8, 92, 22);
@@ -505,7 +516,8 @@ void TVodiDivovavezoForm::FormShow()
     // The language is applied before the calculation, so that the results
     // end up with computed texts whatever the files hold for them. The
     // title bar says what the title says, branded or translated.
-    const QStringList languageFiles = StartLanguageFiles();
+    const QStringList languageFiles = m_foundLanguageFiles ? *std::exchange(m_foundLanguageFiles, std::nullopt) :
+                                                             StartLanguageFiles();
     // Numbers as the language shown writes them, not as the desktop's.
     ApplyNumberLocale(languageFiles);
     for (const QString& file : languageFiles)

@@ -12,6 +12,7 @@ class QScrollArea;
 
 #include <array>
 #include <memory>
+#include <optional>
 
 class TBevel;
 class TComboBox;
@@ -56,6 +57,9 @@ public:
     // The language files applied when the window was shown, in order,
     // joined by ", ".
     QString AppliedLanguageFile() const { return m_appliedLanguageFile; }
+    // The language files for the next showing, looked up before the window
+    // was made (SettingsWarmUp); a showing without them looks them up.
+    void UseLanguageFiles(const QStringList& files) { m_foundLanguageFiles = files; }
 
     // The inputs as a camera of a plan: chip, resolution and distance, with
     // the scene width, or the fixed or zoom lens the window was given.
@@ -144,6 +148,11 @@ public:
     static QString FormatNumber(double value, int decimals);
     // The window's font, which its components inherit.
     static QFont BaseFont();
+    // The title's font.
+    static QFont TitleFont();
+    // The fonts the window asks for by family (the base font and the
+    // title's), for looking them up before it is made.
+    static QList<QFont> FamilyFonts();
 
 protected:
     void showEvent(QShowEvent* event) override;
@@ -184,6 +193,7 @@ private:
     // Ctrl+T is down: T was pressed while Ctrl was held, and neither key has
     // been let go since.
     QString m_appliedLanguageFile;
+    std::optional<QStringList> m_foundLanguageFiles;
     std::unique_ptr<TVizaDaziulate> m_VizaDazi;
     QPointer<TPlannerForm> m_planForm;
     TVizaDaziMode m_CalcMode = lmObjectiveSize;

@@ -1,6 +1,7 @@
 #include "calculator/CommandLine.h"
 #include "calculator/FontWarmUp.h"
 #include "calculator/ScenarioPictures.h"
+#include "calculator/SettingsWarmUp.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/ConfigStartup.h"
 #include "dialogs/MessageDialogs.h"
@@ -18,6 +19,7 @@
 #include <cstdlib>
 #include <ctime>
 #include <functional>
+#include <optional>
 
 namespace {
 
@@ -143,14 +145,19 @@ int main(int argc, char* argv[])
             std::fprintf(stderr, "focimo: %s\n", why.toLocal8Bit().constData());
         return 1;
     }
-    // The font configuration loads while the toolkit waits for the display.
-    FontWarmUp fonts;
+    // The font configuration, the branding's configuration and the language
+    // files to apply load while the toolkit waits for the display.
+    SettingsWarmUp settings(!plan, WarmUpFontConfiguration);
     previousHandler = qInstallMessageHandler(whileOpeningTheDisplay);
     QApplication app(argc, argv);
     qInstallMessageHandler(previousHandler);
-    // The branding's configuration roots and key paths, before any window
-    // reads them; it needs the application object for the program folder.
-    ConfigurationStartup();
+    // The thread ends before the application object goes.
+    struct FinishFirst {
+        SettingsWarmUp& settings;
+        ~FinishFirst() { settings.Finish(); }
+    } finishFirst{settings};
+    if (!plan)
+        settings.ApplicationReady([] { SettingsWarmUp::LookUpFonts(TVodiDivovavezoForm::FamilyFonts); });
     QApplication::setApplicationName(QStringLiteral("Focimo"));
     QApplication::setDesktopFileName(QStringLiteral("org.focimo.Focimo"));
     // What the Qt-Core libraries must tell the user appears in the suite's
@@ -158,12 +165,16 @@ int main(int argc, char* argv[])
     InstallMessageDialogHook();
     InstallQtTranslations(); // Qt's own texts (file dialog, buttons) in the user's language
     QApplication::setWindowIcon(QIcon(ScenarioPictures::ApplicationIcon()));
-    fonts.Wait();
+    // The branding's configuration roots and key paths, before any window
+    // reads them; the font configuration before the first text.
+    settings.Wait();
 
     if (plan)
         return runPlan(app, command.input);
 
     TVodiDivovavezoForm form;
+    if (const std::optional<QStringList> files = settings.LanguageFiles())
+        form.UseLanguageFiles(*files);
     Application::SetMainForm(&form);
     form.show();
 

@@ -57,9 +57,16 @@ QString FolderPath(Folder folder)
     case Folder::Temp:
         return stripSlash(QDir::tempPath());
     case Folder::Executable: {
+        // The running program's file as the system names it, which is where
+        // the application object looks too; not asking it lets a thread ask
+        // while the application object is being made (the program reads its
+        // settings on one then), where its cache of the path is not safe.
+        static const QString running = QFileInfo(QStringLiteral("/proc/self/exe")).canonicalFilePath();
+        if (!running.isEmpty())
+            return QFileInfo(running).path();
         if (QCoreApplication::instance())
             return QCoreApplication::applicationDirPath();
-        return QFileInfo(QFile::symLinkTarget(QStringLiteral("/proc/self/exe"))).path();
+        return QString();
     }
     case Folder::ProgramData: {
         // Installed, the languages, pictures and customisation file live in

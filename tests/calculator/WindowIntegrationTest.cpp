@@ -1,3 +1,4 @@
+#include "calculator/SettingsWarmUp.h"
 #include "calculator/VodiDivovavezoForm.h"
 #include "customisation/LumCustom.h"
 #include "platform/vcl/Label.h"
@@ -19,6 +20,7 @@
 #include <QUrl>
 #include <gtest/gtest.h>
 #include <memory>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -132,6 +134,44 @@ TEST_F(WindowIntegration, LanguageFileBesideTheProgramWinsOverTheUsersChoice)
     EXPECT_EQ(form->LabelWidth->text(), "Szenen&breite") << "what language.ldb lacks comes from the chosen language";
     EXPECT_EQ(form->LabelResultPPM->text(), "320 pix/m");
     EXPECT_EQ(form->StatusBar1->PanelText(0), " Local notice");
+}
+
+// The program looks the language files up on a thread while it connects to
+// the display and hands them to the window: they are the files the window
+// would have found, and only its first showing takes them.
+TEST_F(WindowIntegration, LanguageFilesLookedUpBeforeTheWindowServeItsFirstShowingOnly)
+{
+    ASSERT_TRUE(SetLanguageFile(GetLanguageFolder() + "german.ldb"));
+    SettingsWarmUp warmUp(true);
+    warmUp.Wait();
+    ASSERT_TRUE(warmUp.LanguageFiles().has_value());
+    EXPECT_EQ(*warmUp.LanguageFiles(), StartLanguageFiles());
+    // Once told that the application is there, the thread runs its task
+    // (the program's: the window's fonts) and ends; one never told ends
+    // without.
+    std::thread::id ranOn;
+    warmUp.ApplicationReady([&ranOn] {
+        SettingsWarmUp::LookUpFonts(TVodiDivovavezoForm::FamilyFonts);
+        ranOn = std::this_thread::get_id();
+    });
+    warmUp.Finish();
+    EXPECT_NE(ranOn, std::thread::id());
+    EXPECT_NE(ranOn, std::this_thread::get_id());
+    EXPECT_FALSE(SettingsWarmUp(false).LanguageFiles().has_value()) << "the plan window looks them up itself";
+
+    // A choice made after the lookup shows from the next showing on.
+    ASSERT_TRUE(SetLanguageFile(GetLanguageFolder() + "english.ldb"));
+    auto form = std::make_unique<TVodiDivovavezoForm>();
+    form->UseLanguageFiles(*warmUp.LanguageFiles());
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->LabelWidth->text(), "Szenen&breite");
+    EXPECT_EQ(form->LabelResultObjective->text(), "0,0 mm");
+    form->hide();
+    form->show();
+    QApplication::processEvents();
+    EXPECT_EQ(form->LabelWidth->text(), "Scene &Width");
+    EXPECT_EQ(form->LabelResultObjective->text(), "0.0 mm");
 }
 
 TEST_F(WindowIntegration, ContactLabelsOpenMailAndWebLinks)
