@@ -5,6 +5,7 @@
 #include "planner/site/SiteCoverage.h"
 #include "planner/site/SitePainter.h"
 #include "planner/site/SitePictureFile.h"
+#include "planner/site/SiteView.h"
 
 #include <QBuffer>
 #include <QLinearGradient>
@@ -141,6 +142,43 @@ void BM_RedrawWhileDragging(benchmark::State& state)
     }
 }
 BENCHMARK(BM_RedrawWhileDragging)->Unit(benchmark::kMillisecond);
+
+// The same frame as the plan's view draws it while its selected camera is
+// dragged: the other cameras' views stay in the layer it keeps below, so
+// that it draws the dragged camera's view, the zones, walls and marks.
+void BM_ViewFrameWhileDragging(benchmark::State& state)
+{
+    const Site site = makeSite();
+    planner::SitePlan plan;
+    plan.Walls = site.Walls;
+    plan.Zones = site.Zones;
+    planner::SiteCoverage coverage;
+    coverage.SetCameras(site.Cameras);
+    coverage.SetWalls(site.Walls);
+    coverage.SetZones(site.Zones);
+    planner::SiteView view;
+    view.resize(1280, 800);
+    planner::SiteDrawing& drawing = view.Drawing();
+    drawing.Plan = &plan;
+    drawing.Coverage = &coverage;
+    for (std::size_t i = 0; i < site.Cameras.size(); ++i)
+        drawing.Cameras.push_back(
+            {QStringLiteral("Camera %1").arg(i + 1), site.Cameras[i]->Position, site.Cameras[i]->AzimuthDeg, true});
+    view.SelectCamera(0);
+    view.FitAll();
+    QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
+    planner::SiteCamera dragged = *site.Cameras[0];
+    int step = 0;
+    for (auto _ : state) {
+        dragged.Position.X = 20 + (step++ % 100) * 0.1;
+        coverage.SetCamera(0, dragged);
+        drawing.Cameras[0].Position = dragged.Position;
+        for (std::size_t i = 0; i < site.Zones.size(); ++i)
+            benchmark::DoNotOptimize(coverage.Shares(i));
+        view.render(&frame);
+    }
+}
+BENCHMARK(BM_ViewFrameWhileDragging)->Unit(benchmark::kMillisecond);
 
 // A 20-megapixel picture under the plan (5472 x 3648, a drawing's lines on
 // white), as a JPEG (Arg 0) or a PNG (Arg 1): read, checked and decoded to

@@ -115,7 +115,9 @@ struct SiteCoverage::Data {
         std::array<bool, lens::DoriLevelCount> Fresh{};
         std::array<ClipperLib::Paths, lens::DoriLevelCount> Clipped;
         std::array<SiteRegion, lens::DoriLevelCount> Regions;
+        std::uint64_t Version = 0;
     };
+    std::uint64_t Versions = 0; // the last one given
     std::vector<SiteWall> Walls;
     std::vector<Camera> Cameras;
     struct KeptZone {
@@ -209,6 +211,7 @@ struct SiteCoverage::Data {
         const Box before = camera.Reach;
         camera.Reach = reachOf(camera.Sees);
         camera.Fresh = {};
+        camera.Version = ++Versions;
         UnionFresh = {};
         BandFresh = {};
         for (KeptZone& zone : Zones) {
@@ -222,6 +225,7 @@ struct SiteCoverage::Data {
         for (Camera& camera : Cameras) {
             camera.Reach = reachOf(camera.Sees);
             camera.Fresh = {};
+            camera.Version = ++Versions;
         }
         UnionFresh = {};
         BandFresh = {};
@@ -308,6 +312,11 @@ void SiteCoverage::SetCamera(std::size_t index, std::optional<SiteCamera> camera
 std::size_t SiteCoverage::CameraCount() const
 {
     return d->Cameras.size();
+}
+
+std::uint64_t SiteCoverage::CameraVersion(std::size_t index) const
+{
+    return index < d->Cameras.size() ? d->Cameras[index].Version : 0;
 }
 
 const SiteRegion& SiteCoverage::CameraSees(std::size_t index, int level)

@@ -17,6 +17,7 @@
 #include "planner/site/SiteCamera.h"
 
 #include <array>
+#include <cstdint>
 #include <memory>
 #include <vector>
 
@@ -49,6 +50,10 @@ public:
     void SetCameras(std::vector<std::optional<SiteCamera>> cameras);
     void SetCamera(std::size_t index, std::optional<SiteCamera> camera);
     std::size_t CameraCount() const;
+    // A number that changes whenever what the camera sees may have changed
+    // (the camera, or any wall), and only then: what was drawn of it holds
+    // while it stays.
+    std::uint64_t CameraVersion(std::size_t index) const;
 
     // The zones whose shares are kept (Shares), made again only when a
     // camera that sees into them, or a wall, changes.

@@ -246,14 +246,82 @@ QRectF SiteBounds(const SiteDrawing& drawing)
     return QRectF(minX, minY, std::max(maxX - minX, 1.0), std::max(maxY - minY, 1.0));
 }
 
-void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style)
+namespace {
+
+// Each camera's view, level by level, and its outline: the selected
+// camera's alone (selected), or every other one's.
+void paintViews(QPainter& painter, const QTransform& toScreen, const SiteDrawing& drawing, const DrawingStyle& style,
+                bool selected)
+{
+    SiteCoverage* coverage = drawing.Coverage;
+    if (!coverage)
+        return;
+    const PlanColours& colours = style.Colours;
+    painter.save();
+    painter.setTransform(toScreen);
+    for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
+        if ((int(i) == drawing.SelectedCamera) != selected || !drawing.Cameras[i].Computable)
+            continue;
+        if (!drawing.Overlay) {
+            painter.setPen(Qt::NoPen);
+            for (int level = 0; level < lens::DoriLevelCount; ++level) {
+                painter.setBrush(WithAlpha(colours.Dori[std::size_t(level)], selected ? 120 : 70));
+                painter.drawPath(pathOf(coverage->CameraSees(i, level)));
+            }
+        }
+        painter.setBrush(Qt::NoBrush);
+        painter.setPen(cosmetic(selected ? colours.TitleEnd : WithAlpha(colours.Ink, 110), selected ? 2 : 1));
+        painter.drawPath(pathOf(coverage->CameraSees(i, lens::doriDetect)));
+    }
+    painter.restore();
+}
+
+// A camera's mark and name; the selected one with its handle.
+void paintMark(QPainter& painter, const SiteViewport& viewport, const SiteMark& mark, bool selected,
+               const DrawingStyle& style)
+{
+    const PlanColours& colours = style.Colours;
+    const QPointF at = viewport.ToScreen(mark.Position);
+    if (!viewport.Area.adjusted(-60, -60, 60, 60).contains(at))
+        return;
+    const QColor colour = mark.Computable ? colours.TitleEnd : colours.Blind;
+    if (selected) {
+        painter.setPen(QPen(colours.TitleEnd, 1.5, Qt::DotLine));
+        painter.drawLine(at, AimHandle(viewport, mark));
+        painter.setPen(QPen(colours.TitleEnd.darker(140), 1.5));
+        painter.setBrush(colours.Paper);
+        painter.drawEllipse(AimHandle(viewport, mark), 6, 6);
+        painter.setBrush(Qt::NoBrush);
+        painter.drawEllipse(at, 15, 15);
+    }
+    PaintCamera(painter, at, viewport.ScreenAngle(mark.AzimuthDeg) - 90, 18, colour);
+    PaintLabel(painter, at + QPointF(0, 16), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
+               viewport.Area);
+}
+
+void beginSite(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
 {
     painter.save();
     painter.setRenderHint(QPainter::Antialiasing);
     painter.setClipRect(viewport.Area);
-    painter.fillRect(viewport.Area, style.Colours.Paper);
     painter.setFont(style.Font);
-    const PlanColours& colours = style.Colours;
+}
+
+} // namespace
+
+void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style)
+{
+    PaintSiteBelow(painter, viewport, drawing, style);
+    PaintSiteMiddle(painter, viewport, drawing, style);
+    PaintSiteMarks(painter, viewport, drawing, style);
+    PaintSiteTop(painter, viewport, drawing, style);
+}
+
+void PaintSiteBelow(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                    const DrawingStyle& style)
+{
+    beginSite(painter, viewport, style);
+    painter.fillRect(viewport.Area, style.Colours.Paper);
     // Plan metres to the device, through whatever the painter was given (a
     // report's page scale).
     const QTransform toScreen = viewport.PlanToScreen() * painter.transform();
@@ -272,47 +340,30 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
         paintGrid(painter, viewport, style);
     }
 
-    SiteCoverage* coverage = drawing.Coverage;
-    const std::size_t cameras = drawing.Cameras.size();
-    // The best level everywhere, or each camera's view level by level (the
-    // selected one last, on top).
-    if (coverage && drawing.Overlay) {
+    // The best level everywhere, or each camera's view level by level; the
+    // selected one comes above, on top.
+    if (drawing.Coverage && drawing.Overlay) {
         painter.save();
         painter.setTransform(toScreen);
         painter.setPen(Qt::NoPen);
         for (int level = 0; level < lens::DoriLevelCount; ++level) {
-            painter.setBrush(WithAlpha(colours.Dori[std::size_t(level)], 150));
-            painter.drawPath(pathOf(coverage->BestLevel(level)));
+            painter.setBrush(WithAlpha(style.Colours.Dori[std::size_t(level)], 150));
+            painter.drawPath(pathOf(drawing.Coverage->BestLevel(level)));
         }
         painter.restore();
     }
-    if (coverage) {
-        std::vector<std::size_t> order;
-        for (std::size_t i = 0; i < cameras; ++i) {
-            if (int(i) != drawing.SelectedCamera)
-                order.push_back(i);
-        }
-        if (drawing.SelectedCamera >= 0 && std::size_t(drawing.SelectedCamera) < cameras)
-            order.push_back(std::size_t(drawing.SelectedCamera));
-        painter.save();
-        painter.setTransform(toScreen);
-        for (std::size_t i : order) {
-            if (!drawing.Cameras[i].Computable)
-                continue;
-            const bool selected = int(i) == drawing.SelectedCamera;
-            if (!drawing.Overlay) {
-                painter.setPen(Qt::NoPen);
-                for (int level = 0; level < lens::DoriLevelCount; ++level) {
-                    painter.setBrush(WithAlpha(colours.Dori[std::size_t(level)], selected ? 120 : 70));
-                    painter.drawPath(pathOf(coverage->CameraSees(i, level)));
-                }
-            }
-            painter.setBrush(Qt::NoBrush);
-            painter.setPen(cosmetic(selected ? colours.TitleEnd : WithAlpha(colours.Ink, 110), selected ? 2 : 1));
-            painter.drawPath(pathOf(coverage->CameraSees(i, lens::doriDetect)));
-        }
-        painter.restore();
-    }
+    paintViews(painter, toScreen, drawing, style, false);
+    painter.restore();
+}
+
+void PaintSiteMiddle(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                     const DrawingStyle& style)
+{
+    beginSite(painter, viewport, style);
+    const PlanColours& colours = style.Colours;
+    const QTransform toScreen = viewport.PlanToScreen() * painter.transform();
+    SiteCoverage* coverage = drawing.Coverage;
+    paintViews(painter, toScreen, drawing, style, true);
 
     // Zones: dashed in their level's colour, the parts short of it hatched.
     if (drawing.Plan) {
@@ -341,9 +392,18 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
                 PaintLabel(painter, viewport.PlanToScreen().map(centroid(zone.Polygon)), Qt::AlignCenter, label, colour,
                            style, viewport.Area);
         }
-        // Walls.
+    }
+    painter.restore();
+}
+
+void PaintSiteMarks(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                    const DrawingStyle& style)
+{
+    beginSite(painter, viewport, style);
+    const PlanColours& colours = style.Colours;
+    if (drawing.Plan) {
         painter.save();
-        painter.setTransform(toScreen);
+        painter.setTransform(viewport.PlanToScreen() * painter.transform());
         const auto& walls = drawing.Plan->Walls;
         for (std::size_t w = 0; w < walls.size(); ++w) {
             const bool selected = int(w) == drawing.SelectedWall;
@@ -352,29 +412,19 @@ void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawin
         }
         painter.restore();
     }
-
-    // The cameras: blind zone, mark, name; the selected one with its handle.
-    for (std::size_t i = 0; i < cameras; ++i) {
-        const SiteMark& mark = drawing.Cameras[i];
-        const bool selected = int(i) == drawing.SelectedCamera;
-        const QPointF at = viewport.ToScreen(mark.Position);
-        if (!viewport.Area.adjusted(-60, -60, 60, 60).contains(at))
-            continue;
-        const QColor colour = mark.Computable ? colours.TitleEnd : colours.Blind;
-        if (selected) {
-            painter.setPen(QPen(colours.TitleEnd, 1.5, Qt::DotLine));
-            painter.drawLine(at, AimHandle(viewport, mark));
-            painter.setPen(QPen(colours.TitleEnd.darker(140), 1.5));
-            painter.setBrush(colours.Paper);
-            painter.drawEllipse(AimHandle(viewport, mark), 6, 6);
-            painter.setBrush(Qt::NoBrush);
-            painter.drawEllipse(at, 15, 15);
-        }
-        PaintCamera(painter, at, viewport.ScreenAngle(mark.AzimuthDeg) - 90, 18, colour);
-        PaintLabel(painter, at + QPointF(0, 16), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
-                   viewport.Area);
+    for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
+        if (int(i) != drawing.SelectedCamera)
+            paintMark(painter, viewport, drawing.Cameras[i], false, style);
     }
+    painter.restore();
+}
 
+void PaintSiteTop(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                  const DrawingStyle& style)
+{
+    beginSite(painter, viewport, style);
+    if (drawing.SelectedCamera >= 0 && std::size_t(drawing.SelectedCamera) < drawing.Cameras.size())
+        paintMark(painter, viewport, drawing.Cameras[std::size_t(drawing.SelectedCamera)], true, style);
     paintScaleBar(painter, viewport, style);
     paintNorthArrow(painter, viewport, style, drawing.Texts);
     painter.restore();

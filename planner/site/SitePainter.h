@@ -72,6 +72,7 @@ struct SiteMark {
     double AzimuthDeg = 0;
     bool Computable = true; // false: its row computes nothing, no cone
     // A camera of the table that is not on the plan has no finite position.
+    friend bool operator==(const SiteMark&, const SiteMark&) = default;
 };
 
 // The words the plan writes; %1 where a value goes.
@@ -101,6 +102,22 @@ inline constexpr double AimHandlePx = 40;
 QPointF AimHandle(const SiteViewport& viewport, const SiteMark& camera);
 
 void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style);
+// The same in four layers, for a view that keeps two of them while the
+// selected camera is dragged (what it sees and the zones' shares change,
+// nothing else): below, the paper, the drawing or the grid and every
+// camera's view but the selected one's (with the overlay, which every
+// camera changes, its bands too); in the middle, the selected camera's view
+// and the zones; then the walls and every camera's mark and name but the
+// selected one's; on top, the selected camera's mark and handle, the scale
+// bar and the north arrow.
+void PaintSiteBelow(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                    const DrawingStyle& style);
+void PaintSiteMiddle(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                     const DrawingStyle& style);
+void PaintSiteMarks(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                    const DrawingStyle& style);
+void PaintSiteTop(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing,
+                  const DrawingStyle& style);
 // What the colours and marks mean, for PaintLegend beside the plan.
 std::vector<LegendItem> SiteLegend(const SiteDrawing& drawing, const DrawingStyle& style);
 

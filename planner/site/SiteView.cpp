@@ -45,7 +45,31 @@ SiteView::SiteView(QWidget* parent) : QWidget(parent)
 void SiteView::SetStyle(const DrawingStyle& style)
 {
     m_style = style;
+    ++m_styleVersion;
     update();
+}
+
+SiteView::ViewKey SiteView::viewKey() const
+{
+    return {m_viewport.Area,     m_viewport.Centre, m_viewport.PixelsPerMetre, m_viewport.TurnDeg,
+            devicePixelRatioF(), m_styleVersion,    m_drawing.SelectedCamera};
+}
+
+template<typename Key, typename Paint>
+void SiteView::keepLayer(QImage& layer, Key& kept, Key key, bool opaque, Paint paint)
+{
+    if (!layer.isNull() && key == kept)
+        return;
+    const qreal ratio = devicePixelRatioF();
+    // The lower layer covers all (copied, not blended, onto the frame).
+    layer = QImage((QSizeF(size()) * ratio).toSize(),
+                   opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied);
+    layer.setDevicePixelRatio(ratio);
+    if (!opaque)
+        layer.fill(Qt::transparent);
+    QPainter painter(&layer);
+    paint(painter);
+    kept = std::move(key);
 }
 
 void SiteView::SetTool(Tool tool)
@@ -166,7 +190,38 @@ void SiteView::paintEvent(QPaintEvent*)
     if (!m_fitted)
         FitAll();
     QPainter painter(this);
-    PaintSite(painter, m_viewport, m_drawing, m_style);
+    if (!m_drawing.Coverage || m_drawing.Overlay) {
+        // The overlay's bands change with every camera: nothing to keep.
+        PaintSite(painter, m_viewport, m_drawing, m_style);
+    } else {
+        // Dragging the selected camera changes its view and the zones'
+        // shares alone: the layers below and between are kept.
+        const ViewKey view = viewKey();
+        BelowKey below{view, 0, {}, 0, {}};
+        if (m_drawing.Plan && m_drawing.Picture && !m_drawing.Picture->Image.isNull()) {
+            below.Picture = m_drawing.Picture->Image.cacheKey();
+            below.Placement = DrawingToPlan(*m_drawing.Plan);
+            below.Opacity = m_drawing.Plan->Background ? m_drawing.Plan->Background->Opacity : 1.0;
+        }
+        MarksKey marks{view, {}, m_drawing.SelectedWall, m_drawing.Cameras};
+        if (m_drawing.Plan)
+            marks.Walls = m_drawing.Plan->Walls;
+        for (std::size_t i = 0; i < m_drawing.Cameras.size(); ++i) {
+            const bool selected = int(i) == m_drawing.SelectedCamera;
+            below.Cameras.push_back(
+                !selected && m_drawing.Cameras[i].Computable ? m_drawing.Coverage->CameraVersion(i) : 0);
+            if (selected)
+                marks.Marks[i] = SiteMark{};
+        }
+        keepLayer(m_below, m_belowKey, std::move(below), true,
+                  [this](QPainter& layer) { PaintSiteBelow(layer, m_viewport, m_drawing, m_style); });
+        keepLayer(m_marks, m_marksKey, std::move(marks), false,
+                  [this](QPainter& layer) { PaintSiteMarks(layer, m_viewport, m_drawing, m_style); });
+        painter.drawImage(QPointF(0, 0), m_below);
+        PaintSiteMiddle(painter, m_viewport, m_drawing, m_style);
+        painter.drawImage(QPointF(0, 0), m_marks);
+        PaintSiteTop(painter, m_viewport, m_drawing, m_style);
+    }
     if (!m_sketch.empty()) {
         painter.setRenderHint(QPainter::Antialiasing);
         QPolygonF line;

@@ -24,7 +24,12 @@
 
 #include "planner/site/SitePainter.h"
 
+#include <QImage>
+#include <QTransform>
 #include <QWidget>
+
+#include <cstdint>
+#include <vector>
 
 namespace planner {
 
@@ -108,8 +113,49 @@ private:
     void finishSketch();
     double azimuthTowards(const QPointF& p) const;
 
+    // Two layers are kept between frames, each with what it was drawn
+    // from: below (PaintSiteBelow), the drawing and the other cameras'
+    // views; and the walls with the other cameras' marks (PaintSiteMarks).
+    // While they hold, a frame draws only the selected camera's view, the
+    // zones and the selected mark between and on them: dragging the
+    // selected camera keeps both.
+    struct ViewKey {
+        QRectF Area;
+        SitePoint Centre;
+        double PixelsPerMetre = 0;
+        double TurnDeg = 0;
+        qreal PixelRatio = 0;
+        std::uint64_t Style = 0;
+        int Selected = -1;
+        friend bool operator==(const ViewKey&, const ViewKey&) = default;
+    };
+    struct BelowKey {
+        ViewKey View;
+        qint64 Picture = 0;
+        QTransform Placement;
+        double Opacity = 0;
+        std::vector<std::uint64_t> Cameras; // versions, 0 when not drawn
+        friend bool operator==(const BelowKey&, const BelowKey&) = default;
+    };
+    struct MarksKey {
+        ViewKey View;
+        std::vector<SiteWall> Walls;
+        int SelectedWall = -1;
+        std::vector<SiteMark> Marks; // the selected one left empty
+        friend bool operator==(const MarksKey&, const MarksKey&) = default;
+    };
+    ViewKey viewKey() const;
+    // The layer drawn again by paint when key differs from the kept one.
+    template<typename Key, typename Paint>
+    void keepLayer(QImage& layer, Key& kept, Key key, bool opaque, Paint paint);
+
     SiteDrawing m_drawing;
     DrawingStyle m_style;
+    std::uint64_t m_styleVersion = 0;
+    QImage m_below;
+    BelowKey m_belowKey;
+    QImage m_marks;
+    MarksKey m_marksKey;
     SiteViewport m_viewport;
     bool m_fitted = false;
     Tool m_tool = Tool::Select;

@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QSignalSpy>
 #include <QSvgRenderer>
 #include <QTemporaryDir>
@@ -192,6 +193,61 @@ TEST(SiteViewTest, APlanShownTurnedWorksTheWayTheScreenShows)
     const QPointF wall = site.view.Viewport().ToScreen({0, 12});
     EXPECT_LT(wall.x(), 200);
     EXPECT_GE(wall.x(), 0);
+}
+
+// The view keeps two layers between frames (the other cameras' views, the
+// walls and marks): after every kind of change, what it shows is what the
+// plan drawn afresh shows.
+TEST(SiteViewTest, TheLayersKeptBetweenFramesNeverShowAnOldPlan)
+{
+    Site site;
+    site.cameras.push_back(camera({-8, 6}, 135));
+    site.plan.Zones = {{QStringLiteral("Yard"), lens::doriRecognise, {{-6, 2}, {6, 2}, {6, 9}, {-6, 9}}}};
+    site.refresh();
+    site.view.SelectCamera(0);
+    const auto differs = [&](const char* after) {
+        const QImage shown = site.view.grab().toImage().convertToFormat(QImage::Format_RGB32);
+        QImage fresh(shown.size(), QImage::Format_RGB32);
+        QPainter painter(&fresh);
+        planner::PaintSite(painter, site.view.Viewport(), site.view.Drawing(), site.view.Style());
+        painter.end();
+        int off = 0;
+        for (int y = 0; y < shown.height(); ++y) {
+            for (int x = 0; x < shown.width(); ++x) {
+                const QRgb a = shown.pixel(x, y), b = fresh.pixel(x, y);
+                off += std::abs(qRed(a) - qRed(b)) > 8 || std::abs(qGreen(a) - qGreen(b)) > 8
+                    || std::abs(qBlue(a) - qBlue(b)) > 8;
+            }
+        }
+        EXPECT_LT(off, 20) << after;
+    };
+    differs("the first frame");
+    site.cameras[0].Position = {2, 1}; // the selected camera dragged
+    site.refresh();
+    differs("the selected camera moved");
+    site.cameras[2].Position = {-4, -6}; // another one, as undo moves it
+    site.cameras[2].AzimuthDeg = 10;
+    site.refresh();
+    differs("another camera moved");
+    site.view.SelectCamera(2);
+    differs("another camera selected");
+    site.plan.Walls.push_back({{-10, 4}, {10, 4}});
+    site.refresh();
+    differs("a wall drawn");
+    site.view.Drawing().Cameras[1].Name = QStringLiteral("Renamed");
+    site.view.update();
+    differs("a camera renamed");
+    site.view.ZoomBy(1.5, QPointF(100, 100));
+    differs("zoomed");
+    site.view.SetTurn(30);
+    differs("turned");
+    planner::DrawingStyle style = site.view.Style();
+    style.Colours.Paper = QColor(250, 240, 200);
+    site.view.SetStyle(style);
+    differs("another style");
+    site.view.Drawing().Overlay = true;
+    site.view.update();
+    differs("the overlay");
 }
 
 TEST(SiteViewTest, WallsZonesAndTheScaleAreDrawnByClicks)
