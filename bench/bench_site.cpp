@@ -107,36 +107,54 @@ void BM_DragOneCamera(benchmark::State& state)
 }
 BENCHMARK(BM_DragOneCamera)->Unit(benchmark::kMillisecond);
 
+// The site as the plan's view draws it, its first camera selected and
+// dragged a step east at each Drag.
+struct DraggedSite {
+    Site Made = makeSite();
+    planner::SitePlan Plan;
+    planner::SiteCoverage Coverage;
+    planner::SiteCamera Dragged = *Made.Cameras[0];
+    int Step = 0;
+
+    explicit DraggedSite(planner::SiteDrawing& drawing)
+    {
+        Plan.Walls = Made.Walls;
+        Plan.Zones = Made.Zones;
+        Coverage.SetCameras(Made.Cameras);
+        Coverage.SetWalls(Made.Walls);
+        Coverage.SetZones(Made.Zones);
+        drawing.Plan = &Plan;
+        drawing.Coverage = &Coverage;
+        drawing.SelectedCamera = 0;
+        for (std::size_t i = 0; i < Made.Cameras.size(); ++i)
+            drawing.Cameras.push_back(
+                {QStringLiteral("Camera %1").arg(i + 1), Made.Cameras[i]->Position, Made.Cameras[i]->AzimuthDeg, true});
+    }
+
+    // The camera's view and the zones' shares made again.
+    void Drag(planner::SiteDrawing& drawing)
+    {
+        Dragged.Position.X = 20 + (Step++ % 100) * 0.1;
+        Coverage.SetCamera(0, Dragged);
+        drawing.Cameras[0].Position = Dragged.Position;
+        for (std::size_t i = 0; i < Made.Zones.size(); ++i)
+            benchmark::DoNotOptimize(Coverage.Shares(i));
+    }
+};
+
 // A frame of the plan while a camera is dragged: the camera's view and the
 // zones' shares made again, then the whole plan painted at 1280 x 800 with
 // every cone, wall and zone.
 void BM_RedrawWhileDragging(benchmark::State& state)
 {
-    const Site site = makeSite();
-    planner::SitePlan plan;
-    plan.Walls = site.Walls;
-    plan.Zones = site.Zones;
-    planner::SiteCoverage coverage;
-    coverage.SetCameras(site.Cameras);
-    coverage.SetWalls(site.Walls);
-    coverage.SetZones(site.Zones);
     planner::SiteDrawing drawing;
-    drawing.Plan = &plan;
-    drawing.Coverage = &coverage;
-    drawing.SelectedCamera = 0;
-    for (std::size_t i = 0; i < site.Cameras.size(); ++i)
-        drawing.Cameras.push_back(
-            {QStringLiteral("Camera %1").arg(i + 1), site.Cameras[i]->Position, site.Cameras[i]->AzimuthDeg, true});
+    DraggedSite site(drawing);
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
     const planner::SiteViewport viewport = planner::SiteViewport::Fitting(QRectF(frame.rect()),
                                                                           planner::SiteBounds(drawing));
     const planner::DrawingStyle style;
-    planner::SiteCamera dragged = *site.Cameras[0];
-    int step = 0;
     for (auto _ : state) {
-        dragged.Position.X = 20 + (step++ % 100) * 0.1;
-        coverage.SetCamera(0, dragged);
-        drawing.Cameras[0].Position = dragged.Position;
+        site.Drag(drawing);
         QPainter painter(&frame);
         planner::PaintSite(painter, viewport, drawing, style);
     }
@@ -144,37 +162,18 @@ void BM_RedrawWhileDragging(benchmark::State& state)
 BENCHMARK(BM_RedrawWhileDragging)->Unit(benchmark::kMillisecond);
 
 // The same frame as the plan's view draws it while its selected camera is
-// dragged: the other cameras' views stay in the layer it keeps below, so
-// that it draws the dragged camera's view, the zones, walls and marks.
+// dragged: the layers it keeps (the other cameras' views; the walls and
+// marks) stay, so that it draws the dragged camera's view and the zones.
 void BM_ViewFrameWhileDragging(benchmark::State& state)
 {
-    const Site site = makeSite();
-    planner::SitePlan plan;
-    plan.Walls = site.Walls;
-    plan.Zones = site.Zones;
-    planner::SiteCoverage coverage;
-    coverage.SetCameras(site.Cameras);
-    coverage.SetWalls(site.Walls);
-    coverage.SetZones(site.Zones);
     planner::SiteView view;
     view.resize(1280, 800);
-    planner::SiteDrawing& drawing = view.Drawing();
-    drawing.Plan = &plan;
-    drawing.Coverage = &coverage;
-    for (std::size_t i = 0; i < site.Cameras.size(); ++i)
-        drawing.Cameras.push_back(
-            {QStringLiteral("Camera %1").arg(i + 1), site.Cameras[i]->Position, site.Cameras[i]->AzimuthDeg, true});
+    DraggedSite site(view.Drawing());
     view.SelectCamera(0);
     view.FitAll();
     QImage frame(1280, 800, QImage::Format_ARGB32_Premultiplied);
-    planner::SiteCamera dragged = *site.Cameras[0];
-    int step = 0;
     for (auto _ : state) {
-        dragged.Position.X = 20 + (step++ % 100) * 0.1;
-        coverage.SetCamera(0, dragged);
-        drawing.Cameras[0].Position = dragged.Position;
-        for (std::size_t i = 0; i < site.Zones.size(); ++i)
-            benchmark::DoNotOptimize(coverage.Shares(i));
+        site.Drag(view.Drawing());
         view.render(&frame);
     }
 }

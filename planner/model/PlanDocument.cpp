@@ -301,36 +301,36 @@ bool PlanDocument::Open(const QString& path, QString* error)
 bool PlanDocument::Save(const QString& path, QString* error)
 {
     QString why;
-    // Saved into another folder, the drawing under the site plan goes
-    // with it: found from there by its path, or kept inside the plan.
-    std::optional<SiteBackground> moved = m_project.Site.Background;
-    if (moved && !m_filePath.isEmpty() && !MoveBackgroundWithProject(m_filePath, path, *moved, &why)) {
+    const auto failed = [&] {
         m_lastError = why;
         if (error)
             *error = why;
         return false;
-    }
+    };
+    // Saved into another folder, the drawing under the site plan goes
+    // with it: found from there by its path, or kept inside the plan.
+    std::optional<SiteBackground> moved = m_project.Site.Background;
+    if (moved && !m_filePath.isEmpty() && !MoveBackgroundWithProject(m_filePath, path, *moved, &why))
+        return failed();
+    // Moving changes the path, or empties it when the drawing goes inside.
+    const bool changed = moved && moved->File != m_project.Site.Background->File;
     bool written = false;
-    if (moved == m_project.Site.Background) {
+    if (!changed) {
         written = WriteProjectFile(path, m_project, &why);
     } else {
         PlanProject project = m_project;
         project.Site.Background = moved;
         written = WriteProjectFile(path, project, &why);
     }
-    if (!written) {
-        m_lastError = why;
-        if (error)
-            *error = why;
-        return false;
-    }
+    if (!written)
+        return failed();
     m_lastError.clear();
     m_undo.setClean();
     if (m_filePath != path) {
         m_filePath = path;
         emit filePathChanged(m_filePath);
     }
-    if (moved != m_project.Site.Background) {
+    if (changed) {
         m_project.Site.Background = moved;
         emit siteChanged();
     }

@@ -959,14 +959,14 @@ private:
             if (key == "y_m")
                 return once(seen, 2) && within(read.Position.Y, -MaxSiteCoordinateM, MaxSiteCoordinateM);
             if (key == "azimuth_deg")
-                return once(seen, 4) && within(read.AzimuthDeg, -360, 360);
+                return once(seen, 4) && within(read.AzimuthDeg, -MaxAzimuthDeg, MaxAzimuthDeg);
             if (key == "focal_mm") {
                 if (!once(seen, 8))
                     return false;
                 if (null())
                     return true;
                 double focal = 0;
-                if (!within(focal, 0, 10000) || !(focal > 0))
+                if (!within(focal, 0, MaxPlaceFocalMm) || !(focal > 0))
                     return false;
                 read.FocalMm = focal;
                 return true;

@@ -4,7 +4,6 @@
 #include "planner/site/SiteExport.h"
 #include "planner/site/SitePictureFile.h"
 #include "planner/site/SitePlanFile.h"
-#include "platform/shell/RegularFile.h"
 
 #include <QButtonGroup>
 #include <QCheckBox>
@@ -23,8 +22,6 @@
 #include <QTableWidget>
 #include <QToolButton>
 #include <QVBoxLayout>
-
-#include <tuple>
 
 namespace planner {
 
@@ -220,33 +217,19 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
         m_view->update();
     });
     connect(m_focal, &QDoubleSpinBox::valueChanged, this, [this](double focal) {
-        const int row = m_current;
-        if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
-            return;
-        PlanCamera camera = m_document->Camera(row);
-        camera.Place->FocalMm = focal;
-        if (!m_document->SetCamera(row, camera, m_texts.FocalStep.arg(camera.Name)) && Refused)
-            Refused(m_document->LastError());
+        changePlace(m_texts.FocalStep, [focal](CameraPlace& place) { place.FocalMm = focal; });
     });
-    const auto placed = [this](double value, bool east) {
-        const int row = m_current;
-        if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
-            return;
-        PlanCamera camera = m_document->Camera(row);
-        (east ? camera.Place->Position.X : camera.Place->Position.Y) = value * m_view->Style().Lengths.MetresPerUnit;
-        if (!m_document->SetCamera(row, camera, m_texts.MoveStep.arg(camera.Name)) && Refused)
-            Refused(m_document->LastError());
-    };
-    connect(m_east, &QDoubleSpinBox::valueChanged, this, [placed](double value) { placed(value, true); });
-    connect(m_north, &QDoubleSpinBox::valueChanged, this, [placed](double value) { placed(value, false); });
+    connect(m_east, &QDoubleSpinBox::valueChanged, this, [this](double east) {
+        const double metres = east * m_view->Style().Lengths.MetresPerUnit;
+        changePlace(m_texts.MoveStep, [metres](CameraPlace& place) { place.Position.X = metres; });
+    });
+    connect(m_north, &QDoubleSpinBox::valueChanged, this, [this](double north) {
+        const double metres = north * m_view->Style().Lengths.MetresPerUnit;
+        changePlace(m_texts.MoveStep, [metres](CameraPlace& place) { place.Position.Y = metres; });
+    });
     connect(m_azimuth, &QDoubleSpinBox::valueChanged, this, [this](double azimuth) {
-        const int row = m_current;
-        if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
-            return;
-        PlanCamera camera = m_document->Camera(row);
-        camera.Place->AzimuthDeg = azimuth == 360 ? 0 : azimuth;
-        if (!m_document->SetCamera(row, camera, m_texts.AimStep.arg(camera.Name)) && Refused)
-            Refused(m_document->LastError());
+        changePlace(m_texts.AimStep,
+                    [azimuth](CameraPlace& place) { place.AzimuthDeg = azimuth == 360 ? 0 : azimuth; });
     });
     connect(m_level, &QComboBox::activated, this, [this](int level) {
         const int zone = m_view->Drawing().SelectedZone;
@@ -619,6 +602,17 @@ void SitePanel::refreshZones()
     m_filling = false;
 }
 
+void SitePanel::changePlace(const QString& step, const std::function<void(CameraPlace&)>& change)
+{
+    const int row = m_current;
+    if (m_filling || row < 0 || row >= m_document->Count() || !m_document->Camera(row).Place)
+        return;
+    PlanCamera camera = m_document->Camera(row);
+    change(*camera.Place);
+    if (!m_document->SetCamera(row, camera, step.arg(camera.Name)) && Refused)
+        Refused(m_document->LastError());
+}
+
 void SitePanel::setSite(const SitePlan& site, const QString& step)
 {
     if (!m_document->SetSitePlan(site, step) && Refused)
@@ -660,10 +654,15 @@ void SitePanel::loadPicture(bool again)
     const std::optional<SiteBackground>& background = m_document->Project().Site.Background;
     // A wall drawn or the drawing turned reads no file: only another file,
     // page or project does.
-    const auto source = [](const SiteBackground& b) { return std::tie(b.File, b.Embedded, b.Page); };
-    const bool same = background && m_loadedFrom && source(*background) == source(*m_loadedFrom)
+    // Kept bytes are compared by their sharing first: a plan's copies share
+    // them, and comparing megabytes at each edit is what this avoids.
+    const auto same = [](const SiteBackground& a, const SiteBackground& b) {
+        return a.File == b.File && a.Page == b.Page
+            && (a.Embedded.isSharedWith(b.Embedded) || a.Embedded == b.Embedded);
+    };
+    const bool unchanged = background && m_loadedFrom && same(*background, *m_loadedFrom)
         && m_loadedProject == m_document->FilePath();
-    if (same && !again)
+    if (unchanged && !again)
         return;
     m_picture.reset();
     m_loadedFrom = background;
@@ -709,17 +708,8 @@ void SitePanel::chooseDrawing()
         }
     } else {
         QByteArray bytes;
-        if (!shell::ReadRegularFile(path, MaxEmbeddedDrawingBytes, bytes, &why)) {
-            if (ShowError)
-                ShowError(m_texts.NotRead, why);
+        if (!readToKeep(path, bytes))
             return;
-        }
-        if (bytes.size() > MaxEmbeddedDrawingBytes) {
-            if (ShowError)
-                ShowError(m_texts.NotRead,
-                          filled(m_texts.TooLargeToKeep, QString::number(MaxEmbeddedDrawingBytes >> 20)));
-            return;
-        }
         if (!DecodeSitePicture(bytes, 1, path, picture, &why)) {
             if (ShowError)
                 ShowError(m_texts.NotRead, why);
@@ -794,23 +784,33 @@ void SitePanel::turnDrawing(double turnDeg)
     setSite(site, m_texts.TurnDrawingStep);
 }
 
+bool SitePanel::readToKeep(const QString& path, QByteArray& bytes)
+{
+    QString why;
+    switch (ReadDrawingToKeep(path, bytes, &why)) {
+    case DrawingToKeep::Read:
+        return true;
+    case DrawingToKeep::Unreadable:
+        break;
+    case DrawingToKeep::TooLarge:
+        why = filled(m_texts.TooLargeToKeep, QString::number(MaxEmbeddedDrawingBytes >> 20));
+        break;
+    }
+    if (ShowError)
+        ShowError(m_texts.NotRead, why);
+    return false;
+}
+
 void SitePanel::keepDrawing(bool embedded)
 {
     const auto& background = m_document->Project().Site.Background;
     if (!background || embedded == !background->Embedded.isEmpty())
         return;
     SiteBackground changed = *background;
-    QString why;
     if (embedded) {
         const QString path = QFileInfo(m_document->FilePath()).absoluteDir().filePath(background->File);
         QByteArray bytes;
-        if (!shell::ReadRegularFile(path, MaxEmbeddedDrawingBytes, bytes, &why)
-            || bytes.size() > MaxEmbeddedDrawingBytes) {
-            if (ShowError)
-                ShowError(m_texts.NotRead,
-                          why.isEmpty() ?
-                              filled(m_texts.TooLargeToKeep, QString::number(MaxEmbeddedDrawingBytes >> 20)) :
-                              why);
+        if (!readToKeep(path, bytes)) {
             refreshDrawingRow();
             return;
         }

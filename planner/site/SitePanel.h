@@ -160,11 +160,17 @@ private:
     void setBackground(const SiteBackground& background, const QString& step);
     void turnDrawing(double turnDeg);
     void keepDrawing(bool embedded);
+    // A drawing's bytes for the project to keep; false once the planner is
+    // told why not.
+    bool readToKeep(const QString& path, QByteArray& bytes);
     // The chosen drawing's path relative to the project's folder, when it
     // lies inside it; empty otherwise.
     QString sourceInProjectFolder() const;
     void exportPicture();
     void setSite(const SitePlan& site, const QString& step);
+    // The current camera's place changed by change, if it is on the plan;
+    // step names the undo step (%1: the camera).
+    void changePlace(const QString& step, const std::function<void(CameraPlace&)>& change);
     // The drawing read again when its file, page or project changed, or
     // when again.
     void loadPicture(bool again = false);

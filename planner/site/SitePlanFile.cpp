@@ -206,6 +206,13 @@ double SiteScale::MetresPerUnit() const
     return units > 0 ? DistanceM / units : 0;
 }
 
+DrawingToKeep ReadDrawingToKeep(const QString& path, QByteArray& bytes, QString* error)
+{
+    if (!shell::ReadRegularFile(path, MaxEmbeddedDrawingBytes, bytes, error))
+        return DrawingToKeep::Unreadable;
+    return bytes.size() > MaxEmbeddedDrawingBytes ? DrawingToKeep::TooLarge : DrawingToKeep::Read;
+}
+
 bool MoveBackgroundWithProject(const QString& fromProject, const QString& toProject, SiteBackground& background,
                                QString* error)
 {
@@ -222,9 +229,10 @@ bool MoveBackgroundWithProject(const QString& fromProject, const QString& toProj
         return true;
     }
     QByteArray bytes;
-    if (!shell::ReadRegularFile(drawing, MaxEmbeddedDrawingBytes, bytes))
+    const DrawingToKeep read = ReadDrawingToKeep(drawing, bytes);
+    if (read == DrawingToKeep::Unreadable)
         return true;
-    if (bytes.size() > MaxEmbeddedDrawingBytes) {
+    if (read == DrawingToKeep::TooLarge) {
         if (error)
             *error = QStringLiteral("%1 lies outside the folder the plan is saved to and is too large to keep in the "
                                     "plan (at most %2 MB): move it into that folder first")
@@ -308,9 +316,9 @@ QString ReadCameraPlace(const QJsonValue& value, std::optional<CameraPlace>& pla
         CameraPlace read;
         read.Position = {member(o, "x_m", path, -MaxSiteCoordinateM, MaxSiteCoordinateM),
                          member(o, "y_m", path, -MaxSiteCoordinateM, MaxSiteCoordinateM)};
-        read.AzimuthDeg = member(o, "azimuth_deg", path, -360, 360);
+        read.AzimuthDeg = member(o, "azimuth_deg", path, -MaxAzimuthDeg, MaxAzimuthDeg);
         if (const QJsonValue f = o.value(QLatin1String("focal_mm")); !f.isUndefined() && !f.isNull()) {
-            read.FocalMm = number(f, dotted(path, "focal_mm"), 0, 10000);
+            read.FocalMm = number(f, dotted(path, "focal_mm"), 0, MaxPlaceFocalMm);
             if (!(*read.FocalMm > 0))
                 fail(dotted(path, "focal_mm"), QStringLiteral("must be more than 0"));
         }

@@ -22,6 +22,8 @@ inline constexpr int MaxZonePoints = 10000;
 inline constexpr int MaxZoneNameLength = 200;
 inline constexpr double MaxSiteCoordinateM = 1e6; // metres from the plan's origin
 inline constexpr double MaxDrawingCoordinate = 1e9; // units of the drawing
+inline constexpr double MaxAzimuthDeg = 360; // either way
+inline constexpr double MaxPlaceFocalMm = 10000;
 // A drawing the project keeps inside itself: at most this many bytes, so
 // that in Base64 (4 characters for 3 bytes) it leaves the project file room
 // for its cameras within its own limit (32 MiB).
@@ -36,6 +38,16 @@ QString ReadCameraPlace(const QJsonValue& value, std::optional<CameraPlace>& pla
 // Whether a background's path stays inside the project's folder: relative,
 // and never climbing out of it.
 bool IsInsideProjectFolder(const QString& relativePath);
+
+// The bytes of a drawing for the project to keep, read as every file opened
+// by name is (shell::ReadRegularFile): Unreadable with the reason, naming
+// the file, in *error, or TooLarge beyond MaxEmbeddedDrawingBytes.
+enum class DrawingToKeep {
+    Read,
+    Unreadable,
+    TooLarge
+};
+DrawingToKeep ReadDrawingToKeep(const QString& path, QByteArray& bytes, QString* error = nullptr);
 
 // A project saved from fromProject to toProject in another folder: a
 // drawing kept by its path is then found from the new folder. Its path is
