@@ -175,6 +175,14 @@ SitePanel::SitePanel(PlanDocument* document, QWidget* parent) : QWidget(parent),
     m_zones->setSelectionMode(QAbstractItemView::SingleSelection);
     split->setStretchFactor(0, 3);
     split->setStretchFactor(1, 1);
+    // Tab walks the first row, then the drawing's, then the plan and the
+    // zones, as they stand (not in the order they were made).
+    const std::vector<QWidget*> order = {m_tools[0], m_tools[1], m_tools[2], m_tools[3],  m_place,   m_unplace,
+                                         m_overlay,  m_export,   m_east,     m_north,     m_azimuth, m_focal,
+                                         m_level,    m_drawing,  m_tools[4], m_noDrawing, m_page,    m_turn,
+                                         m_fade,     m_embed,    m_view,     m_zones};
+    for (std::size_t i = 1; i < order.size(); ++i)
+        setTabOrder(order[i - 1], order[i]);
 
     connect(m_place, &QToolButton::clicked, this, [this] { place(); });
     connect(m_unplace, &QToolButton::clicked, this, [this] { unplace(); });

@@ -5,6 +5,7 @@
 #include "planner/drawings/SampleScene.h"
 #include "planner/drawings/SideView.h"
 #include "planner/drawings/TopView.h"
+#include "planner/site/SitePanel.h"
 #include "planner/window/PlanCellDelegate.h"
 #include "planner/window/PlannerForm.h"
 #include "platform/vcl/MainMenu.h"
@@ -17,16 +18,23 @@
 
 #include <QAccessible>
 #include <QApplication>
+#include <QBuffer>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDoubleSpinBox>
 #include <QLineEdit>
 #include <QMenu>
 #include <QMenuBar>
 #include <QPainter>
 #include <QPixmap>
+#include <QSpinBox>
 #include <QTableView>
+#include <QTableWidget>
 #include <QTest>
 #include <QToolButton>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <ostream>
 #include <set>
@@ -278,6 +286,55 @@ TEST_F(PlannerAccessibilityTest, TabWalksTheFieldsInTheOrderTheyStand)
     for (std::size_t i = 0; i < expected.size(); ++i)
         EXPECT_EQ(order[i], expected[i]) << "step " << i << ": "
                                          << (order[i] ? order[i]->objectName().toStdString() : "none");
+}
+
+// The site plan's controls are walked row by row as they stand, the plan
+// and the zones after them; a disabled control is passed over. The tools
+// are one stop, as radio buttons are: the arrow keys go from tool to tool.
+TEST_F(PlannerAccessibilityTest, TabWalksTheSitePlansRowsInTheOrderTheyStand)
+{
+    window->PageControlViews->SetActivePageIndex(window->PageControlViews->indexOf(window->TabSite));
+    planner::SitePanel* site = window->SitePlan;
+    window->ToolAdd->click();
+    site->PlaceButton()->click();
+    planner::SitePlan plan = window->Document()->Project().Site;
+    plan.Background = planner::SiteBackground{};
+    QImage picture(40, 30, QImage::Format_RGB32);
+    picture.fill(Qt::white);
+    QBuffer png(&plan.Background->Embedded);
+    ASSERT_TRUE(png.open(QIODevice::WriteOnly) && picture.save(&png, "PNG"));
+    ASSERT_TRUE(window->Document()->SetSitePlan(plan, QStringLiteral("drawing")));
+    using Tool = planner::SiteView::Tool;
+    const std::vector<QWidget*> rows = {
+        site->Tool(Tool::Select), site->PlaceButton(),     site->OverlayButton(), site->EastBox(),
+        site->NorthBox(),         site->AzimuthBox(),      site->FocalBox(),      site->LevelBox(),
+        site->DrawingButton(),    site->NoDrawingButton(), site->PageBox(),       site->TurnBox(),
+        site->FadeBox(),          site->EmbedBox(),        site->View(),          site->Zones()};
+    std::vector<QWidget*> expected;
+    for (QWidget* w : rows) {
+        if (w->isEnabled())
+            expected.push_back(w);
+    }
+    ASSERT_GE(expected.size(), 12u) << "the camera is placed and the drawing set";
+    site->Tool(Tool::Select)->setFocus(Qt::TabFocusReason);
+    std::vector<QWidget*> walked;
+    for (std::size_t i = 0; i < expected.size() + 4 && walked.size() < expected.size(); ++i) {
+        QWidget* focus = QApplication::focusWidget();
+        // A spin box's edit stands for its box.
+        while (focus && std::find(rows.begin(), rows.end(), focus) == rows.end())
+            focus = focus->parentWidget();
+        if (focus && (walked.empty() || walked.back() != focus))
+            walked.push_back(focus);
+        QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    }
+    ASSERT_EQ(walked.size(), expected.size());
+    for (std::size_t i = 0; i < expected.size(); ++i)
+        EXPECT_EQ(walked[i], expected[i]) << "step " << i << ": " << walked[i]->objectName().toStdString() << " where "
+                                          << expected[i]->objectName().toStdString() << " stands";
+
+    site->Tool(Tool::Select)->setFocus(Qt::TabFocusReason);
+    QTest::keyClick(site->Tool(Tool::Select), Qt::Key_Right);
+    EXPECT_EQ(QApplication::focusWidget(), site->Tool(Tool::Wall)) << "the arrow goes to the next tool";
 }
 
 // At its smallest, and on a 1920x1200 screen at scale 2 (960x600), the
