@@ -243,14 +243,21 @@ bool PlanDocument::SetSitePlan(const SitePlan& site, const QString& undoText)
         m_lastError.clear();
         return true;
     }
+    const QString recordedAt = m_filePath;
     push(
-        undoText, [this, site] { setSiteValue(site); }, [this, before] { setSiteValue(before); });
+        undoText, [this, site, recordedAt] { setSiteValue(site, recordedAt); },
+        [this, before, recordedAt] { setSiteValue(before, recordedAt); });
     return true;
 }
 
-void PlanDocument::setSiteValue(const SitePlan& site)
+// A step recorded before the plan was saved into another folder holds the
+// drawing's path from the folder it was in then: the drawing is taken along
+// as the save took the plan's own, found from the new folder or kept inside.
+void PlanDocument::setSiteValue(SitePlan site, const QString& recordedAt)
 {
-    m_project.Site = site;
+    if (site.Background && recordedAt != m_filePath)
+        MoveBackgroundWithProject(recordedAt, m_filePath, *site.Background);
+    m_project.Site = std::move(site);
     emit siteChanged();
 }
 

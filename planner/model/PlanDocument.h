@@ -113,7 +113,7 @@ private:
     void swapWithNext(int row);
     void setInfoField(InfoField field, const QString& text);
     void setUnitValue(LengthUnit unit);
-    void setSiteValue(const SitePlan& site);
+    void setSiteValue(SitePlan site, const QString& recordedAt);
 
     PlanProject m_project;
     std::vector<lens::CameraView> m_views;

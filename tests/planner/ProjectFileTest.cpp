@@ -464,6 +464,62 @@ TEST(ProjectFile, APlanSavedElsewhereTakesItsDrawingAlong)
     EXPECT_EQ(read.Site.Background->File, QStringLiteral("drawings/huge.png"));
 }
 
+// A site step recorded before the plan went to another folder holds the
+// drawing's path from the folder it was in then: undone and redone there,
+// the drawing is found from the new folder, or kept inside the plan, as the
+// save took it.
+TEST(ProjectFile, StepsUndoneAfterASaveElsewhereKeepTheDrawing)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("site/drawings")));
+    ASSERT_TRUE(QDir(dir.path()).mkpath(QStringLiteral("elsewhere")));
+    const QByteArray bytes("a drawing's bytes");
+    QFile file(dir.filePath(QStringLiteral("site/drawings/yard.png")));
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    ASSERT_EQ(file.write(bytes), bytes.size());
+    file.close();
+    PlanProject project = sampleProject();
+    project.Site.Background = SiteBackground{};
+    project.Site.Background->File = QStringLiteral("drawings/yard.png");
+    const QString first = dir.filePath(QStringLiteral("site/plan.focimo-plan.json"));
+    ASSERT_TRUE(WriteProjectFile(first, project));
+
+    struct Case {
+        const char* savedTo;
+        QString file;
+        QByteArray embedded;
+    };
+    for (const Case& c : {Case{"plan.focimo-plan.json", QStringLiteral("site/drawings/yard.png"), {}},
+                          Case{"elsewhere/plan.focimo-plan.json", QString(), bytes}}) {
+        SCOPED_TRACE(c.savedTo);
+        PlanDocument document;
+        ASSERT_TRUE(document.Open(first));
+        SitePlan turned = document.Project().Site;
+        turned.Background->RotationDeg = 30;
+        ASSERT_TRUE(document.SetSitePlan(turned, QStringLiteral("Turn the drawing")));
+        const QString savedTo = dir.filePath(QString::fromLatin1(c.savedTo));
+        QString error;
+        ASSERT_TRUE(document.Save(savedTo, &error)) << error.toStdString();
+
+        document.UndoStack()->undo();
+        ASSERT_TRUE(document.Project().Site.Background);
+        EXPECT_EQ(document.Project().Site.Background->RotationDeg, 0);
+        EXPECT_EQ(document.Project().Site.Background->File.toStdString(), c.file.toStdString());
+        EXPECT_EQ(document.Project().Site.Background->Embedded, c.embedded);
+        document.UndoStack()->redo();
+        EXPECT_EQ(document.Project().Site.Background->RotationDeg, 30);
+        EXPECT_EQ(document.Project().Site.Background->File.toStdString(), c.file.toStdString());
+
+        // Saved where it is, the plan still leads to its drawing.
+        document.UndoStack()->undo();
+        ASSERT_TRUE(document.Save(savedTo, &error)) << error.toStdString();
+        PlanProject read;
+        ASSERT_TRUE(ReadProjectFile(savedTo, read));
+        EXPECT_EQ(read.Site.Background->File.toStdString(), c.file.toStdString());
+        EXPECT_EQ(read.Site.Background->Embedded, c.embedded);
+    }
+}
+
 TEST(ProjectFile, APlanTooBigToOpenAgainIsNotSaved)
 {
     QTemporaryDir dir;
