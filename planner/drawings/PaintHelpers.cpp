@@ -115,13 +115,11 @@ int StepDecimals(double step)
     return decimals;
 }
 
-QRectF PaintLabel(QPainter& painter, const QPointF& anchor, Qt::Alignment alignment, const QString& text,
-                  const QColor& colour, const DrawingStyle& style, const QRectF& within)
+QRectF LabelBox(const QPointF& anchor, Qt::Alignment alignment, const QString& text, const DrawingStyle& style,
+                const QRectF& within)
 {
     if (text.isEmpty())
         return QRectF();
-    painter.save();
-    painter.setFont(style.Font);
     const QFontMetricsF metrics(style.Font);
     const QSizeF size(metrics.horizontalAdvance(text) + 6, metrics.height() + 2);
     QPointF topLeft = anchor;
@@ -138,6 +136,17 @@ QRectF PaintLabel(QPainter& painter, const QPointF& anchor, Qt::Alignment alignm
         box.moveLeft(std::max(within.left(), std::min(box.left(), within.right() - box.width())));
         box.moveTop(std::max(within.top(), std::min(box.top(), within.bottom() - box.height())));
     }
+    return box;
+}
+
+QRectF PaintLabel(QPainter& painter, const QPointF& anchor, Qt::Alignment alignment, const QString& text,
+                  const QColor& colour, const DrawingStyle& style, const QRectF& within)
+{
+    const QRectF box = LabelBox(anchor, alignment, text, style, within);
+    if (box.isNull())
+        return box;
+    painter.save();
+    painter.setFont(style.Font);
     QColor plate = style.Colours.Paper;
     plate.setAlpha(215);
     painter.setPen(Qt::NoPen);

@@ -48,6 +48,10 @@ int StepDecimals(double step);
 QRectF PaintLabel(QPainter& painter, const QPointF& anchor, Qt::Alignment alignment, const QString& text,
                   const QColor& colour, const DrawingStyle& style, const QRectF& within = QRectF());
 
+// The plate PaintLabel would paint, without painting it.
+QRectF LabelBox(const QPointF& anchor, Qt::Alignment alignment, const QString& text, const DrawingStyle& style,
+                const QRectF& within = QRectF());
+
 // A camera at point, looking angleDeg below the screen's horizontal (0: to
 // the right), size its length in pixels.
 void PaintCamera(QPainter& painter, const QPointF& point, double angleDeg, double size, const QColor& colour);

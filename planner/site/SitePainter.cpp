@@ -8,6 +8,9 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
 
 namespace planner {
 
@@ -276,13 +279,214 @@ void paintViews(QPainter& painter, const QTransform& toScreen, const SiteDrawing
     painter.restore();
 }
 
+// Places for the plan's words, so that none covers another or a camera's
+// mark: boxes taken so far, found through a grid of the screen.
+class LabelPlaces {
+public:
+    void Take(const QRectF& box)
+    {
+        if (box.isEmpty())
+            return;
+        const int index = int(m_boxes.size());
+        m_boxes.push_back(box);
+        forCells(box, [&](std::uint64_t cell) {
+            m_cells[cell].push_back(index);
+            return true;
+        });
+    }
+    // How much of box the boxes taken cover (counted once a box).
+    double Covered(const QRectF& box) const
+    {
+        double covered = 0;
+        m_seen.clear();
+        forCells(box, [&](std::uint64_t cell) {
+            if (const auto it = m_cells.find(cell); it != m_cells.end()) {
+                for (const int i : it->second) {
+                    const QRectF common = m_boxes[std::size_t(i)].intersected(box);
+                    if (!common.isEmpty() && std::find(m_seen.begin(), m_seen.end(), i) == m_seen.end()) {
+                        m_seen.push_back(i);
+                        covered += common.width() * common.height();
+                    }
+                }
+            }
+            return true;
+        });
+        return covered;
+    }
+    // The first free of the places, taken; else the least covered.
+    QRectF Place(const std::vector<QRectF>& places)
+    {
+        QRectF chosen = places.front();
+        double least = HUGE_VAL;
+        for (const QRectF& box : places) {
+            const double covered = Covered(box);
+            if (covered < least) {
+                least = covered;
+                chosen = box;
+            }
+            if (covered == 0)
+                break;
+        }
+        Take(chosen);
+        return chosen;
+    }
+
+private:
+    static constexpr double CellPx = 48;
+    template<typename Visit>
+    static bool forCells(const QRectF& box, Visit visit)
+    {
+        const auto cell = [](double v) { return std::int32_t(std::floor(v / CellPx)); };
+        for (std::int32_t x = cell(box.left()); x <= cell(box.right()); ++x) {
+            for (std::int32_t y = cell(box.top()); y <= cell(box.bottom()); ++y) {
+                if (!visit(std::uint64_t(std::uint32_t(x)) << 32 | std::uint32_t(y)))
+                    return false;
+            }
+        }
+        return true;
+    }
+    std::vector<QRectF> m_boxes;
+    std::unordered_map<std::uint64_t, std::vector<int>> m_cells;
+    mutable std::vector<int> m_seen;
+};
+
+constexpr double NameGapPx = 16;
+constexpr double MarkHalfPx = 12;
+
+bool markInSight(const SiteViewport& viewport, const QPointF& at)
+{
+    return viewport.Area.adjusted(-60, -60, 60, 60).contains(at);
+}
+
+QRectF keptInside(QRectF box, const QRectF& area)
+{
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
+    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
+    return box;
+}
+
+// A camera's name below its mark, else above, right or left of it, else
+// at one of its corners.
+std::vector<QRectF> namePlaces(const SiteViewport& viewport, const QPointF& at, const QString& name,
+                               const DrawingStyle& style)
+{
+    const QRectF below = LabelBox(at + QPointF(0, NameGapPx), Qt::AlignHCenter | Qt::AlignTop, name, style);
+    if (below.isNull())
+        return {};
+    const double w = below.width(), h = below.height(), x = at.x(), y = at.y(), g = NameGapPx, c = MarkHalfPx;
+    std::vector<QRectF> places{below,
+                               QRectF(x - w / 2, y - g - h, w, h),
+                               QRectF(x + g, y - h / 2, w, h),
+                               QRectF(x - g - w, y - h / 2, w, h),
+                               QRectF(x + c, y - c - h, w, h),
+                               QRectF(x - c - w, y - c - h, w, h),
+                               QRectF(x + c, y + c, w, h),
+                               QRectF(x - c - w, y + c, w, h)};
+    for (QRectF& place : places)
+        place = keptInside(place, viewport.Area);
+    return places;
+}
+
+QRectF markBox(const QPointF& at, double half = MarkHalfPx)
+{
+    return QRectF(at.x() - half, at.y() - half, 2 * half, 2 * half);
+}
+
+// The places of the cameras' names: the other cameras' first, each where
+// it first fits, alike in every layer and without the selected camera, so
+// that the layer keeping them stays right while that one is dragged; then,
+// with withSelected, the selected camera's, clear of them. Empty boxes:
+// the name goes below its mark.
+struct NameLayout {
+    LabelPlaces Places;
+    std::vector<QRectF> Boxes; // by camera
+};
+
+NameLayout layOutNames(const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style,
+                       bool withSelected)
+{
+    NameLayout layout;
+    layout.Boxes.resize(drawing.Cameras.size());
+    std::vector<std::size_t> others;
+    for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
+        if (int(i) != drawing.SelectedCamera && markInSight(viewport, viewport.ToScreen(drawing.Cameras[i].Position)))
+            others.push_back(i);
+    }
+    if (others.size() > MaxPlacedNames)
+        return layout;
+    for (const std::size_t i : others)
+        layout.Places.Take(markBox(viewport.ToScreen(drawing.Cameras[i].Position)));
+    for (const std::size_t i : others) {
+        const SiteMark& mark = drawing.Cameras[i];
+        if (const auto places = namePlaces(viewport, viewport.ToScreen(mark.Position), mark.Name, style);
+            !places.empty())
+            layout.Boxes[i] = layout.Places.Place(places);
+    }
+    const std::size_t selected = std::size_t(drawing.SelectedCamera);
+    if (!withSelected || drawing.SelectedCamera < 0 || selected >= drawing.Cameras.size())
+        return layout;
+    const SiteMark& mark = drawing.Cameras[selected];
+    const QPointF at = viewport.ToScreen(mark.Position);
+    if (!markInSight(viewport, at))
+        return layout;
+    // Its ring and its handle are kept clear too.
+    layout.Places.Take(markBox(at, 15));
+    layout.Places.Take(markBox(AimHandle(viewport, mark), 7));
+    if (const auto places = namePlaces(viewport, at, mark.Name, style); !places.empty())
+        layout.Boxes[selected] = layout.Places.Place(places);
+    return layout;
+}
+
+QString zoneLabel(const SiteDrawing& drawing, std::size_t z, const DrawingStyle& style)
+{
+    const SiteZone& zone = drawing.Plan->Zones[z];
+    if (!drawing.Coverage || z >= drawing.Coverage->ZoneCount())
+        return zone.Name;
+    const ZoneCoverage& shares = drawing.Coverage->Shares(z);
+    return drawing.Texts.ZoneShare.arg(zone.Name, QLocale().toString(shares.Percent[zone.Level], 'f', 1),
+                                       style.Texts.Dori[zone.Level]);
+}
+
+// Each zone's label at the zone's middle, else up to three lines above or
+// below, or aside, where what is placed leaves it free; the least covered
+// of those places when none is. Empty boxes: zones without a label.
+std::vector<QRectF> placeZoneLabels(LabelPlaces& places, const SiteViewport& viewport, const SiteDrawing& drawing,
+                                    const DrawingStyle& style, std::vector<QString>* texts = nullptr)
+{
+    std::vector<QRectF> boxes;
+    if (!drawing.Plan)
+        return boxes;
+    const auto& zones = drawing.Plan->Zones;
+    boxes.resize(zones.size());
+    if (texts)
+        texts->resize(zones.size());
+    std::vector<QRectF> candidates;
+    for (std::size_t z = 0; z < zones.size(); ++z) {
+        const QString label = zoneLabel(drawing, z, style);
+        const QRectF middle = LabelBox(viewport.PlanToScreen().map(centroid(zones[z].Polygon)), Qt::AlignCenter, label,
+                                       style);
+        if (middle.isNull())
+            continue;
+        candidates.clear();
+        for (const double across : {0.0, -0.6, 0.6}) {
+            for (const double lines : {0.0, -1.0, 1.0, -2.0, 2.0, -3.0, 3.0})
+                candidates.push_back(
+                    keptInside(middle.translated(across * middle.width(), lines * middle.height()), viewport.Area));
+        }
+        boxes[z] = places.Place(candidates);
+        if (texts)
+            (*texts)[z] = label;
+    }
+    return boxes;
+}
+
 // A camera's mark and name; the selected one with its handle.
 void paintMark(QPainter& painter, const SiteViewport& viewport, const SiteMark& mark, bool selected,
-               const DrawingStyle& style)
+               const DrawingStyle& style, const QRectF& nameBox)
 {
     const PlanColours& colours = style.Colours;
     const QPointF at = viewport.ToScreen(mark.Position);
-    if (!viewport.Area.adjusted(-60, -60, 60, 60).contains(at))
+    if (!markInSight(viewport, at))
         return;
     const QColor colour = mark.Computable ? colours.TitleEnd : colours.Blind;
     if (selected) {
@@ -295,8 +499,12 @@ void paintMark(QPainter& painter, const SiteViewport& viewport, const SiteMark& 
         painter.drawEllipse(at, 15, 15);
     }
     PaintCamera(painter, at, viewport.ScreenAngle(mark.AzimuthDeg) - 90, 18, colour);
-    PaintLabel(painter, at + QPointF(0, 16), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
-               viewport.Area);
+    if (nameBox.isEmpty())
+        PaintLabel(painter, at + QPointF(0, NameGapPx), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
+                   viewport.Area);
+    else
+        PaintLabel(painter, nameBox.topLeft(), Qt::AlignLeft | Qt::AlignTop, mark.Name, colours.Ink, style,
+                   viewport.Area);
 }
 
 void beginSite(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
@@ -365,9 +573,16 @@ void PaintSiteMiddle(QPainter& painter, const SiteViewport& viewport, const Site
     SiteCoverage* coverage = drawing.Coverage;
     paintViews(painter, toScreen, drawing, style, true);
 
-    // Zones: dashed in their level's colour, the parts short of it hatched.
+    // Zones: dashed in their level's colour, the parts short of it hatched;
+    // their labels clear of the cameras and their names.
     if (drawing.Plan) {
         const auto& zones = drawing.Plan->Zones;
+        std::vector<QString> texts;
+        std::vector<QRectF> labels;
+        if (!zones.empty()) {
+            NameLayout names = layOutNames(viewport, drawing, style, true);
+            labels = placeZoneLabels(names.Places, viewport, drawing, style, &texts);
+        }
         for (std::size_t z = 0; z < zones.size(); ++z) {
             const SiteZone& zone = zones[z];
             const QColor colour = colours.Dori[zone.Level].darker(150);
@@ -382,15 +597,9 @@ void PaintSiteMiddle(QPainter& painter, const SiteViewport& viewport, const Site
             painter.setPen(cosmetic(colour, int(z) == drawing.SelectedZone ? 3 : 1.5, Qt::DashLine));
             painter.drawPath(pathOf(zone.Polygon));
             painter.restore();
-            QString label = zone.Name;
-            if (coverage && z < coverage->ZoneCount()) {
-                const ZoneCoverage& shares = coverage->Shares(z);
-                label = drawing.Texts.ZoneShare.arg(zone.Name, QLocale().toString(shares.Percent[zone.Level], 'f', 1),
-                                                    style.Texts.Dori[zone.Level]);
-            }
-            if (!label.isEmpty())
-                PaintLabel(painter, viewport.PlanToScreen().map(centroid(zone.Polygon)), Qt::AlignCenter, label, colour,
-                           style, viewport.Area);
+            if (!labels[z].isEmpty())
+                PaintLabel(painter, labels[z].topLeft(), Qt::AlignLeft | Qt::AlignTop, texts[z], colour, style,
+                           viewport.Area);
         }
     }
     painter.restore();
@@ -412,9 +621,10 @@ void PaintSiteMarks(QPainter& painter, const SiteViewport& viewport, const SiteD
         }
         painter.restore();
     }
+    const NameLayout names = layOutNames(viewport, drawing, style, false);
     for (std::size_t i = 0; i < drawing.Cameras.size(); ++i) {
         if (int(i) != drawing.SelectedCamera)
-            paintMark(painter, viewport, drawing.Cameras[i], false, style);
+            paintMark(painter, viewport, drawing.Cameras[i], false, style, names.Boxes[i]);
     }
     painter.restore();
 }
@@ -423,8 +633,11 @@ void PaintSiteTop(QPainter& painter, const SiteViewport& viewport, const SiteDra
                   const DrawingStyle& style)
 {
     beginSite(painter, viewport, style);
-    if (drawing.SelectedCamera >= 0 && std::size_t(drawing.SelectedCamera) < drawing.Cameras.size())
-        paintMark(painter, viewport, drawing.Cameras[std::size_t(drawing.SelectedCamera)], true, style);
+    if (drawing.SelectedCamera >= 0 && std::size_t(drawing.SelectedCamera) < drawing.Cameras.size()) {
+        const std::size_t selected = std::size_t(drawing.SelectedCamera);
+        const NameLayout names = layOutNames(viewport, drawing, style, true);
+        paintMark(painter, viewport, drawing.Cameras[selected], true, style, names.Boxes[selected]);
+    }
     paintScaleBar(painter, viewport, style);
     paintNorthArrow(painter, viewport, style, drawing.Texts);
     painter.restore();
@@ -438,6 +651,15 @@ std::vector<LegendItem> SiteLegend(const SiteDrawing& drawing, const DrawingStyl
                          style.Texts.Dori[std::size_t(level)]});
     items.push_back({LegendItem::Hatch, style.Colours.Warning, drawing.Texts.Shortfall});
     return items;
+}
+
+SiteLabels PlaceSiteLabels(const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style)
+{
+    NameLayout names = layOutNames(viewport, drawing, style, true);
+    SiteLabels labels;
+    labels.Zones = placeZoneLabels(names.Places, viewport, drawing, style);
+    labels.Names = std::move(names.Boxes);
+    return labels;
 }
 
 } // namespace planner

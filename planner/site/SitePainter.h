@@ -102,6 +102,22 @@ inline constexpr double AimHandlePx = 40;
 QPointF AimHandle(const SiteViewport& viewport, const SiteMark& camera);
 
 void PaintSite(QPainter& painter, const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style);
+
+// Where the plan's words go, so that none covers another or a camera's mark:
+// a camera's name below its mark, else above, right or left of it; a zone's
+// label at the zone's middle, else near it where it is free. The other
+// cameras' names are placed without the selected camera, so that they stay
+// where they are while it is dragged; its name and the zones' labels keep
+// clear of them, and of its ring and handle. Where no place is free the
+// least covered is taken. Past MaxPlacedNames cameras in sight, names stay
+// below their marks (empty boxes here). By camera and by zone; an empty
+// box: out of sight, or nothing to write.
+inline constexpr std::size_t MaxPlacedNames = 300;
+struct SiteLabels {
+    std::vector<QRectF> Names;
+    std::vector<QRectF> Zones;
+};
+SiteLabels PlaceSiteLabels(const SiteViewport& viewport, const SiteDrawing& drawing, const DrawingStyle& style);
 // The same in four layers, for a view that keeps two of them while the
 // selected camera is dragged (what it sees and the zones' shares change,
 // nothing else): below, the paper, the drawing or the grid and every

@@ -250,6 +250,60 @@ TEST(SiteViewTest, TheLayersKeptBetweenFramesNeverShowAnOldPlan)
     differs("the overlay");
 }
 
+// On a crowded plan every word stays readable: no name or zone label covers
+// another, a camera's mark or the selected camera's handle; the other
+// cameras' names stay where they are while the selected one is dragged.
+TEST(SiteViewTest, NamesAndZoneLabelsKeepClearOfEachOtherAndTheMarks)
+{
+    Site site;
+    // 30 px apart at 10 px a metre, closer than a name below its mark
+    // leaves room for; the zone's middle on the first camera.
+    site.cameras = {camera({0, 0}, 180), camera({3, 0}, 90), camera({0, -3}, 0), camera({-3, 0}, 270),
+                    camera({3, -3}, 45)};
+    site.plan.Zones = {{QStringLiteral("Door"), lens::doriIdentify, {{-3, -3}, {3, -3}, {3, 3}, {-3, 3}}},
+                       {QStringLiteral("Step"), lens::doriDetect, {{-1, -4}, {4, -4}, {4, 1}, {-1, 1}}}};
+    site.refresh();
+    site.view.SelectCamera(0);
+    const planner::SiteDrawing& drawing = site.view.Drawing();
+    const planner::SiteViewport& viewport = site.view.Viewport();
+    const planner::SiteLabels labels = planner::PlaceSiteLabels(viewport, drawing, site.view.Style());
+    ASSERT_EQ(labels.Names.size(), 5u);
+    ASSERT_EQ(labels.Zones.size(), 2u);
+    std::vector<QRectF> words = labels.Names;
+    words.insert(words.end(), labels.Zones.begin(), labels.Zones.end());
+    std::vector<QRectF> marks;
+    for (const planner::SiteMark& mark : drawing.Cameras) {
+        const QPointF at = viewport.ToScreen(mark.Position);
+        marks.push_back(QRectF(at - QPointF(9, 9), QSizeF(18, 18)));
+    }
+    const QRectF handle(planner::AimHandle(viewport, drawing.Cameras[0]) - QPointF(6, 6), QSizeF(12, 12));
+    for (std::size_t i = 0; i < words.size(); ++i) {
+        ASSERT_FALSE(words[i].isEmpty()) << i;
+        EXPECT_TRUE(viewport.Area.contains(words[i])) << i;
+        for (std::size_t j = i + 1; j < words.size(); ++j)
+            EXPECT_FALSE(words[i].intersects(words[j])) << i << " covers " << j;
+        for (std::size_t m = 0; m < marks.size(); ++m)
+            EXPECT_FALSE(words[i].intersects(marks[m])) << i << " covers mark " << m;
+    }
+    // The other names do not know the selected camera's handle: it moves.
+    EXPECT_FALSE(words[0].intersects(handle));
+    EXPECT_FALSE(words[5].intersects(handle));
+    EXPECT_FALSE(words[6].intersects(handle));
+
+    site.cameras[0].Position = {0.5, 1};
+    site.refresh();
+    const planner::SiteLabels dragged = planner::PlaceSiteLabels(viewport, drawing, site.view.Style());
+    for (std::size_t i = 1; i < 5; ++i)
+        EXPECT_EQ(dragged.Names[i], labels.Names[i]) << i;
+
+    // Past the count that can be sorted out, names stay below their marks.
+    for (std::size_t i = 0; i < planner::MaxPlacedNames + 1; ++i)
+        site.cameras.push_back(camera({double(i % 20) - 10, double(i / 20) - 8}, 0));
+    site.refresh();
+    const planner::SiteLabels crowded = planner::PlaceSiteLabels(viewport, drawing, site.view.Style());
+    EXPECT_TRUE(std::all_of(crowded.Names.begin(), crowded.Names.end(), [](const QRectF& r) { return r.isEmpty(); }));
+}
+
 TEST(SiteViewTest, WallsZonesAndTheScaleAreDrawnByClicks)
 {
     Site site;
