@@ -131,11 +131,14 @@ QRectF LabelBox(const QPointF& anchor, Qt::Alignment alignment, const QString& t
         topLeft.ry() -= size.height() / 2;
     else if (alignment & Qt::AlignBottom)
         topLeft.ry() -= size.height();
-    QRectF box(topLeft, size);
-    if (within.isValid()) {
-        box.moveLeft(std::max(within.left(), std::min(box.left(), within.right() - box.width())));
-        box.moveTop(std::max(within.top(), std::min(box.top(), within.bottom() - box.height())));
-    }
+    const QRectF box(topLeft, size);
+    return within.isValid() ? KeptInside(box, within) : box;
+}
+
+QRectF KeptInside(QRectF box, const QRectF& area)
+{
+    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
+    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
     return box;
 }
 

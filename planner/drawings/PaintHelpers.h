@@ -52,6 +52,9 @@ QRectF PaintLabel(QPainter& painter, const QPointF& anchor, Qt::Alignment alignm
 QRectF LabelBox(const QPointF& anchor, Qt::Alignment alignment, const QString& text, const DrawingStyle& style,
                 const QRectF& within = QRectF());
 
+// box moved into area where it fits, else to its top left corner.
+QRectF KeptInside(QRectF box, const QRectF& area);
+
 // A camera at point, looking angleDeg below the screen's horizontal (0: to
 // the right), size its length in pixels.
 void PaintCamera(QPainter& painter, const QPointF& point, double angleDeg, double size, const QColor& colour);

@@ -358,13 +358,6 @@ bool markInSight(const SiteViewport& viewport, const QPointF& at)
     return viewport.Area.adjusted(-60, -60, 60, 60).contains(at);
 }
 
-QRectF keptInside(QRectF box, const QRectF& area)
-{
-    box.moveLeft(std::max(area.left(), std::min(box.left(), area.right() - box.width())));
-    box.moveTop(std::max(area.top(), std::min(box.top(), area.bottom() - box.height())));
-    return box;
-}
-
 // A camera's name below its mark, else above, right or left of it, else
 // at one of its corners.
 std::vector<QRectF> namePlaces(const SiteViewport& viewport, const QPointF& at, const QString& name,
@@ -383,7 +376,7 @@ std::vector<QRectF> namePlaces(const SiteViewport& viewport, const QPointF& at, 
                                QRectF(x + c, y + c, w, h),
                                QRectF(x - c - w, y + c, w, h)};
     for (QRectF& place : places)
-        place = keptInside(place, viewport.Area);
+        place = KeptInside(place, viewport.Area);
     return places;
 }
 
@@ -471,7 +464,7 @@ std::vector<QRectF> placeZoneLabels(LabelPlaces& places, const SiteViewport& vie
         for (const double across : {0.0, -0.6, 0.6}) {
             for (const double lines : {0.0, -1.0, 1.0, -2.0, 2.0, -3.0, 3.0})
                 candidates.push_back(
-                    keptInside(middle.translated(across * middle.width(), lines * middle.height()), viewport.Area));
+                    KeptInside(middle.translated(across * middle.width(), lines * middle.height()), viewport.Area));
         }
         boxes[z] = places.Place(candidates);
         if (texts)
@@ -499,12 +492,11 @@ void paintMark(QPainter& painter, const SiteViewport& viewport, const SiteMark& 
         painter.drawEllipse(at, 15, 15);
     }
     PaintCamera(painter, at, viewport.ScreenAngle(mark.AzimuthDeg) - 90, 18, colour);
-    if (nameBox.isEmpty())
-        PaintLabel(painter, at + QPointF(0, NameGapPx), Qt::AlignHCenter | Qt::AlignTop, mark.Name, colours.Ink, style,
-                   viewport.Area);
-    else
-        PaintLabel(painter, nameBox.topLeft(), Qt::AlignLeft | Qt::AlignTop, mark.Name, colours.Ink, style,
-                   viewport.Area);
+    // Unplaced, the name goes below its mark.
+    const QRectF box = !nameBox.isEmpty() ?
+        nameBox :
+        LabelBox(at + QPointF(0, NameGapPx), Qt::AlignHCenter | Qt::AlignTop, mark.Name, style, viewport.Area);
+    PaintLabel(painter, box.topLeft(), Qt::AlignLeft | Qt::AlignTop, mark.Name, colours.Ink, style, viewport.Area);
 }
 
 void beginSite(QPainter& painter, const SiteViewport& viewport, const DrawingStyle& style)
